@@ -1,0 +1,38 @@
+// The state that the recorder process and the hooked target process must both see. It lives in
+// the ".SHARED" section of Vantrel.dll, which Windows maps once for every process that loads the
+// module; everything else in the module exists once per process.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace vantrel {
+
+constexpr int kMaxIgnoredCommands = 16;
+constexpr size_t kRemoteBufferSize = 1024;
+
+// Field order as the hook protocol lists it; all zero when the module loads.
+struct SharedBlock {
+  int32_t ignore_count;
+  int32_t ignore_list[kMaxIgnoredCommands];
+  HWND logged_window;
+  uint32_t logged_window_locked;
+  HWND last_mouse_window;
+  uint8_t send_busy;
+  uint8_t raw_mode;
+  uint32_t remote_send_message;
+  HWND recorder_window;
+  uint32_t remote_message;
+  HHOOK cbt_hook;
+  HHOOK call_window_ret_hook;
+  HHOOK call_window_hook;
+  HHOOK get_message_hook;
+  LRESULT remote_result;
+  char remote_buffer[kRemoteBufferSize];
+};
+
+// The one shared instance (defined in shared_block.cpp).
+SharedBlock& shared_block() noexcept;
+
+}  // namespace vantrel

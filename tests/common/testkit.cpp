@@ -1,0 +1,135 @@
+#include "testkit.h"
+
+#include <cstring>
+
+namespace testkit {
+
+std::string bin_dir() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string s(path);
+  const size_t slash = s.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : s.substr(0, slash + 1);
+}
+
+static void pump_once() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+bool wait_until(const std::function<bool()>& done, DWORD timeout_ms, DWORD step_ms) {
+  const ULONGLONG end = GetTickCount64() + timeout_ms;
+  for (;;) {
+    pump_once();
+    if (done()) return true;
+    if (GetTickCount64() >= end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, step_ms, QS_ALLINPUT);
+  }
+}
+
+void pump_for(DWORD ms) {
+  wait_until([] { return false; }, ms);
+}
+
+ChildProcess::~ChildProcess() { terminate(); }
+
+bool ChildProcess::start(const std::string& command_line) {
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::string cmd = command_line;
+  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return false;
+  process_.reset(pi.hProcess);
+  thread_.reset(pi.hThread);
+  pid_ = pi.dwProcessId;
+  tid_ = pi.dwThreadId;
+  exit_code_ = STILL_ACTIVE;
+  return true;
+}
+
+bool ChildProcess::running() const {
+  return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+}
+
+bool ChildProcess::wait(DWORD timeout_ms) {
+  if (!process_) return true;
+  if (WaitForSingleObject(process_.get(), timeout_ms) != WAIT_OBJECT_0) return false;
+  GetExitCodeProcess(process_.get(), &exit_code_);
+  return true;
+}
+
+void ChildProcess::terminate() {
+  if (running()) {
+    TerminateProcess(process_.get(), 255);
+    WaitForSingleObject(process_.get(), 5000);
+  }
+  if (process_) GetExitCodeProcess(process_.get(), &exit_code_);
+  process_.reset();
+  thread_.reset();
+}
+
+std::string class_of(HWND w) {
+  char buf[260] = {};
+  GetClassNameA(w, buf, sizeof buf);
+  return buf;
+}
+
+std::string text_of(HWND w) {
+  char buf[260] = {};
+  GetWindowTextA(w, buf, sizeof buf);
+  return buf;
+}
+
+namespace {
+struct FindTop {
+  DWORD pid;
+  const char* cls;
+  const char* title;
+  HWND found;
+};
+BOOL CALLBACK find_top_proc(HWND w, LPARAM lp) {
+  auto* f = reinterpret_cast<FindTop*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (f->pid != 0 && pid != f->pid) return TRUE;
+  if (f->cls && class_of(w) != f->cls) return TRUE;
+  if (f->title && text_of(w) != f->title) return TRUE;
+  f->found = w;
+  return FALSE;
+}
+struct FindChild {
+  const char* cls;
+  const char* text;
+  HWND found;
+};
+BOOL CALLBACK find_child_proc(HWND w, LPARAM lp) {
+  auto* f = reinterpret_cast<FindChild*>(lp);
+  if (class_of(w) != f->cls) return TRUE;
+  if (f->text && text_of(w) != f->text) return TRUE;
+  f->found = w;
+  return FALSE;
+}
+}  // namespace
+
+HWND wait_for_top_window(DWORD pid, const char* class_name, const char* title, DWORD timeout_ms) {
+  FindTop f{pid, class_name, title, nullptr};
+  wait_until(
+      [&] {
+        EnumWindows(find_top_proc, reinterpret_cast<LPARAM>(&f));
+        return f.found != nullptr;
+      },
+      timeout_ms, 20);
+  return f.found;
+}
+
+HWND find_descendant(HWND parent, const char* class_name, const char* text) {
+  FindChild f{class_name, text, nullptr};
+  EnumChildWindows(parent, find_child_proc, reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+}  // namespace testkit

@@ -1,0 +1,60 @@
+// Shared helpers of the test executables: every wait has a timeout (a hung Wine fails the run
+// instead of hanging it), child processes are owned and killed if a test leaves them behind.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "support/handles.h"
+
+namespace testkit {
+
+// Folder of the running test executable (build/bin), with a trailing backslash.
+std::string bin_dir();
+
+// Pumps this thread's messages and polls `done` until it is true or `timeout_ms` passes.
+bool wait_until(const std::function<bool()>& done, DWORD timeout_ms, DWORD step_ms = 10);
+
+// Pumps this thread's messages for `ms` milliseconds.
+void pump_for(DWORD ms);
+
+// A process we started; terminated and waited for when the owner goes away.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(ChildProcess&&) = default;
+  ChildProcess& operator=(ChildProcess&&) = default;
+  ~ChildProcess();
+
+  // Starts `command_line` (the first token is the program); false when CreateProcess fails.
+  bool start(const std::string& command_line);
+  bool running() const;
+  // Waits for the process to end; false on timeout. The exit code is stored.
+  bool wait(DWORD timeout_ms);
+  DWORD exit_code() const { return exit_code_; }
+  void terminate();
+  DWORD pid() const { return pid_; }
+  DWORD main_thread_id() const { return tid_; }
+  HANDLE handle() const { return process_.get(); }
+
+ private:
+  vantrel::unique_process process_;
+  vantrel::unique_kernel_handle thread_;
+  DWORD pid_ = 0;
+  DWORD tid_ = 0;
+  DWORD exit_code_ = STILL_ACTIVE;
+};
+
+// First visible or hidden top-level window of process `pid` (0: any process) whose class and
+// title match (null: any), waited for up to `timeout_ms`.
+HWND wait_for_top_window(DWORD pid, const char* class_name, const char* title, DWORD timeout_ms);
+
+// First descendant of `parent` with the given class and, when not null, the given text.
+HWND find_descendant(HWND parent, const char* class_name, const char* text = nullptr);
+
+std::string class_of(HWND w);
+std::string text_of(HWND w);
+
+}  // namespace testkit
