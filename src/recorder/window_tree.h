@@ -1,0 +1,283 @@
+// The tree of the windows that recorded actions refer to. Every window gets one node, placed under
+// the node of the window that finds it, and one identifier that is unique within the job; the job
+// declares one JScript function per node that an action calls (or that several windows share) and
+// starts every action line with a call of its window's function.
+//
+// The tree knows nothing of factories: it asks a declarer callback for one window's declaration
+// (the first factory that claims the window answers). It is a template over the window record so
+// that it needs no windows.h; the recorder instantiates it with mrWindowInfo, whose `text` (char
+// array), `hwnd` and `is_main` it reads.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recorder/script_text.h"
+
+namespace vantrel {
+
+// The answers of a window declaration, as numbers (the values of mrDeclarationRes).
+namespace declaration_kind {
+constexpr int none = 0;
+constexpr int child = 1;
+constexpr int main_window = 2;
+constexpr int by_name = 3;
+constexpr int active_document = 4;
+constexpr int active_dialog = 5;
+constexpr int unnamed_dialog = 6;
+}  // namespace declaration_kind
+
+// Names a window function must not take: the words of JScript and the job's own globals. A window
+// called "main" would otherwise replace the job's entry point.
+inline bool is_reserved_identifier(const std::string& id) {
+  static const char* const reserved[] = {
+      "break", "case", "catch", "class", "const", "continue", "debugger", "default", "delete",
+      "do", "else", "enum", "export", "extends", "false", "finally", "for", "function", "if",
+      "import", "in", "instanceof", "new", "null", "return", "super", "switch", "this", "throw",
+      "true", "try", "typeof", "var", "void", "while", "with",
+      "main", "macro_player", "mpRECURSIVE_SEARCH", "ActiveXObject", "WScript"};
+  for (const char* word : reserved)
+    if (id == word) return true;
+  return false;
+}
+
+template <class Info>
+struct WindowNode {
+  // The root: an all-zero window, no names.
+  WindowNode() : window() {}
+  WindowNode(const Info& w, const std::string& decl, const std::string& var)
+      : window(w), declaration(decl), variable_name(var) {}
+  WindowNode(const WindowNode&) = delete;
+  WindowNode& operator=(const WindowNode&) = delete;
+
+  Info window;                        // copy of the path entry that made the node
+  WindowNode* parent = nullptr;       // null for the root and for nodes not yet placed
+  std::vector<WindowNode*> children;  // in the order they were added; not owned
+  std::string declaration;            // the call that finds the window from its parent
+  std::string variable_name;          // identifier form of the factory's variable name
+  std::string identifier;             // unique within the job
+  bool used = false;                  // an action refers to this window directly
+  bool declared = false;              // its window function has been written
+};
+
+template <class Info>
+class WindowTree {
+ public:
+  using Node = WindowNode<Info>;
+  using Path = std::vector<Info*>;
+  // Fills declaration, recursive declaration and variable name of one window and answers a
+  // declaration_kind; `none` when no factory claims the window.
+  using Declarer = std::function<int(const Info*, std::string&, std::string&, std::string&)>;
+
+  explicit WindowTree(Declarer declarer) : declarer_(std::move(declarer)) {}
+  WindowTree(const WindowTree&) = delete;
+  WindowTree& operator=(const WindowTree&) = delete;
+
+  Node& root() { return root_; }
+  const std::vector<std::unique_ptr<Node>>& nodes() const { return nodes_; }
+
+  // Deletes every node in creation order and empties the root's children. The root's own flags
+  // stay as they are.
+  void clear() {
+    for (auto& node : nodes_) node.reset();
+    nodes_.clear();
+    root_.children.clear();
+  }
+
+  // Declaration of one window, its variable name made an identifier.
+  int declare(const Info* window, std::string& decl, std::string& recursive, std::string& var) const {
+    const int kind = declarer_ ? declarer_(window, decl, recursive, var) : declaration_kind::none;
+    if (kind == declaration_kind::none) return kind;
+    var = make_identifier(var);
+    return kind;
+  }
+
+  // Places a path (entry 0 the action's own window, the last its top-level window) in the tree,
+  // marks the node of the action's window as used and returns it (the root for an empty path or a
+  // path no factory claims). An active dialog's entry loses its handle and text on the way: the
+  // dialog is found again as whatever dialog is active, never by what it showed when recorded.
+  Node* place(Path& path) {
+    std::vector<std::unique_ptr<Node>> list;
+    int previous = declaration_kind::none;
+    std::string remembered_recursive;
+    const int length = static_cast<int>(path.size());
+    for (int i = 0; i < length; ++i) {
+      std::string decl, recursive, var;
+      const int kind = declare(path[i], decl, recursive, var);
+      switch (kind) {
+        case declaration_kind::child:
+          if (previous == declaration_kind::none || previous == declaration_kind::child ||
+              previous == declaration_kind::unnamed_dialog) {
+            list.push_back(std::make_unique<Node>(*path[i], decl, var));
+            remembered_recursive = recursive;
+            previous = declaration_kind::child;
+          }
+          break;
+        case declaration_kind::main_window:
+        case declaration_kind::by_name:
+          list.push_back(std::make_unique<Node>(*path[i], decl, var));
+          previous = kind;
+          break;
+        case declaration_kind::active_document:
+          list.push_back(std::make_unique<Node>(*path[i], decl, var));
+          ++i;
+          break;
+        case declaration_kind::active_dialog:
+          if (previous == declaration_kind::by_name) break;
+          path[i]->hwnd = {};
+          std::memset(path[i]->text, 0, sizeof path[i]->text);
+          list.push_back(std::make_unique<Node>(*path[i], decl, var));
+          if (i < length - 2) i = length - 2;
+          break;
+        case declaration_kind::unnamed_dialog:
+          if ((previous == declaration_kind::none || previous == declaration_kind::child) &&
+              !list.empty())
+            list.back()->declaration = remembered_recursive;
+          previous = declaration_kind::unnamed_dialog;
+          break;
+        default:
+          break;
+      }
+    }
+
+    Node* current = &root_;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      Node* match = nullptr;
+      for (Node* child : current->children)
+        if (child->declaration == (*it)->declaration) {
+          match = child;
+          break;
+        }
+      if (match) {
+        current = match;  // the new node is dropped with the list
+      } else {
+        Node* node = it->get();
+        add_window(*current, std::move(*it));
+        current = node;
+      }
+    }
+    current->used = true;
+    return current;
+  }
+
+  // The text an action line starts with: two spaces and a call of its window's function.
+  std::string prefix(Path& path) { return "  " + place(path)->identifier + "()."; }
+
+  // Creates a node that nothing places; kept for hosts that build trees of their own.
+  Node* add_temp_node(std::vector<Node*>& nodes, const Info* window, const std::string& decl,
+                      const std::string& var) {
+    Node* node = new Node(*window, decl, var);
+    nodes.push_back(node);
+    return node;
+  }
+
+  // Appends the function of `node` and of every node below it that needs one: those an action
+  // uses, main windows, and windows that two or more others are found from.
+  void create_declarations(Node* node, std::string& out) {
+    if (node->used ||
+        (node != &root_ && (node->window.is_main || node->children.size() >= 2)))
+      create_declaration_int(node, out);
+    for (Node* child : node->children) create_declarations(child, out);
+  }
+
+  // Appends the function of one node. The chain starts at the nearest ancestor that already has a
+  // function of its own, or at the player itself.
+  void create_declaration_int(Node* node, std::string& out) {
+    out += "function ";
+    out += node->identifier;
+    out += "()\r\n{\r\n  return ";
+    if (node == &root_ || !node->parent) {
+      out += "null;\r\n}\r\n\r\n";
+      node->declared = true;
+      return;
+    }
+    std::vector<const std::string*> chain;
+    const Node* ancestor = nullptr;
+    for (const Node* n = node;;) {
+      chain.push_back(&n->declaration);
+      const Node* p = n->parent;
+      // The root has no window to start from, even when it has a function of its own.
+      if (!p || p == &root_) break;
+      if (p->declared) {
+        ancestor = p;
+        break;
+      }
+      n = p;
+    }
+    if (ancestor) {
+      out += ancestor->identifier;
+      out += "()";
+    } else {
+      out += "macro_player";
+    }
+    std::string separator = ".\r\n    ";
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      out += separator;
+      out += **it;
+      separator += "  ";
+    }
+    out += ";\r\n}\r\n\r\n";
+    node->declared = true;
+  }
+
+  // All window functions of the job: the root's if an action used it, then every subtree.
+  std::string declarations() {
+    std::string out;
+    if (root_.used) create_declaration_int(&root_, out);
+    for (Node* child : root_.children) create_declarations(child, out);
+    return out;
+  }
+
+  // The focus line that goes before an action whose top-level window is `top`: empty while the
+  // action stays in the window of the last focus line; `focus` follows the windows.
+  std::string focus_line(const Info* top, const Node*& focus) {
+    std::string decl, recursive, var;
+    declare(top, decl, recursive, var);
+    if (focus && focus->declaration == decl) return std::string();
+    focus = nullptr;
+    for (const Node* child : root_.children)
+      if (child->declaration == decl) {
+        focus = child;
+        break;
+      }
+    return focus ? "  " + focus->identifier + "().SetFocus();\r\n" : std::string();
+  }
+
+ private:
+  // Hangs `owned` below `parent` and gives it its identifier: the variable name for the first
+  // window of that name, then the name with the count of earlier ones (X, X_1, X_2). Where that
+  // would repeat an identifier already given (variable names X, X and X_1), the next free number
+  // is taken instead, so no two windows share a function.
+  void add_window(Node& parent, std::unique_ptr<Node> owned) {
+    Node* node = owned.get();
+    node->parent = &parent;
+    parent.children.push_back(node);
+    size_t count = 0;
+    for (const auto& other : nodes_)
+      if (other->variable_name == node->variable_name) ++count;
+    std::string id = count == 0 ? node->variable_name : numbered(node->variable_name, count);
+    for (size_t n = count == 0 ? 1 : count + 1; taken(id); ++n) id = numbered(node->variable_name, n);
+    node->identifier = id;
+    nodes_.push_back(std::move(owned));
+  }
+
+  static std::string numbered(const std::string& var, size_t n) {
+    return var + "_" + std::to_string(n);
+  }
+
+  bool taken(const std::string& id) const {
+    if (is_reserved_identifier(id)) return true;
+    for (const auto& other : nodes_)
+      if (other->identifier == id) return true;
+    return false;
+  }
+
+  Declarer declarer_;
+  std::vector<std::unique_ptr<Node>> nodes_;  // every placed node; owns them
+  Node root_;
+};
+
+}  // namespace vantrel
