@@ -4,9 +4,11 @@
 // starts every action line with a call of its window's function.
 //
 // The tree knows nothing of factories: it asks a declarer callback for one window's declaration
-// (the first factory that claims the window answers). It is a template over the window record so
-// that it needs no windows.h; the recorder instantiates it with mrWindowInfo, whose `text` (char
-// array), `hwnd` and `is_main` it reads.
+// (the first factory that claims the window answers). It works on nodes that its owner keeps (the
+// array of every node and the root), and is a template over the node type so that it needs no
+// windows.h. A node has `window` (a copy of the path entry, whose `text` char array, `hwnd` and
+// `is_main` are read), `parent`, `children`, `declaration`, `variable_name`, `identifier`, `used`,
+// `declared`, and a constructor from (window, declaration, variable name); WindowNode below is one.
 #pragma once
 
 #include <cstring>
@@ -63,21 +65,24 @@ struct WindowNode {
   bool declared = false;              // its window function has been written
 };
 
-template <class Info>
+template <class NodeT>
 class WindowTree {
  public:
-  using Node = WindowNode<Info>;
-  using Path = std::vector<Info*>;
+  using Node = NodeT;
+  using Info = decltype(Node::window);
+  using Path = std::vector<Info>;
+  using NodeArray = std::vector<std::unique_ptr<Node>>;
   // Fills declaration, recursive declaration and variable name of one window and answers a
   // declaration_kind; `none` when no factory claims the window.
   using Declarer = std::function<int(const Info*, std::string&, std::string&, std::string&)>;
 
-  explicit WindowTree(Declarer declarer) : declarer_(std::move(declarer)) {}
+  WindowTree(NodeArray& nodes, Node& root, Declarer declarer)
+      : nodes_(nodes), root_(root), declarer_(std::move(declarer)) {}
   WindowTree(const WindowTree&) = delete;
   WindowTree& operator=(const WindowTree&) = delete;
 
   Node& root() { return root_; }
-  const std::vector<std::unique_ptr<Node>>& nodes() const { return nodes_; }
+  const NodeArray& nodes() const { return nodes_; }
 
   // Deletes every node in creation order and empties the root's children. The root's own flags
   // stay as they are.
@@ -106,30 +111,30 @@ class WindowTree {
     const int length = static_cast<int>(path.size());
     for (int i = 0; i < length; ++i) {
       std::string decl, recursive, var;
-      const int kind = declare(path[i], decl, recursive, var);
+      const int kind = declare(&path[i], decl, recursive, var);
       switch (kind) {
         case declaration_kind::child:
           if (previous == declaration_kind::none || previous == declaration_kind::child ||
               previous == declaration_kind::unnamed_dialog) {
-            list.push_back(std::make_unique<Node>(*path[i], decl, var));
+            list.push_back(std::make_unique<Node>(path[i], decl, var));
             remembered_recursive = recursive;
             previous = declaration_kind::child;
           }
           break;
         case declaration_kind::main_window:
         case declaration_kind::by_name:
-          list.push_back(std::make_unique<Node>(*path[i], decl, var));
+          list.push_back(std::make_unique<Node>(path[i], decl, var));
           previous = kind;
           break;
         case declaration_kind::active_document:
-          list.push_back(std::make_unique<Node>(*path[i], decl, var));
+          list.push_back(std::make_unique<Node>(path[i], decl, var));
           ++i;
           break;
         case declaration_kind::active_dialog:
           if (previous == declaration_kind::by_name) break;
-          path[i]->hwnd = {};
-          std::memset(path[i]->text, 0, sizeof path[i]->text);
-          list.push_back(std::make_unique<Node>(*path[i], decl, var));
+          path[i].hwnd = {};
+          std::memset(path[i].text, 0, sizeof path[i].text);
+          list.push_back(std::make_unique<Node>(path[i], decl, var));
           if (i < length - 2) i = length - 2;
           break;
         case declaration_kind::unnamed_dialog:
@@ -155,7 +160,7 @@ class WindowTree {
         current = match;  // the new node is dropped with the list
       } else {
         Node* node = it->get();
-        add_window(*current, std::move(*it));
+        add_window(current, it->release());
         current = node;
       }
     }
@@ -165,6 +170,23 @@ class WindowTree {
 
   // The text an action line starts with: two spaces and a call of its window's function.
   std::string prefix(Path& path) { return "  " + place(path)->identifier + "()."; }
+
+  // Hangs `node` below `parent` (the tree's owner owns it from now on) and gives it its
+  // identifier: the variable name for the first window of that name, then the name with the count
+  // of earlier ones (X, X_1, X_2). Where that would repeat an identifier already given (variable
+  // names X, X and X_1), the next free number is taken instead, so no two windows share a function.
+  void add_window(Node* parent, Node* node) {
+    std::unique_ptr<Node> owned(node);
+    node->parent = parent;
+    parent->children.push_back(node);
+    size_t count = 0;
+    for (const auto& other : nodes_)
+      if (other->variable_name == node->variable_name) ++count;
+    std::string id = count == 0 ? node->variable_name : numbered(node->variable_name, count);
+    for (size_t n = count == 0 ? 1 : count + 1; taken(id); ++n) id = numbered(node->variable_name, n);
+    node->identifier = id;
+    nodes_.push_back(std::move(owned));
+  }
 
   // Creates a node that nothing places; kept for hosts that build trees of their own.
   Node* add_temp_node(std::vector<Node*>& nodes, const Info* window, const std::string& decl,
@@ -247,23 +269,6 @@ class WindowTree {
   }
 
  private:
-  // Hangs `owned` below `parent` and gives it its identifier: the variable name for the first
-  // window of that name, then the name with the count of earlier ones (X, X_1, X_2). Where that
-  // would repeat an identifier already given (variable names X, X and X_1), the next free number
-  // is taken instead, so no two windows share a function.
-  void add_window(Node& parent, std::unique_ptr<Node> owned) {
-    Node* node = owned.get();
-    node->parent = &parent;
-    parent.children.push_back(node);
-    size_t count = 0;
-    for (const auto& other : nodes_)
-      if (other->variable_name == node->variable_name) ++count;
-    std::string id = count == 0 ? node->variable_name : numbered(node->variable_name, count);
-    for (size_t n = count == 0 ? 1 : count + 1; taken(id); ++n) id = numbered(node->variable_name, n);
-    node->identifier = id;
-    nodes_.push_back(std::move(owned));
-  }
-
   static std::string numbered(const std::string& var, size_t n) {
     return var + "_" + std::to_string(n);
   }
@@ -275,9 +280,9 @@ class WindowTree {
     return false;
   }
 
+  NodeArray& nodes_;  // every placed node, owned by the tree's owner
+  Node& root_;
   Declarer declarer_;
-  std::vector<std::unique_ptr<Node>> nodes_;  // every placed node; owns them
-  Node root_;
 };
 
 }  // namespace vantrel

@@ -19,7 +19,7 @@ struct FakeWindow {
   FakeWindow(int k, const char* d, const char* v, bool main = false, const char* r = "")
       : kind(k), decl(d), recursive(r), var(v), is_main(main) {
     std::strcpy(text, "shown text");
-    hwnd = this;
+    hwnd = &hwnd;  // any non-null handle
   }
   char text[260] = {};
   void* hwnd = nullptr;
@@ -30,16 +30,23 @@ struct FakeWindow {
   bool is_main = false;
 };
 
-using Tree = vantrel::WindowTree<FakeWindow>;
-using Path = Tree::Path;
+using Node = vantrel::WindowNode<FakeWindow>;
+using Path = std::vector<FakeWindow>;
 
-int declare(const FakeWindow* w, std::string& decl, std::string& recursive, std::string& var) {
+int declare_fake(const FakeWindow* w, std::string& decl, std::string& recursive, std::string& var) {
   if (w->kind == dk::none) return dk::none;
   decl = w->decl;
   recursive = w->recursive;
   var = w->var;
   return w->kind;
 }
+
+// Owns the nodes, as the recorder does.
+struct Tree : vantrel::WindowTree<Node> {
+  Tree() : vantrel::WindowTree<Node>(owned, root_node, declare_fake) {}
+  NodeArray owned;
+  Node root_node;
+};
 
 struct Action {
   Path path;
@@ -49,10 +56,10 @@ struct Action {
 // What the recorder does for each action while it writes a job.
 std::string job_of(Tree& tree, std::vector<Action>& actions) {
   std::string body;
-  const Tree::Node* focus = nullptr;
+  const Node* focus = nullptr;
   for (Action& a : actions) {
     const std::string line = tree.prefix(a.path) + a.text + "\r\n";
-    if (!a.path.empty()) body += tree.focus_line(a.path.back(), focus);
+    if (!a.path.empty()) body += tree.focus_line(&a.path.back(), focus);
     body += line;
   }
   return vantrel::format_job("none.js", body, tree.declarations());
@@ -77,9 +84,9 @@ std::vector<std::string> identifiers(const Tree& tree) {
 }  // namespace
 
 TEST(WindowTree, FunctionsChainFromTheNearestDeclaredAncestor) {
-  Tree tree(declare);
+  Tree tree;
   FakeWindow main(dk::main_window, "D1", "Main_app", true), ok(dk::child, "D0", "OK button");
-  std::vector<Action> actions = {{{&ok, &main}, "Click(1, 2, 3, 0);"}};
+  std::vector<Action> actions = {{{ok, main}, "Click(1, 2, 3, 0);"}};
   const std::string job = job_of(tree, actions);
   EXPECT_EQ("  Main_app().SetFocus();\r\n  OK_button().Click(1, 2, 3, 0);\r\n", body_of(job));
   EXPECT_EQ(
@@ -91,13 +98,13 @@ TEST(WindowTree, FunctionsChainFromTheNearestDeclaredAncestor) {
 TEST(WindowTree, WindowsWithoutFunctionsFoldIntoTheChain) {
   // A top window that is no main window and has one child gets no function; with two children it
   // gets one even though no action uses it directly.
-  Tree tree(declare);
+  Tree tree;
   FakeWindow top(dk::by_name, "WindowByID(\"T\")", "T"), mid(dk::child, "M()", "M"),
       a(dk::child, "A()", "A"), b(dk::child, "B()", "B"), other(dk::by_name, "WindowByID(\"U\")", "U"),
       c(dk::child, "C()", "C");
-  std::vector<Action> actions = {{{&a, &mid, &top}, "Click(1, 0, 0, 0);"},
-                                 {{&b, &mid, &top}, "Click(1, 0, 0, 0);"},
-                                 {{&c, &other}, "Close();"}};
+  std::vector<Action> actions = {{{a, mid, top}, "Click(1, 0, 0, 0);"},
+                                 {{b, mid, top}, "Click(1, 0, 0, 0);"},
+                                 {{c, other}, "Close();"}};
   const std::string decls = declarations_of(job_of(tree, actions));
   EXPECT_EQ(
       "function M()\r\n{\r\n  return macro_player.\r\n    WindowByID(\"T\").\r\n      M();\r\n}\r\n\r\n"
@@ -108,13 +115,13 @@ TEST(WindowTree, WindowsWithoutFunctionsFoldIntoTheChain) {
 }
 
 TEST(WindowTree, OneNodeAndOneFunctionPerWindow) {
-  Tree tree(declare);
+  Tree tree;
   FakeWindow main(dk::main_window, "MainWindow(\"a\", \"\", \"F\")", "Main_a", true),
       edit(dk::child, "ChildWindow(\"\", \"Edit\", 5)", "Edit_5");
   // A second path to the same control: other records, equal declarations.
   FakeWindow main2 = main, edit2 = edit;
-  std::vector<Action> actions = {{{&edit, &main}, "Click(1, 1, 1, 0);"},
-                                 {{&edit2, &main2}, "DoubleClick(1, 1, 1, 0);"}};
+  std::vector<Action> actions = {{{edit, main}, "Click(1, 1, 1, 0);"},
+                                 {{edit2, main2}, "DoubleClick(1, 1, 1, 0);"}};
   const std::string job = job_of(tree, actions);
   EXPECT_EQ(2u, tree.nodes().size());
   EXPECT_EQ("  Main_a().SetFocus();\r\n  Edit_5().Click(1, 1, 1, 0);\r\n  Edit_5().DoubleClick(1, 1, 1, 0);\r\n",
@@ -140,7 +147,7 @@ TEST(WindowTree, IdentifiersAreUniqueWithinTheJob) {
       {{"main", "new", "macro_player"}, {"main_1", "new_1", "macro_player_1"}},
   };
   for (const Case& c : cases) {
-    Tree tree(declare);
+    Tree tree;
     // Each window under a top window of its own: the count is over the whole tree.
     std::vector<FakeWindow> tops, controls;
     tops.reserve(c.vars.size());
@@ -156,7 +163,7 @@ TEST(WindowTree, IdentifiersAreUniqueWithinTheJob) {
     }
     std::vector<std::string> got;
     for (size_t i = 0; i < c.vars.size(); ++i) {
-      Path path = {&controls[i], &tops[i]};
+      Path path = {controls[i], tops[i]};
       tree.place(path);
     }
     for (const auto& n : tree.nodes())
@@ -197,42 +204,42 @@ TEST(WindowTree, PlacementByDeclarationAnswer) {
        {"Main()", "C()"}},
   };
   for (Case& c : cases) {
-    Tree tree(declare);
-    Path path;
-    for (FakeWindow& w : c.below) path.push_back(&w);
-    path.push_back(&main);
-    const Tree::Node* node = tree.place(path);
+    Tree tree;
+    Path path(c.below);
+    path.push_back(main);
+    const Node* node = tree.place(path);
     std::vector<std::string> chain;
-    for (const Tree::Node* n = node; n && n != &tree.root(); n = n->parent) chain.insert(chain.begin(), n->declaration);
+    for (const Node* n = node; n && n != &tree.root(); n = n->parent) chain.insert(chain.begin(), n->declaration);
     EXPECT_EQ(c.chain, chain) << c.what;
     EXPECT_TRUE(node->used) << c.what;
   }
 }
 
 TEST(WindowTree, ActiveDialogLosesHandleAndText) {
-  Tree tree(declare);
+  Tree tree;
   FakeWindow main(dk::main_window, "Main()", "Main_m", true), ok(dk::child, "OK()", "OK"),
       dialog(dk::active_dialog, "ActiveDialog()", "ActiveDialog");
-  Path path = {&ok, &dialog, &main};
+  Path path = {ok, dialog, main};
   tree.place(path);
-  EXPECT_EQ(nullptr, dialog.hwnd);
-  EXPECT_STREQ("", dialog.text);
-  EXPECT_STREQ("shown text", ok.text);
+  EXPECT_EQ(nullptr, path[1].hwnd);
+  EXPECT_STREQ("", path[1].text);
+  EXPECT_STREQ("shown text", path[0].text);
+  EXPECT_STREQ("shown text", path[2].text);
   ASSERT_EQ(3u, tree.nodes().size());
   EXPECT_EQ(nullptr, tree.nodes()[1]->window.hwnd);
 }
 
 TEST(WindowTree, FocusLinesFollowTheTopLevelWindow) {
-  Tree tree(declare);
+  Tree tree;
   FakeWindow a(dk::main_window, "A()", "A", true), b(dk::main_window, "B()", "B", true),
       unclaimed(dk::none, "", ""), in_a(dk::child, "X()", "X"), in_b(dk::child, "Y()", "Y"),
       in_unclaimed(dk::child, "Z()", "Z");
-  std::vector<Action> actions = {{{&in_a, &a}, "Click(1, 0, 0, 0);"},
-                                 {{&in_a, &a}, "Click(1, 1, 1, 0);"},
-                                 {{&in_b, &b}, "Close();"},
-                                 {{&in_a, &a}, "Close();"},
-                                 {{&in_unclaimed, &unclaimed}, "Close();"},
-                                 {{&in_a, &a}, "Close();"}};
+  std::vector<Action> actions = {{{in_a, a}, "Click(1, 0, 0, 0);"},
+                                 {{in_a, a}, "Click(1, 1, 1, 0);"},
+                                 {{in_b, b}, "Close();"},
+                                 {{in_a, a}, "Close();"},
+                                 {{in_unclaimed, unclaimed}, "Close();"},
+                                 {{in_a, a}, "Close();"}};
   EXPECT_EQ(
       "  A().SetFocus();\r\n  X().Click(1, 0, 0, 0);\r\n  X().Click(1, 1, 1, 0);\r\n"
       "  B().SetFocus();\r\n  Y().Close();\r\n"
@@ -243,7 +250,7 @@ TEST(WindowTree, FocusLinesFollowTheTopLevelWindow) {
 }
 
 TEST(WindowTree, GeneratedJobRunsInJScript) {
-  Tree tree(declare);
+  Tree tree;
   FakeWindow main(dk::main_window, "MainWindow(\"demo\", \"\", \"Afx\")", "Main_demo", true),
       dialog(dk::active_dialog, "ActiveDialog()", "ActiveDialog"),
       ok(dk::child, "ChildWindow(\"OK\", \"Button\", 1)", "OK"),
@@ -251,11 +258,11 @@ TEST(WindowTree, GeneratedJobRunsInJScript) {
       x1(dk::child, "ChildWindow(\"a\\\"b\", \"Static\")", "X"),
       x2(dk::child, "ChildWindow(\"\", \"Static\", 0, mpRECURSIVE_SEARCH)", "X"),
       x3(dk::child, "ChildWindow(\"c\", \"Static\")", "X_1");
-  std::vector<Action> actions = {{{&ok, &dialog, &main}, "Click(1, 10, 20, 0);"},
-                                 {{&cancel, &dialog, &main}, "Close();"},
-                                 {{&x1, &main}, "MouseDown(2, -5, 7, 8);"},
-                                 {{&x2, &main}, "MouseUp(2, 5, 7, 0);"},
-                                 {{&x3, &main}, "Command(40001);"}};
+  std::vector<Action> actions = {{{ok, dialog, main}, "Click(1, 10, 20, 0);"},
+                                 {{cancel, dialog, main}, "Close();"},
+                                 {{x1, main}, "MouseDown(2, -5, 7, 8);"},
+                                 {{x2, main}, "MouseUp(2, 5, 7, 0);"},
+                                 {{x3, main}, "Command(40001);"}};
   const jobs::ScriptRun run = jobs::run_job(job_of(tree, actions), "tree");
   ASSERT_TRUE(run.ran) << run.error;
   const std::string m = "MainWindow(\"demo\", \"\", \"Afx\")";
