@@ -1,0 +1,334 @@
+// vantrel-record: a console recorder host. It picks the target application (by process id, by its
+// main window's title or class, or by starting it), records the GUI thread that owns the target's
+// main window, shows each action as it is recorded, and writes the playback job when the user
+// stops with Ctrl+Break in the target or Ctrl+C here, when the target exits, or after a set time.
+// The recorder window is a message-only window of this program; it hands every WM_COPYDATA record
+// to the recorder with its size.
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "options.h"
+#include "recorder/mrRecorder.h"
+#include "support/handles.h"
+#include "window/mrBaseWindow.h"
+
+namespace {
+
+using record::ExitCode;
+
+// Posted by the hooks in the target when the user presses Ctrl+Break there.
+constexpr UINT kStopFromTarget = WM_USER + 100;
+// Posted by our console handler on Ctrl+C.
+constexpr UINT kStopFromConsole = WM_APP + 1;
+constexpr char kWindowClass[] = "VantrelRecordWindow";
+
+// What the window procedure works on while a recording runs.
+struct Session {
+  mrRecorder* recorder = nullptr;
+  FILE* live = nullptr;  // live view, or null for none
+  std::vector<std::pair<const mrAction*, std::string>> shown;
+  const char* stop_reason = nullptr;
+};
+
+Session* g_session = nullptr;
+HWND volatile g_window = nullptr;
+
+std::string action_text(const mrAction* action) {
+  const auto* window_action = dynamic_cast<const mrBaseWindow*>(action);
+  return window_action ? window_action->get_action_string() : std::string("(action)");
+}
+
+std::string window_of(const mrAction* action) {
+  const auto* window_action = dynamic_cast<const mrBaseWindow*>(action);
+  if (!window_action || window_action->get_path().empty()) return std::string();
+  const mrWindowInfo& w = window_action->get_path().front();
+  std::string where = std::string("  [") + w.class_name;
+  if (w.text[0]) where += std::string(" \"") + w.text + "\"";
+  return where + "]";
+}
+
+// Prints the actions that are new or changed since the last call: a press that a release turns
+// into a click shows again under its number with its new text.
+void show_changes(Session& s) {
+  if (!s.live) return;
+  size_t i = 0;
+  for (const auto& action : s.recorder->get_actions()) {
+    const std::string text = action_text(action.get());
+    const bool same = i < s.shown.size() && s.shown[i].first == action.get() && s.shown[i].second == text;
+    if (!same) {
+      std::fprintf(s.live, "%4zu  %s%s\n", i + 1, text.c_str(), window_of(action.get()).c_str());
+      if (i < s.shown.size())
+        s.shown[i] = {action.get(), text};
+      else
+        s.shown.emplace_back(action.get(), text);
+    }
+    ++i;
+  }
+  if (i < s.shown.size()) {
+    for (size_t gone = i; gone < s.shown.size(); ++gone) std::fprintf(s.live, "%4zu  (removed)\n", gone + 1);
+    s.shown.resize(i);
+  }
+  std::fflush(s.live);
+}
+
+void request_stop(const char* reason) {
+  if (g_session && !g_session->stop_reason) g_session->stop_reason = reason;
+}
+
+LRESULT CALLBACK recorder_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  try {
+    switch (msg) {
+      case WM_COPYDATA: {
+        const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (cds && g_session) {
+          g_session->recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
+          show_changes(*g_session);
+        }
+        return TRUE;
+      }
+      case kStopFromTarget:
+        request_stop("Ctrl+Break in the target");
+        return 0;
+      case kStopFromConsole:
+        request_stop("Ctrl+C");
+        return 0;
+      default:
+        break;
+    }
+  } catch (...) {
+    // A failure while showing an action must not end the recording.
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+BOOL WINAPI console_handler(DWORD type) noexcept {
+  if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT || type == CTRL_CLOSE_EVENT) {
+    // Runs on a thread of its own: the window's thread does the stopping.
+    if (g_window) PostMessageA(g_window, kStopFromConsole, 0, 0);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The first visible, unowned top-level window of process `pid`.
+HWND main_window_of(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{pid, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) noexcept -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner_pid = 0;
+        GetWindowThreadProcessId(w, &owner_pid);
+        if (owner_pid == s->pid && IsWindowVisible(w) && !GetWindow(w, GW_OWNER)) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+struct Target {
+  HWND window = nullptr;
+  DWORD pid = 0;
+  DWORD thread = 0;
+  vantrel::unique_process process;  // waited on to notice the target's exit
+};
+
+int fail(int code, const std::string& message) {
+  std::fprintf(stderr, "vantrel-record: %s\n", message.c_str());
+  return code;
+}
+
+// Finds the target's main window, waiting up to `wait` seconds for it to appear.
+int find_target(const record::Options& o, Target& t) {
+  const DWORD deadline = GetTickCount() + static_cast<DWORD>(o.wait * 1000);
+  vantrel::unique_process launched;
+  if (!o.launch.empty()) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string command = o.launch;
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+      return fail(record::kExitTargetNotFound,
+                  "cannot start \"" + o.launch + "\" (error " + std::to_string(GetLastError()) + ")");
+    CloseHandle(pi.hThread);
+    launched.reset(pi.hProcess);
+    t.pid = pi.dwProcessId;
+  } else if (o.pid) {
+    t.pid = o.pid;
+    vantrel::unique_process probe(OpenProcess(SYNCHRONIZE, FALSE, o.pid));
+    if (!probe) return fail(record::kExitTargetNotFound, "no process with id " + std::to_string(o.pid));
+  }
+
+  for (;;) {
+    if (t.pid)
+      t.window = main_window_of(t.pid);
+    else
+      t.window = FindWindowA(o.class_name.empty() ? nullptr : o.class_name.c_str(),
+                             o.title.empty() ? nullptr : o.title.c_str());
+    if (t.window) break;
+    if (launched && WaitForSingleObject(launched.get(), 0) == WAIT_OBJECT_0)
+      return fail(record::kExitTargetNotFound, "\"" + o.launch + "\" ended before it showed a window");
+    if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
+      std::string what;
+      if (t.pid)
+        what = "no main window in process " + std::to_string(t.pid);
+      else
+        what = "no window" + (o.title.empty() ? std::string() : " titled \"" + o.title + "\"") +
+               (o.class_name.empty() ? std::string() : " of class \"" + o.class_name + "\"");
+      return fail(record::kExitTargetNotFound, what);
+    }
+    Sleep(50);
+  }
+  DWORD pid = 0;
+  t.thread = GetWindowThreadProcessId(t.window, &pid);
+  t.pid = pid;
+  t.process.reset(OpenProcess(SYNCHRONIZE, FALSE, pid));
+  if (!t.thread) return fail(record::kExitTargetNotFound, "the target's window went away");
+  return record::kExitOk;
+}
+
+// Fails early when the job file cannot be written, without truncating a file that exists.
+bool output_writable(const std::string& path) {
+  const DWORD before = GetFileAttributesA(path.c_str());
+  if (before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  vantrel::unique_file f(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f) return false;
+  f.reset();
+  if (before == INVALID_FILE_ATTRIBUTES) DeleteFileA(path.c_str());
+  return true;
+}
+
+bool write_job(const std::string& path, const std::string& job) {
+  if (path.empty()) {
+    _setmode(_fileno(stdout), _O_BINARY);  // the job's CR LF as they are
+    const bool ok = std::fwrite(job.data(), 1, job.size(), stdout) == job.size();
+    return std::fflush(stdout) == 0 && ok;
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(job.data(), 1, job.size(), f) == job.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+int run(const record::Options& o) {
+  if (!o.output.empty() && !output_writable(o.output))
+    return fail(record::kExitOutputFailed, "cannot write the job to \"" + o.output + "\"");
+
+  Target target;
+  if (const int code = find_target(o, target)) return code;
+
+  vantrel::com_apartment com;  // the recorder's namer reads its stored map through COM
+  mrRecorder recorder;
+  recorder.set_raw_mode(o.raw);
+  recorder.clear_ignore_commands();
+  for (const int id : o.ignore) recorder.add_ignore_command(id);
+
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = recorder_window_proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kWindowClass;
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, kWindowClass, "vantrel-record", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                nullptr, wc.hInstance, nullptr);
+  if (!window) return fail(record::kExitFailed, "cannot create the recorder window");
+
+  Session session;
+  session.recorder = &recorder;
+  session.live = o.quiet ? nullptr : (o.output.empty() ? stderr : stdout);
+  g_session = &session;
+  g_window = window;
+  SetConsoleCtrlHandler(console_handler, TRUE);
+
+  if (!recorder.start_recording(window, target.thread)) {
+    g_session = nullptr;
+    DestroyWindow(window);
+    return fail(record::kExitAlreadyActive, "a recording is already active");
+  }
+
+  char title[260] = {};
+  GetWindowTextA(target.window, title, sizeof title);
+  if (session.live) {
+    std::fprintf(session.live,
+                 "recording thread %lu of process %lu (window \"%s\"); stop with Ctrl+Break in the "
+                 "target or Ctrl+C here\n",
+                 target.thread, target.pid, title);
+    std::fflush(session.live);
+  }
+
+  const DWORD started = GetTickCount();
+  const DWORD duration_ms = static_cast<DWORD>(o.duration * 1000);
+  HANDLE process = target.process.get();
+  while (!session.stop_reason) {
+    DWORD timeout = INFINITE;
+    if (duration_ms) {
+      const DWORD elapsed = GetTickCount() - started;
+      if (elapsed >= duration_ms) {
+        request_stop("the time given has passed");
+        break;
+      }
+      timeout = duration_ms - elapsed;
+    }
+    const DWORD r = process ? MsgWaitForMultipleObjects(1, &process, FALSE, timeout, QS_ALLINPUT)
+                            : MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (process && r == WAIT_OBJECT_0) request_stop("the target exited");
+  }
+
+  recorder.stop_recording();
+  std::string job;
+  recorder.get_script(job);
+  if (session.live) {
+    std::fprintf(session.live, "stopped (%s): %zu action(s)\n", session.stop_reason,
+                 recorder.get_actions().size());
+    std::fflush(session.live);
+  }
+  SetConsoleCtrlHandler(console_handler, FALSE);
+  g_window = nullptr;
+  g_session = nullptr;
+  DestroyWindow(window);
+
+  if (!write_job(o.output, job))
+    return fail(record::kExitOutputFailed, "cannot write the job to \"" + o.output + "\"");
+  if (!o.output.empty() && !o.quiet) std::printf("job written to %s\n", o.output.c_str());
+  return record::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    record::Options options;
+    std::string error;
+    if (!record::parse_options(args, options, error)) {
+      std::fprintf(stderr, "vantrel-record: %s\n\n%s", error.c_str(), record::usage_text);
+      return record::kExitUsage;
+    }
+    if (options.help) {
+      std::fputs(record::usage_text, stdout);
+      return record::kExitOk;
+    }
+    return run(options);
+  } catch (const std::exception& e) {
+    return fail(record::kExitFailed, e.what());
+  } catch (...) {
+    return fail(record::kExitFailed, "unexpected failure");
+  }
+}

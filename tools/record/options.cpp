@@ -1,0 +1,132 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace record {
+
+const char usage_text[] =
+    "usage: vantrel-record TARGET [options]\n"
+    "Records what the user does in the main GUI thread of a running application and writes the\n"
+    "playback job.\n"
+    "\n"
+    "TARGET (one of):\n"
+    "  --pid N             the process with id N\n"
+    "  --title TEXT        the top-level window with this title (may be combined with --class)\n"
+    "  --class NAME        the top-level window of this class\n"
+    "  --launch COMMAND    start COMMAND (one argument) and record its main window\n"
+    "\n"
+    "options:\n"
+    "  -o, --output FILE   write the job to FILE (default: standard output)\n"
+    "  --duration SECONDS  stop after this long\n"
+    "  --wait SECONDS      how long to wait for the target's main window (default 10)\n"
+    "  --raw               raw mode: record mouse actions and closes only\n"
+    "  --ignore ID         never record command ID (decimal or 0x hex; repeatable, 16 at most)\n"
+    "  --quiet             no live view of the recorded actions\n"
+    "  -h, --help          this text\n"
+    "\n"
+    "The recording stops on Ctrl+Break in the target, Ctrl+C here, when the target exits or when\n"
+    "the duration has passed. Each action is shown as it is recorded (on standard error when the\n"
+    "job goes to standard output).\n"
+    "\n"
+    "exit codes: 0 job written, 1 bad command line, 2 target not found, 3 a recording is already\n"
+    "active, 4 output not writable, 5 other failure\n";
+
+namespace {
+
+bool to_number(const std::string& text, long long& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtoll(text.c_str(), &end, 0);
+  return errno == 0 && end && *end == '\0';
+}
+
+bool to_seconds(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end && *end == '\0' && value >= 0 && value < 1e7;
+}
+
+}  // namespace
+
+bool parse_options(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "-h" || a == "--help") {
+      o.help = true;
+    } else if (a == "--pid") {
+      long long n = 0;
+      if (!value(v)) return false;
+      if (!to_number(v, n) || n <= 0 || n > 0xFFFFFFFFll) {
+        error = "--pid needs a process id, not \"" + v + "\"";
+        return false;
+      }
+      o.pid = static_cast<unsigned long>(n);
+    } else if (a == "--title") {
+      if (!value(o.title)) return false;
+    } else if (a == "--class") {
+      if (!value(o.class_name)) return false;
+    } else if (a == "--launch") {
+      if (!value(o.launch)) return false;
+      if (o.launch.empty()) {
+        error = "--launch needs a command line";
+        return false;
+      }
+    } else if (a == "-o" || a == "--output") {
+      if (!value(o.output)) return false;
+      if (o.output.empty()) {
+        error = a + " needs a file name";
+        return false;
+      }
+    } else if (a == "--duration" || a == "--wait") {
+      if (!value(v)) return false;
+      if (!to_seconds(v, a == "--duration" ? o.duration : o.wait)) {
+        error = a + " needs a number of seconds, not \"" + v + "\"";
+        return false;
+      }
+    } else if (a == "--raw") {
+      o.raw = true;
+    } else if (a == "--quiet") {
+      o.quiet = true;
+    } else if (a == "--ignore") {
+      long long n = 0;
+      if (!value(v)) return false;
+      if (!to_number(v, n) || n < 0 || n > 0xFFFF) {
+        error = "--ignore needs a command id from 0 to 65535, not \"" + v + "\"";
+        return false;
+      }
+      if (o.ignore.size() == 16) {
+        error = "at most 16 command ids can be ignored";
+        return false;
+      }
+      o.ignore.push_back(static_cast<int>(n));
+    } else {
+      error = "unknown argument \"" + a + "\"";
+      return false;
+    }
+  }
+  if (o.help) return true;
+  const int targets = (o.pid != 0) + (!o.title.empty() || !o.class_name.empty()) + !o.launch.empty();
+  if (targets == 0) {
+    error = "no target: give --pid, --title, --class or --launch";
+    return false;
+  }
+  if (targets > 1) {
+    error = "give one target only: --pid, --title/--class or --launch";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace record

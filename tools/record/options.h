@@ -1,0 +1,39 @@
+// The command line of vantrel-record, parsed without touching the system so it can be tested on
+// its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace record {
+
+// Exit codes, one per kind of failure.
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitUsage = 1,          // bad command line
+  kExitTargetNotFound = 2, // no such process or window, the command did not start, no main window
+  kExitAlreadyActive = 3,  // a recording is already active in some process
+  kExitOutputFailed = 4,   // the job file cannot be written
+  kExitFailed = 5,         // anything else (the recorder window could not be made)
+};
+
+struct Options {
+  unsigned long pid = 0;
+  std::string title;        // window title of the target's main window
+  std::string class_name;   // window class of the target's main window
+  std::string launch;       // command line to start
+  std::string output;       // job file; empty: standard output
+  double duration = 0;      // seconds; 0: until stopped
+  double wait = 10;         // seconds to wait for the target's main window
+  bool raw = false;
+  bool quiet = false;       // no live view
+  bool help = false;
+  std::vector<int> ignore;  // command IDs never recorded
+};
+
+// Parses argv[1..]; false with `error` set when the command line is not usable.
+bool parse_options(const std::vector<std::string>& args, Options& options, std::string& error);
+
+extern const char usage_text[];
+
+}  // namespace record
