@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "support/platform.h"
+
 namespace vantrel {
 
 constexpr int kMaxIgnoredCommands = 16;
@@ -32,7 +34,8 @@ struct SharedBlock {
   char remote_buffer[kRemoteBufferSize];
 };
 
-// The one shared instance (defined in shared_block.cpp).
-SharedBlock& shared_block() noexcept;
+// The one shared instance (defined in shared_block.cpp). Exported so that test programs and tools
+// can look at the state a recording leaves behind.
+VANTREL_API SharedBlock& shared_block() noexcept;
 
 }  // namespace vantrel
