@@ -4,6 +4,9 @@
 #include "capture/hooks.h"
 #include "capture/protocol.h"
 #include "capture/shared_block.h"
+#include "recorder/script_text.h"
+#include "recorder/window_tree.h"
+#include "window/mrBaseWindow.h"
 #include "window/mrBaseWindowFactory.h"
 
 mrRecorder::mrWindowNode::mrWindowNode()
@@ -19,7 +22,11 @@ mrRecorder::mrWindowNode::mrWindowNode(const mrWindowInfo& info,
       used(0),
       declared(0) {}
 
-mrRecorder::mrRecorder() { vantrel::bind_factories(this); }
+mrRecorder::mrRecorder() {
+  vantrel::bind_factories(this);
+  // The stored ID map names the IDs of the job; without one, IDs are written as numbers.
+  m_namer.load_def_map();
+}
 
 mrRecorder::~mrRecorder() {
   clear_actions();
@@ -57,9 +64,87 @@ void mrRecorder::route(uint64_t kind, const void* record) noexcept {
   }
 }
 
-void mrRecorder::get_script(std::string& out) { out.clear(); }
+// ---- Window tree and job -------------------------------------------------------------------------
 
-void mrRecorder::get_declaration(const mrWindowPath&, std::string& out) { out.clear(); }
+namespace {
+
+using Tree = vantrel::WindowTree<mrRecorder::mrWindowNode>;
+
+// Every factory of slots 17 down to 1 may declare a window, raw mode or not.
+int declare_by_factories(const mrWindowInfo* window, std::string& declaration,
+                         std::string& recursive_declaration, std::string& variable_name) {
+  return vantrel::declaration_walk(window, declaration, recursive_declaration, variable_name);
+}
+
+}  // namespace
+
+std::string mrRecorder::quote_string(const std::string& text) { return vantrel::quote_string(text); }
+
+std::string mrRecorder::make_identifier(const std::string& text) { return vantrel::make_identifier(text); }
+
+void mrRecorder::get_script(std::string& out) {
+  try {
+    Tree tree(m_window_nodes, m_root, declare_by_factories);
+    std::string body;
+    const mrWindowNode* focus = nullptr;
+    for (const auto& action : m_actions) {
+      std::string line;
+      action->get_script(line);
+      line += "\r\n";
+      const auto* window_action = dynamic_cast<const mrBaseWindow*>(action.get());
+      if (window_action != nullptr && !window_action->get_path().empty())
+        body += tree.focus_line(&window_action->get_path().back(), focus);
+      body += line;
+    }
+    const std::string declarations = tree.declarations();
+    out = vantrel::format_job(mrIDNamer::get_const_file(), body, declarations);
+  } catch (...) {
+    // Out of memory: no half-written job.
+    out.clear();
+  }
+}
+
+void mrRecorder::get_declaration(mrWindowPath& path, std::string& out) {
+  Tree tree(m_window_nodes, m_root, declare_by_factories);
+  out = tree.prefix(path);
+}
+
+void mrRecorder::get_declaration(const mrWindowPath& path, std::string& out) {
+  mrWindowPath copy(path);
+  get_declaration(copy, out);
+}
+
+mrDeclarationRes mrRecorder::get_declaration(const mrWindowInfo* window, std::string& declaration,
+                                             std::string& recursive_declaration,
+                                             std::string& variable_name) {
+  Tree tree(m_window_nodes, m_root, declare_by_factories);
+  return static_cast<mrDeclarationRes>(
+      tree.declare(window, declaration, recursive_declaration, variable_name));
+}
+
+void mrRecorder::add_window(mrWindowNode* parent, mrWindowNode* node) {
+  Tree tree(m_window_nodes, m_root, declare_by_factories);
+  tree.add_window(parent, node);
+}
+
+mrRecorder::mrWindowNode* mrRecorder::add_temp_node(std::vector<mrWindowNode*>& nodes,
+                                                    const mrWindowInfo* window,
+                                                    const std::string& declaration,
+                                                    const std::string& variable_name) {
+  Tree tree(m_window_nodes, m_root, declare_by_factories);
+  return tree.add_temp_node(nodes, window, declaration, variable_name);
+}
+
+void mrRecorder::create_declarations(mrWindowNode* node, std::string& out) {
+  Tree tree(m_window_nodes, m_root, declare_by_factories);
+  tree.create_declarations(node, out);
+}
+
+void mrRecorder::create_declaration_int(mrWindowNode* node, std::string& out) {
+  Tree tree(m_window_nodes, m_root, declare_by_factories);
+  tree.create_declaration_int(node, out);
+}
+
 
 void mrRecorder::set_raw_mode(bool raw) { vantrel::shared_block().raw_mode = raw ? 1 : 0; }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/mrActionFactory.h"
 #include "idnamer/mrIDNamer.h"
 #include "recorder/mrAction.h"
 #include "support/platform.h"
@@ -56,9 +57,18 @@ class VANTREL_API mrRecorder {
   action_list& get_actions() { return m_actions; }
   const action_list& get_actions() const { return m_actions; }
 
-  // The job text and the declaration chain of a path come with the window tree.
+  // The playback job of the actions recorded so far (the window tree grows as it is written).
   void get_script(std::string& out);
+  // Places a path in the window tree and gives the start of its action line, "  <window>().".
+  // The first form is the actions' own: an active dialog in the path loses its handle and text
+  // there. The second leaves the caller's path as it is.
+  void get_declaration(mrWindowPath& path, std::string& out);
   void get_declaration(const mrWindowPath& path, std::string& out);
+
+  // Escapes a text for a JScript string literal.
+  static std::string quote_string(const std::string& text);
+  // The identifier form of a text: letters, digits and '_' kept, blanks made '_'.
+  static std::string make_identifier(const std::string& text);
 
   void set_raw_mode(bool raw);
   bool get_raw_mode() const;
@@ -70,6 +80,15 @@ class VANTREL_API mrRecorder {
  protected:
   void clear_actions();
   void clear_windows();
+
+  // The window tree.
+  mrDeclarationRes get_declaration(const mrWindowInfo* window, std::string& declaration,
+                                   std::string& recursive_declaration, std::string& variable_name);
+  void add_window(mrWindowNode* parent, mrWindowNode* node);
+  mrWindowNode* add_temp_node(std::vector<mrWindowNode*>& nodes, const mrWindowInfo* window,
+                              const std::string& declaration, const std::string& variable_name);
+  void create_declarations(mrWindowNode* node, std::string& out);
+  void create_declaration_int(mrWindowNode* node, std::string& out);
 
  private:
   void route(uint64_t kind, const void* record) noexcept;

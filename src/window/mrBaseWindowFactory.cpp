@@ -27,12 +27,6 @@ mrBaseWindowFactory::~mrBaseWindowFactory() = default;
 
 void mrBaseWindowFactory::on_start_record() { mr_commands_stack.clear(); }
 
-mrDeclarationRes mrBaseWindowFactory::get_declaration(const mrWindowInfo*, std::string&,
-                                                      std::string&, std::string&) {
-  // The declarations of controls come with the window tree; until then no window is claimed.
-  return drNONE;
-}
-
 void mrBaseWindowFactory::add_ignore_command(int command) {
   vantrel::SharedBlock& shared = vantrel::shared_block();
   const int count = shared.ignore_count;

@@ -59,6 +59,18 @@ class VANTREL_API mrBaseWindowFactory : public mrActionFactory {
   bool is_timeout() const;
 
   std::string filter_class_name(const char* class_name);
+
+  // Declaration by the name the application gives the window ("<word>ByID(name)"), with this
+  // factory's name or `word` as the declaration word; drNONE when the window has no name.
+  mrDeclarationRes get_named_declaration(const mrWindowInfo* window, std::string& declaration,
+                                         std::string& recursive_declaration,
+                                         std::string& variable_name) const;
+  mrDeclarationRes get_named_declaration(const mrWindowInfo* window, std::string& declaration,
+                                         std::string& recursive_declaration,
+                                         std::string& variable_name, const char* word) const;
+  // The symbolic name of `id` from the recorder's namer (the decimal number without a recorder).
+  std::string get_id_name(int64_t id, const char* prefix, uint32_t dialog_id,
+                          const char* library) const;
   // Sends a record of this factory's kind to the recorder window; returns when the recorder has
   // handled it (or the record was dropped).
   void send_data(uint64_t size, const void* record);

@@ -1,12 +1,14 @@
-// Mouse buttons on any window. In the target a press, release or double click becomes a 40-byte
-// record; in the recorder a release at the point of the press turns the press into a Click, and
-// a double click at the point of a Click turns it into a DoubleClick.
+// Mouse buttons, commands and closes on any window. In the target a press, release or double
+// click, a menu or accelerator command, or SC_CLOSE becomes a 40-byte record; in the recorder a
+// release at the point of the press turns the press into a Click, a double click at the point of a
+// Click turns it into a DoubleClick, and a command is named by the namer.
 #include "window/mrWindowFactory.h"
 
 #include <memory>
 
 #include "capture/hooked_message.h"
 #include "capture/protocol.h"
+#include "capture/shared_block.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "window/mrBaseWindow.h"
@@ -37,19 +39,59 @@ mrWindowFactory::mrWindowFactory() : mrBaseWindowFactory("Window", "Window") {}
 mrFactoryType mrWindowFactory::get_factory_type() { return ftWINDOW; }
 
 bool mrWindowFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
+  if (kind == vantrel::hkCALL_WINDOW_RETURN) {
+    // A command ends when the message that carried it returns from the window it was sent to.
+    const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
+    if (m.valid && !mr_commands_stack.empty() && mr_commands_stack.back().hwnd == m.hwnd &&
+        static_cast<int>(LOWORD(m.wParam)) == mr_commands_stack.back().command) {
+      mr_commands_stack.pop_back();
+    }
+    return false;
+  }
   if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
   const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
   if (!m.valid || m.hwnd == nullptr) return false;
+  if (m.message == WM_COMMAND) return handle_command(kind, m.hwnd, m.wParam, m.lParam);
+  if (m.message == WM_SYSCOMMAND) {
+    if (m.wParam != SC_CLOSE) return false;
+    send_window_record(vantrel::wrCLOSE, m.hwnd, g_record.message, g_record.wparam, g_record.lparam);
+    return true;
+  }
   if (m.message < WM_LBUTTONDOWN || m.message > WM_MBUTTONDBLCLK) return false;
-  g_record.kind = vantrel::wrMOUSE;
-  g_record.reserved0 = 0;
-  g_record.hwnd = reinterpret_cast<uint64_t>(m.hwnd);
-  g_record.message = m.message;
-  g_record.reserved1 = 0;
-  g_record.wparam = m.wParam;
-  g_record.lparam = m.lParam;
-  send_data(sizeof(g_record), &g_record);
+  send_window_record(vantrel::wrMOUSE, m.hwnd, m.message, m.wParam, m.lParam);
   return true;
+}
+
+// Menu and accelerator commands (notification code 0 or 1, not from a control) to a visible
+// window. A command sent while an earlier one still runs in the same window or an ancestor of it
+// is part of that one and is not recorded.
+bool mrWindowFactory::handle_command(int kind, HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) > 1 || lParam != 0 || !IsWindowVisible(hwnd)) return false;
+  const int command = static_cast<int>(LOWORD(wParam));
+  if (kind == vantrel::hkCALL_WINDOW) {
+    if (!mr_commands_stack.empty()) {
+      const HWND outer = mr_commands_stack.back().hwnd;
+      if (outer == hwnd || IsChild(hwnd, outer)) return true;
+    }
+    add_run_command(hwnd, command);
+  }
+  if (is_ignore(command) || vantrel::shared_block().raw_mode != 0) return true;
+  send_window_record(vantrel::wrCOMMAND, hwnd, static_cast<uint32_t>(command), g_record.wparam,
+                     g_record.lparam);
+  return true;
+}
+
+// Fields a kind does not use keep what the previous record held; the reader ignores them.
+void mrWindowFactory::send_window_record(uint32_t kind, HWND hwnd, uint32_t message, WPARAM wParam,
+                                         LPARAM lParam) {
+  g_record.kind = kind;
+  g_record.reserved0 = 0;
+  g_record.hwnd = reinterpret_cast<uint64_t>(hwnd);
+  g_record.message = message;
+  g_record.reserved1 = 0;
+  g_record.wparam = wParam;
+  g_record.lparam = lParam;
+  send_data(sizeof(g_record), &g_record);
 }
 
 void mrWindowFactory::copy_data(const void* record) {
@@ -57,7 +99,22 @@ void mrWindowFactory::copy_data(const void* record) {
   if (rec.kind == vantrel::wrMOUSE && rec.message >= WM_LBUTTONDOWN &&
       rec.message <= WM_MBUTTONDBLCLK) {
     copy_mouse(rec);
+    return;
   }
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return;
+  HWND hwnd = reinterpret_cast<HWND>(rec.hwnd);
+  std::string text;
+  if (rec.kind == vantrel::wrCOMMAND) {
+    text = vantrel::format("Command(%s);", get_id_name(rec.message, "IDM_", 0, "").c_str());
+  } else if (rec.kind == vantrel::wrCLOSE) {
+    text = "Close();";
+  } else {
+    return;
+  }
+  auto made = std::make_unique<mrBaseWindow>(hwnd, this);
+  made->set_action_string(text);
+  recorder->get_actions().push_back(std::move(made));
 }
 
 void mrWindowFactory::copy_mouse(const vantrel::mrWindowRec& rec) {
