@@ -51,7 +51,25 @@ std::vector<std::string> job_scripts(const std::string& job) {
   return scripts;
 }
 
-ScriptRun run_job(const std::string& job, const std::string& name) {
+std::string read_source_file(const std::string& relative) {
+  std::string path = VANTREL_SOURCE_DIR "/" + relative;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  if (!path.empty() && path[0] == '\\') path = "Z:" + path;  // the build machine's root as Wine shows it
+  return read_file(path);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+ScriptRun run_job(const std::string& job, const std::string& name, const std::string* constants) {
   ScriptRun run;
   const std::string dir = testkit::bin_dir();
   const std::string player = read_file(dir + "player.js");
@@ -60,7 +78,9 @@ ScriptRun run_job(const std::string& job, const std::string& name) {
     return run;
   }
   std::string js = player + "\r\n";
-  for (const std::string& s : job_scripts(job)) js += s + "\r\n";
+  const std::vector<std::string> scripts = job_scripts(job);
+  for (size_t i = 0; i < scripts.size(); ++i)
+    js += (i == 0 && constants ? *constants : scripts[i]) + "\r\n";
   const std::string js_path = dir + "job_" + name + ".js";
   const std::string out_path = dir + "job_" + name + ".out";
   if (!write_file(js_path, js)) {
@@ -98,11 +118,7 @@ ScriptRun run_job(const std::string& job, const std::string& name) {
   }
   GetExitCodeProcess(process.get(), &run.exit_code);
   run.ran = true;
-  std::istringstream lines(read_file(out_path));
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    run.lines.push_back(line);
-  }
+  run.lines = lines_of(read_file(out_path));
   return run;
 }
 

@@ -23,7 +23,15 @@ struct ScriptRun {
 };
 
 // Runs `job` with the stand-in player; `name` names the temporary files (kept for a look).
-ScriptRun run_job(const std::string& job, const std::string& name);
+// `constants`, when given, stands in for the constants script the job includes.
+ScriptRun run_job(const std::string& job, const std::string& name,
+                  const std::string* constants = nullptr);
+
+// A file of the source tree ("tests/jobs/golden/x.wsf") read whole; empty when missing.
+std::string read_source_file(const std::string& relative);
+
+// Lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
 
 // The same run, checked: the call chains echoed, followed by "Script ended".
 std::vector<std::string> expect_chains(const std::vector<std::string>& chains);
