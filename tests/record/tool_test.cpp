@@ -1,0 +1,233 @@
+// vantrel-record run as users run it, against record_target.exe: its refusals with their exit codes
+// and messages, a recording shown live and ended with Ctrl+Break in the target, a recording ended
+// by the target's exit with the job on standard output, and one ended by the time given.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jscript_run.h"
+#include "recorder/mrRecorder.h"
+#include "support/handles.h"
+#include "testkit.h"
+
+namespace {
+
+std::string read_shared(const std::string& path) {
+  vantrel::unique_file f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f) return std::string();
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(f.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  return text;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// One run of the tool with its standard output and error in files of the bin folder.
+class ToolRun {
+ public:
+  bool start(const std::string& args, const std::string& tag) {
+    out_path_ = testkit::bin_dir() + "record_" + tag + ".out";
+    err_path_ = testkit::bin_dir() + "record_" + tag + ".err";
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    vantrel::unique_file out(CreateFileA(out_path_.c_str(), GENERIC_WRITE, share, &sa, CREATE_ALWAYS, 0, nullptr));
+    vantrel::unique_file err(CreateFileA(err_path_.c_str(), GENERIC_WRITE, share, &sa, CREATE_ALWAYS, 0, nullptr));
+    if (!out || !err) return false;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = out.get();
+    si.hStdError = err.get();
+    PROCESS_INFORMATION pi{};
+    std::string command = "\"" + testkit::bin_dir() + "vantrel-record.exe\" " + args;
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, testkit::bin_dir().c_str(), &si, &pi))
+      return false;
+    process_.reset(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return true;
+  }
+  // Waits for the end; the exit code, or -1 when it did not end in time (it is then ended).
+  int finish(DWORD timeout_ms = 20000) {
+    if (WaitForSingleObject(process_.get(), timeout_ms) != WAIT_OBJECT_0) {
+      TerminateProcess(process_.get(), 255);
+      WaitForSingleObject(process_.get(), 5000);
+      return -1;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process_.get(), &code);
+    return static_cast<int>(code);
+  }
+  std::string out() const { return read_shared(out_path_); }
+  std::string err() const { return read_shared(err_path_); }
+
+ private:
+  vantrel::unique_process process_;
+  std::string out_path_, err_path_;
+};
+
+int run_to_end(const std::string& args, const std::string& tag, std::string* err = nullptr) {
+  ToolRun run;
+  EXPECT_TRUE(run.start(args, tag)) << args;
+  const int code = run.finish();
+  if (err) *err = run.err();
+  return code;
+}
+
+// A running record_target.exe and its windows.
+struct Target {
+  testkit::ChildProcess process;
+  HWND frame = nullptr;
+  HWND pane = nullptr;
+  bool start() {
+    if (!process.start("\"" + testkit::bin_dir() + "record_target.exe\"")) return false;
+    frame = testkit::wait_for_top_window(process.pid(), "RecordTargetFrame", "Record Target", 10000);
+    // The pane comes just after the frame.
+    testkit::wait_until([&] { return frame && (pane = FindWindowExA(frame, nullptr, "RecordPane", nullptr)); }, 5000);
+    return pane != nullptr;
+  }
+};
+
+void post_click(HWND w, UINT down, UINT up, WPARAM keys, int x, int y, int x_up) {
+  PostMessageA(w, down, keys, MAKELPARAM(x, y));
+  PostMessageA(w, up, 0, MAKELPARAM(x_up, y));
+}
+
+}  // namespace
+
+TEST(RecordTool, RefusesABadCommandLine) {
+  std::string err;
+  EXPECT_EQ(1, run_to_end("", "usage", &err));
+  EXPECT_TRUE(contains(err, "vantrel-record: no target: give --pid, --title, --class or --launch")) << err;
+  EXPECT_TRUE(contains(err, "usage: vantrel-record TARGET [options]")) << err;
+  EXPECT_EQ(1, run_to_end("--pid 12 --ignore x", "usage2", &err));
+  EXPECT_TRUE(contains(err, "--ignore needs a command id from 0 to 65535, not \"x\"")) << err;
+}
+
+TEST(RecordTool, TargetNotFound) {
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"--pid 4000000", "vantrel-record: no process with id 4000000"},
+      {"--title \"No Such Window\" --wait 0.3", "vantrel-record: no window titled \"No Such Window\""},
+      {"--class NoSuchClass --wait 0.2", "vantrel-record: no window of class \"NoSuchClass\""},
+      {"--launch no_such_program.exe", "vantrel-record: cannot start \"no_such_program.exe\""},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_EQ(2, run_to_end(c.args, "notfound" + std::to_string(i++), &err)) << c.args;
+    EXPECT_TRUE(contains(err, c.message)) << c.args << ": " << err;
+  }
+}
+
+TEST(RecordTool, OutputNotWritable) {
+  // Checked before the target is looked for, and a file that exists is not emptied by the check.
+  std::string err;
+  EXPECT_EQ(4, run_to_end("--title \"No Such Window\" -o Z:\\no\\such\\folder\\job.wsf", "output", &err));
+  EXPECT_TRUE(contains(err, "vantrel-record: cannot write the job to \"Z:\\no\\such\\folder\\job.wsf\"")) << err;
+  EXPECT_EQ(4, run_to_end("--title x -o \"" + testkit::bin_dir() + "\"", "output_dir", &err));
+}
+
+TEST(RecordTool, ARecordingIsAlreadyActive) {
+  Target target;
+  ASSERT_TRUE(target.start());
+  // This process holds the recording: the hooks are shared by every process of the module.
+  mrRecorder ours;
+  HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(ours.start_recording(window, target.process.main_thread_id()));
+  std::string err;
+  EXPECT_EQ(3, run_to_end("--pid " + std::to_string(target.process.pid()), "active", &err));
+  EXPECT_TRUE(contains(err, "vantrel-record: a recording is already active")) << err;
+  ours.stop_recording();
+  DestroyWindow(window);
+}
+
+TEST(RecordTool, LiveViewThenCtrlBreakInTheTarget) {
+  Target target;
+  ASSERT_TRUE(target.start());
+  const std::string job_path = testkit::bin_dir() + "record_live.wsf";
+  DeleteFileA(job_path.c_str());
+  ToolRun tool;
+  ASSERT_TRUE(tool.start("--pid " + std::to_string(target.process.pid()) + " -o \"" + job_path + "\"", "live"));
+  ASSERT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "recording thread"); }, 15000)) << tool.err();
+  // The target takes up the hooks with its next message.
+  PostMessageA(target.frame, WM_NULL, 0, 0);
+  Sleep(300);
+  post_click(target.pane, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 10, 20, 10);
+  post_click(target.pane, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 30, 40, 35);
+  EXPECT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "MouseUp(2, 35, 40, 0);"); }, 15000)) << tool.out();
+  PostMessageA(target.frame, WM_KEYDOWN, VK_CANCEL, 0);
+  EXPECT_EQ(0, tool.finish());
+
+  const std::string out = tool.out();
+  const std::string expected_live =
+      "   1  MouseDown(1, 10, 20, 0);  [RecordPane]\r\n"
+      "   1  Click(1, 10, 20, 0);  [RecordPane]\r\n"
+      "   2  MouseDown(2, 30, 40, 0);  [RecordPane]\r\n"
+      "   3  MouseUp(2, 35, 40, 0);  [RecordPane]\r\n"
+      "stopped (Ctrl+Break in the target): 3 action(s)\r\n"
+      "job written to " + job_path + "\r\n";
+  EXPECT_TRUE(contains(out, expected_live)) << out;
+
+  const std::string job = read_shared(job_path);
+  EXPECT_TRUE(contains(job, "// Script begin\r\n"
+                            "  Main_record_target().SetFocus();\r\n"
+                            "  RecordPane_1001().Click(1, 10, 20, 0);\r\n"
+                            "  RecordPane_1001().MouseDown(2, 30, 40, 0);\r\n"
+                            "  RecordPane_1001().MouseUp(2, 35, 40, 0);\r\n"
+                            "  // Script end\r\n"))
+      << job;
+  const jobs::ScriptRun run = jobs::run_job(job, "record_live");
+  ASSERT_TRUE(run.ran) << run.error;
+  const std::string pane = "MainWindow(\"record_target\", \"\", \"RecordTargetFrame\").ChildWindow(\"\", \"RecordPane\", 1001)";
+  EXPECT_EQ(jobs::expect_chains({"MainWindow(\"record_target\", \"\", \"RecordTargetFrame\").SetFocus()",
+                                 pane + ".Click(1, 10, 20, 0)", pane + ".MouseDown(2, 30, 40, 0)",
+                                 pane + ".MouseUp(2, 35, 40, 0)"}),
+            run.lines);
+}
+
+TEST(RecordTool, TargetExitEndsTheRecordingAndTheJobGoesToStandardOutput) {
+  ToolRun tool;
+  ASSERT_TRUE(tool.start("--launch record_target.exe", "launch"));
+  std::string err;
+  ASSERT_TRUE(testkit::wait_until([&] { err = tool.err(); return contains(err, "recording thread"); }, 15000)) << err;
+  const size_t at = err.find(" of process ");
+  ASSERT_NE(std::string::npos, at);
+  const DWORD pid = std::stoul(err.substr(at + 12));
+  HWND frame = testkit::wait_for_top_window(pid, "RecordTargetFrame", nullptr, 5000);
+  ASSERT_NE(nullptr, frame);
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, tool.finish());
+  EXPECT_TRUE(contains(tool.err(), "stopped (the target exited): 0 action(s)")) << tool.err();
+  const std::string out = tool.out();
+  EXPECT_EQ(0u, out.find("<job>\r\n<reference object=\"ZaderOruzev.ZaderOruzev\"/>\r\n")) << out;
+  EXPECT_TRUE(contains(out, "  // Script begin\r\n  // Script end\r\n")) << out;
+  EXPECT_EQ(out.size() - 6, out.rfind("</job>")) << "the job ends the output, without a line end";
+}
+
+TEST(RecordTool, StopsAfterTheTimeGiven) {
+  Target target;
+  ASSERT_TRUE(target.start());
+  const std::string job_path = testkit::bin_dir() + "record_duration.wsf";
+  DeleteFileA(job_path.c_str());
+  ToolRun tool;
+  const DWORD started = GetTickCount();
+  ASSERT_TRUE(tool.start("--title \"Record Target\" --class RecordTargetFrame --duration 1 --quiet --raw "
+                         "--ignore 57600 -o \"" + job_path + "\"",
+                         "duration"));
+  EXPECT_EQ(0, tool.finish());
+  EXPECT_GE(GetTickCount() - started, 1000u);
+  EXPECT_EQ("", tool.out());
+  EXPECT_EQ("", tool.err());
+  EXPECT_TRUE(contains(read_shared(job_path), "// Windows declarations begin\r\n// Windows declarations end"));
+  EXPECT_TRUE(target.process.running());
+}
