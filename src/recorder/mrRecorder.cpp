@@ -22,6 +22,8 @@ mrRecorder::mrWindowNode::mrWindowNode(const mrWindowInfo& info,
 mrRecorder::mrRecorder() { vantrel::bind_factories(this); }
 
 mrRecorder::~mrRecorder() {
+  // Factories still bound to this recorder would reach a dead object with the next record.
+  vantrel::unbind_factories(this);
   clear_actions();
   clear_windows();
 }
