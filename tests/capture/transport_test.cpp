@@ -78,6 +78,34 @@ TEST_F(Transport, SenderKilledWhileSendingDoesNotBlockOthers) {
   recorder.stop_recording();
 }
 
+TEST_F(Transport, SenderWaitingForItsTurnKeepsAnsweringSentMessages) {
+  Target target;
+  ASSERT_TRUE(target.start());
+  HWND button = target.find("Button", "Press");
+  ASSERT_NE(nullptr, button);
+  mrRecorder recorder;
+  RecorderWindow window(&recorder);
+  bool pinged = false;
+  long ping_ms = -1;
+  window.set_handler([&](const COPYDATASTRUCT& cds) {
+    if (cds.dwData != ftLOGGER || pinged) return;
+    pinged = true;
+    // While a sender thread of the target waits for this record, the target's main thread gets a
+    // click to record and has to wait its turn; it must still answer what is sent to it.
+    post_click(button, 1, 1);
+    Sleep(300);
+    const DWORD start = GetTickCount();
+    if (target.send(kMsgPing, 0, 0, 3000) == kPingAnswer) ping_ms = static_cast<long>(GetTickCount() - start);
+  });
+  ASSERT_TRUE(recorder.start_recording(window.hwnd(), target.thread()));
+  target.pump_once();
+  ASSERT_EQ(1, target.send(kMsgStartSenders, 1, 1));
+  ASSERT_TRUE(testkit::wait_until([&] { return pinged; }, 10000));
+  EXPECT_GE(ping_ms, 0) << "the waiting sender did not answer";
+  EXPECT_LT(ping_ms, 1000);
+  recorder.stop_recording();
+}
+
 // A host in a process of its own records the target; the host is then lost.
 class LostHost : public Transport {
  protected:
