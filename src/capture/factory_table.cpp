@@ -93,6 +93,13 @@ void bind_factories(mrRecorder* recorder) noexcept {
   }
 }
 
+void unbind_factories(mrRecorder* recorder) noexcept {
+  for (int slot = kFirstSlot; slot <= kLastRecorderSlot; ++slot) {
+    mrActionFactory* f = get_factory(slot, true);
+    if (f != nullptr && f->get_recorder() == recorder) f->set_recorder(nullptr);
+  }
+}
+
 void notify_start_record() noexcept {
   for (int slot = kFirstSlot; slot <= kLastRecorderSlot; ++slot) {
     try {

@@ -23,6 +23,8 @@ VANTREL_API void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lPar
 
 // Walks of the recorder side (raw mode ignored).
 VANTREL_API void bind_factories(mrRecorder* recorder) noexcept;  // slots 1-17, set_recorder
+// Slots 1-17 bound to `recorder` go back to no recorder.
+VANTREL_API void unbind_factories(mrRecorder* recorder) noexcept;
 VANTREL_API void notify_start_record() noexcept;                 // slots 1-17, on_start_record
 // Slots 17 down to 1; the first answer other than cmNOT_MINE (cmNOT_MINE when none).
 VANTREL_API mrContextMenuRes context_menu_walk(HWND window, const char* class_name,

@@ -31,10 +31,12 @@ LRESULT CALLBACK get_message_proc(int code, WPARAM wParam, LPARAM lParam) noexce
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_CANCEL) {
       // Ctrl+Break: the user ends the recording from inside the target, peeked or removed.
+      // Idle before the host hears of it, so a host that starts again on the notification is
+      // not refused.
       HWND recorder = shared.recorder_window;
-      if (recorder != nullptr) PostMessageA(recorder, kStopNotification, 0, 0);
       unhook_all(shared);
       shared.recorder_window = nullptr;
+      if (recorder != nullptr) PostMessageA(recorder, kStopNotification, 0, 0);
     } else if (wParam == PM_REMOVE && !is_recorder_window(msg->hwnd)) {
       dispatch_guarded(hkGET_MESSAGE, code, wParam, lParam);
     }

@@ -21,7 +21,7 @@ struct SharedBlock {
   HWND logged_window;
   uint32_t logged_window_locked;
   HWND last_mouse_window;
-  uint8_t send_busy;
+  uint8_t send_busy;  // set while a record is in flight; the exclusion itself is the send lock
   uint8_t raw_mode;
   uint32_t remote_send_message;
   HWND recorder_window;

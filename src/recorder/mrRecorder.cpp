@@ -29,6 +29,8 @@ mrRecorder::mrRecorder() {
 }
 
 mrRecorder::~mrRecorder() {
+  // Factories still bound to this recorder would reach a dead object with the next record.
+  vantrel::unbind_factories(this);
   clear_actions();
   clear_windows();
 }

@@ -13,6 +13,8 @@
 #include "recorder/mrRecorder.h"
 #include "support/platform.h"
 #include "window/mrBaseWindow.h"
+#include "window/mrBaseWindowFactory.h"
+#include "window/mrWindowFactory.h"
 #include "window/mrWindowInfo.h"
 
 // Version of the interface; a host may compare it with what it was built against.

@@ -129,8 +129,6 @@ std::string trim_module_name(const std::string& file_name) {
 
 }  // namespace vantrel
 
-mrAction::~mrAction() = default;
-
 mrBaseWindow::mrBaseWindow(HWND hwnd, mrBaseWindowFactory* factory)
     : mrAction(factory), m_hwnd(hwnd), m_action_struct{maNONE, 0, 0, 0, 0} {
   fill_hierarchy(hwnd);

@@ -48,9 +48,9 @@ class VANTREL_API mrBaseWindow : public mrAction {
   void set_action_string(const std::string& text) { m_action_string = text; }
   HWND get_hwnd() const { return m_hwnd; }
 
-  // The window of path entry 0, or null for an empty path. Records that amend the last action
-  // compare against it, so an empty path simply never matches.
-  HWND get_path_window() const { return m_path.empty() ? nullptr : m_path.front().hwnd; }
+  // True when path entry 0 describes `hwnd`. Records that amend the last action test this, so an
+  // action whose path is empty simply never matches.
+  bool is_path_window(HWND hwnd) const { return !m_path.empty() && m_path.front().hwnd == hwnd; }
 
  protected:
   // Appends the path of `hwnd` (the window itself first, then each parent) to m_path.

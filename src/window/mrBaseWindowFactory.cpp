@@ -12,8 +12,6 @@ DWORD now() { return g_tick_source(); }
 
 std::vector<mrBaseWindowFactory::mrCommandRec> mrBaseWindowFactory::mr_commands_stack;
 
-mrActionFactory::~mrActionFactory() = default;
-
 mrBaseWindowFactory::mrBaseWindowFactory()
     : m_name(nullptr), m_wrapped_type(nullptr), m_timer_start(0), m_timeout(0) {}
 

@@ -133,7 +133,7 @@ void mrWindowFactory::copy_mouse(const vantrel::mrWindowRec& rec) {
   mrBaseWindow* last = nullptr;
   if (!actions.empty()) {
     last = dynamic_cast<mrBaseWindow*>(actions.back().get());
-    if (last != nullptr && last->get_path_window() != hwnd) last = nullptr;
+    if (last != nullptr && !last->is_path_window(hwnd)) last = nullptr;
   }
   const auto same_point = [&](const mrBaseWindowActionStruct& s) {
     return s.button == b.button && s.x == x && s.y == y;
@@ -176,7 +176,7 @@ mrContextMenuRes mrWindowFactory::context_menu_invoke(HWND window, const char*, 
   auto& actions = recorder->get_actions();
   if (!actions.empty()) {
     auto* last = dynamic_cast<mrBaseWindow*>(actions.back().get());
-    if (last != nullptr && last->get_path_window() == window) {
+    if (last != nullptr && last->is_path_window(window)) {
       const mrBaseWindowActionStruct& s = last->get_action_struct();
       if (s.action >= maMOUSE_DOWN && s.action <= maCLICK && s.button == 2 && s.x == point.x &&
           s.y == point.y) {
