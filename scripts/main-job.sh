@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds everything, starts the demo application under
-# the virtual display, takes a screenshot of it (build/demo.png: the main frame with its toolbar,
-# the controls pane and the untitled panels) and closes it.
+# The main job: installs what is missing, builds everything, then under a private virtual display
+# starts the demo application and the recorder tool (vantrel-record), drives the demo with real
+# user input (vantrel-tour: clicks, a double click, a right-button drag, a menu command from the
+# keyboard, closing the modal settings dialog from its system menu, a context menu), ends the
+# recording with Ctrl+Break in the demo, and prints the live view of the recording and the saved
+# job (build/main-job.wsf). A screenshot of the demo after the tour goes to build/demo.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTREL_BUILD_DIR:-$root/build}
@@ -11,11 +14,39 @@ bash "$root/scripts/wine-session.sh" "$build" bash -c '
   set -euo pipefail
   out=$1; shift
   cd "$out/bin"
+  rm -f "$out/main-job.wsf" record.log
   # Extra arguments go to the demo, e.g. "/command 40105" opens the settings dialog.
   wine demo.exe "$@" >/dev/null 2>&1 &
-  sleep 4
-  # The desktop around the window is plain black: trim it away.
-  xwd -root -silent | convert xwd:- -trim +repage "$out/demo.png"
+  wine vantrel-record.exe --title "Vantrel Demo" --class VantrelDemoFrame --wait 30 \
+    -o ../main-job.wsf >record.log 2>&1 &
+  recorder=$!
+  for _ in $(seq 1 600); do
+    if grep -q "recording thread" record.log || ! kill -0 "$recorder" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  if ! grep -q "recording thread" record.log; then
+    cat record.log >&2
+    echo "main job: the recorder did not start" >&2
+    exit 1
+  fi
+  # The demo takes the hooks up with its next message; the tour waits for its window itself.
+  sleep 1
+  tour_ok=1
+  wine vantrel-tour.exe || tour_ok=0
+  for _ in $(seq 1 300); do kill -0 "$recorder" 2>/dev/null || break; sleep 0.1; done
+  xwd -root -silent | convert xwd:- -trim +repage "$out/demo.png" || true
   wineserver -k >/dev/null 2>&1 || true
-  echo "screenshot of the demo application: $out/demo.png"
+  echo
+  echo "== live view of the recording"
+  cat record.log
+  if [ "$tour_ok" = 0 ] || [ ! -s "$out/main-job.wsf" ]; then
+    echo "main job: the tour or the recording failed" >&2
+    exit 1
+  fi
+  echo
+  echo "== the job ($out/main-job.wsf)"
+  cat "$out/main-job.wsf"
+  echo
+  echo
+  echo "screenshot of the demo application after the tour: $out/demo.png"
 ' _ "$build" "$@"
