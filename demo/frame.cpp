@@ -88,6 +88,9 @@ HWND create_status_bar(HWND frame, HINSTANCE instance) {
   HWND sb = CreateWindowExA(0, STATUSCLASSNAMEA, "Ready",
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBARS_SIZEGRIP, 0, 0, 0, 0,
                             frame, reinterpret_cast<HMENU>(IDC_STATUSBAR), instance, nullptr);
+  // Two parts from the start, so that the document name has a part to go to; layout() sizes them.
+  int parts[2] = {400, -1};
+  if (sb) SendMessageA(sb, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   return sb;
 }
 
