@@ -122,7 +122,7 @@ class DemoApp : public ::testing::Test {
     EXPECT_EQ(0u, app_.exit_code());
   }
 
-  // Part 0 of the status bar. GetWindowText would not ask a window of another process.
+  // The status bar's first section. GetWindowText would not ask a window of another process.
   std::string status_text() const {
     char text[260] = {};
     send(GetDlgItem(frame_, IDC_STATUSBAR), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
