@@ -44,9 +44,10 @@
 //   "MSG_QX_GetWindowIDD", lParam = P: IDD_PROBE_VISIBLE, IDD_PROBE_HIDDEN or IDD_PROBE_FAR when
 //       P is that untitled panel (which give template ID 0 themselves), 0 for any other P.
 // So a window path gets, for example: for the settings dialog's OK button dialog_id IDD_SETTINGS,
-// library "demo" and name "SettingsOK"; for the settings dialog itself and for the frame's
-// children dialog_id 0; for a check box in an untitled panel dialog_id IDD_PROBE_VISIBLE (the
-// frame's answer about the panel); for the fruit list no name.
+// library "demo" and name "SettingsOK"; for a control of the controls pane IDD_CONTROLS and
+// "demo"; for the settings dialog itself and for the frame's children dialog_id 0; for a check
+// box in an untitled panel dialog_id IDD_PROBE_VISIBLE (the frame's answer about the panel); for
+// the fruit list no name.
 #ifndef VANTREL_DEMO_PROTOCOL_H
 #define VANTREL_DEMO_PROTOCOL_H
 

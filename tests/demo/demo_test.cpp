@@ -391,6 +391,23 @@ TEST_F(DemoApp, SettingsDialogIsAnOwnedModalDialog) {
   ASSERT_TRUE(is_atom(ok));
   EXPECT_EQ("SettingsOK", take_atom(ok));
 
+  // The same command posted again while the dialog runs opens no second dialog.
+  PostMessageA(frame_, WM_COMMAND, IDM_EDIT_SETTINGS, 0);
+  testkit::pump_for(300);
+  struct Count {
+    DWORD pid;
+    int n;
+  } count{app_.pid(), 0};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(lp);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == c->pid && testkit::text_of(w) == demo::kSettingsTitle) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  EXPECT_EQ(1, count.n);
   close_and_expect_exit_zero(WM_CLOSE, 0);
 }
 
