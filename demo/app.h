@@ -32,7 +32,7 @@ INT_PTR CALLBACK panel_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 INT_PTR CALLBACK settings_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 INT_PTR CALLBACK about_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
-// Shows `text` in the status bar (part 0).
+// Shows `text` in the first section of the status bar.
 void set_status(const char* text);
 
 // Answers the four query messages for any of the demo's windows. Returns true and sets `result`

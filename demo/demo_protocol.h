@@ -4,13 +4,14 @@
 // the exact values.
 //
 // Windows
-//   Main frame        class "VantrelDemoFrame", title "Vantrel Demo", sized to fit its panes (about 900 x 600
-//                     pixels). Menu
-//                     IDR_MAINMENU (File, Edit, View, Help; Help > Online is a submenu; View's
-//                     three items are checked and toggle), toolbar IDC_TOOLBAR (plain buttons, the
-//                     check button IDM_VIEW_CONTROLS, the drop-down button IDM_FILE_PRINT with the
-//                     pop-up IDR_PRINT_POPUP), status bar IDC_STATUSBAR whose text (part 0, also
-//                     its window text) names the last command.
+//   Main frame        class "VantrelDemoFrame", title "Vantrel Demo", sized to fit its panes (about
+//                     900 x 530 pixels under Wine). Menu IDR_MAINMENU (File, Edit, View, Help;
+//                     Help > Online is a submenu; View's three items are checked and toggle),
+//                     toolbar IDC_TOOLBAR (plain buttons, the check button IDM_VIEW_CONTROLS, the
+//                     drop-down button IDM_FILE_PRINT with the pop-up IDR_PRINT_POPUP), status bar
+//                     IDC_STATUSBAR whose first section names the last command ("Ready" at start;
+//                     ask it with WM_GETTEXT: GetWindowText from another process does not) and
+//                     whose second section names the document ("plan.drw").
 //   Controls pane     "#32770" child of the frame from IDD_CONTROLS, control ID IDC_CONTROLS_PANE,
 //                     window text "Controls"; always created, shown until IDM_VIEW_CONTROLS hides it.
 //   Untitled panels   three "#32770" children of the frame from IDD_PROBE_VISIBLE, IDD_PROBE_HIDDEN
@@ -42,6 +43,11 @@
 //       that answer a template ID; 0 from everything else.
 //   "MSG_QX_GetWindowIDD", lParam = P: IDD_PROBE_VISIBLE, IDD_PROBE_HIDDEN or IDD_PROBE_FAR when
 //       P is that untitled panel (which give template ID 0 themselves), 0 for any other P.
+// So a window path gets, for example: for the settings dialog's OK button dialog_id IDD_SETTINGS,
+// library "demo" and name "SettingsOK"; for a control of the controls pane IDD_CONTROLS and
+// "demo"; for the settings dialog itself and for the frame's children dialog_id 0; for a check
+// box in an untitled panel dialog_id IDD_PROBE_VISIBLE (the frame's answer about the panel); for
+// the fruit list no name.
 #ifndef VANTREL_DEMO_PROTOCOL_H
 #define VANTREL_DEMO_PROTOCOL_H
 

@@ -88,6 +88,9 @@ HWND create_status_bar(HWND frame, HINSTANCE instance) {
   HWND sb = CreateWindowExA(0, STATUSCLASSNAMEA, "Ready",
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBARS_SIZEGRIP, 0, 0, 0, 0,
                             frame, reinterpret_cast<HMENU>(IDC_STATUSBAR), instance, nullptr);
+  // Two parts from the start, so that the document name has a part to go to; layout() sizes them.
+  int parts[2] = {400, -1};
+  if (sb) SendMessageA(sb, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   return sb;
 }
 
@@ -191,8 +194,25 @@ void forward_to_edit(UINT msg) {
     SendMessageA(focus, msg, 0, 0);
 }
 
+bool opens_modal(int id) {
+  return id == IDM_FILE_OPEN || id == IDM_FILE_SAVE_AS || id == IDM_EDIT_SETTINGS ||
+         id == IDM_HELP_ABOUT;
+}
+
 void on_command(HWND frame, int id) {
   const AppWindows& a = app();
+  // A command posted while a modal dialog runs still arrives: open no second one on top.
+  static bool in_modal = false;
+  if (opens_modal(id)) {
+    if (in_modal) return;
+    in_modal = true;
+  }
+  struct ModalEnd {
+    bool active;
+    ~ModalEnd() {
+      if (active) in_modal = false;
+    }
+  } modal_end{opens_modal(id)};
   if (const CommandInfo* c = find_command(id)) set_status(c->status);
   switch (id) {
     case IDM_FILE_NEW: set_document("Untitled.drw"); break;

@@ -122,7 +122,7 @@ class DemoApp : public ::testing::Test {
     EXPECT_EQ(0u, app_.exit_code());
   }
 
-  // Part 0 of the status bar. GetWindowText would not ask a window of another process.
+  // The status bar's first section. GetWindowText would not ask a window of another process.
   std::string status_text() const {
     char text[260] = {};
     send(GetDlgItem(frame_, IDC_STATUSBAR), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
@@ -391,10 +391,54 @@ TEST_F(DemoApp, SettingsDialogIsAnOwnedModalDialog) {
   ASSERT_TRUE(is_atom(ok));
   EXPECT_EQ("SettingsOK", take_atom(ok));
 
-  PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
-  EXPECT_TRUE(testkit::wait_until([&] { return !IsWindow(dlg); }, kTimeout));
-  EXPECT_TRUE(testkit::wait_until([&] { return IsWindowEnabled(frame_) != FALSE; }, kTimeout));
-  EXPECT_EQ("Settings cancelled", status_text());
+  // The same command posted again while the dialog runs opens no second dialog.
+  PostMessageA(frame_, WM_COMMAND, IDM_EDIT_SETTINGS, 0);
+  testkit::pump_for(300);
+  struct Count {
+    DWORD pid;
+    int n;
+  } count{app_.pid(), 0};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(lp);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == c->pid && testkit::text_of(w) == demo::kSettingsTitle) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  EXPECT_EQ(1, count.n);
+  close_and_expect_exit_zero(WM_CLOSE, 0);
+}
+
+TEST_F(DemoApp, CommandsOpenOwnedModalDialogsThatCancelCleanly) {
+  start();
+  const struct {
+    int command;
+    const char* title;
+    LRESULT template_id;  // what the dialog answers about itself
+    const char* status;   // after Cancel
+  } cases[] = {
+      {IDM_EDIT_SETTINGS, demo::kSettingsTitle, IDD_SETTINGS, "Settings cancelled"},
+      {IDM_HELP_ABOUT, demo::kAboutTitle, IDD_ABOUT, "About"},
+      {IDM_FILE_OPEN, demo::kOpenTitle, 0, "Cancelled"},
+      {IDM_FILE_SAVE_AS, demo::kSaveTitle, 0, "Cancelled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    PostMessageA(frame_, WM_COMMAND, c.command, 0);
+    HWND dlg = testkit::wait_for_top_window(app_.pid(), demo::kDialogClass, c.title, kTimeout);
+    ASSERT_NE(nullptr, dlg);
+    EXPECT_TRUE(testkit::wait_until([&] { return IsWindowVisible(dlg) != FALSE; }, kTimeout));
+    EXPECT_EQ(frame_, GetWindow(dlg, GW_OWNER));
+    EXPECT_FALSE(IsWindowEnabled(frame_));
+    EXPECT_EQ(c.template_id, send(dlg, q_.template_id));
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(testkit::wait_until([&] { return !IsWindow(dlg); }, kTimeout));
+    EXPECT_TRUE(testkit::wait_until([&] { return IsWindowEnabled(frame_) != FALSE; }, kTimeout));
+    EXPECT_TRUE(testkit::wait_until([&] { return status_text() == c.status; }, kTimeout))
+        << status_text();
+  }
   close_and_expect_exit_zero(WM_CLOSE, 0);
 }
 
