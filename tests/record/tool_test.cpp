@@ -231,3 +231,85 @@ TEST(RecordTool, StopsAfterTheTimeGiven) {
   EXPECT_TRUE(contains(read_shared(job_path), "// Windows declarations begin\r\n// Windows declarations end"));
   EXPECT_TRUE(target.process.running());
 }
+
+namespace {
+
+// The text with every run of digits replaced by one '#': coordinates depend on the demo's layout.
+std::string digits_masked(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      if (out.empty() || out.back() != '#') out += '#';
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t a = text.find(from);
+  if (a == std::string::npos) return std::string();
+  const size_t b = text.find(to, a + from.size());
+  return b == std::string::npos ? std::string() : text.substr(a + from.size(), b - a - from.size());
+}
+
+}  // namespace
+
+// The demo application recorded end to end: real input from vantrel-tour, ended by its Ctrl+Break.
+TEST(RecordTool, TourOfTheDemoApplication) {
+  testkit::ChildProcess demo_app;
+  ASSERT_TRUE(demo_app.start("\"" + testkit::bin_dir() + "demo.exe\""));
+  ASSERT_NE(nullptr, testkit::wait_for_top_window(demo_app.pid(), "VantrelDemoFrame", "Vantrel Demo", 15000));
+  const std::string job_path = testkit::bin_dir() + "record_tour.wsf";
+  DeleteFileA(job_path.c_str());
+  ToolRun tool;
+  ASSERT_TRUE(tool.start("--pid " + std::to_string(demo_app.pid()) + " -o \"" + job_path + "\"", "tour"));
+  ASSERT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "recording thread"); }, 15000)) << tool.err();
+  Sleep(1000);
+  testkit::ChildProcess tour;
+  ASSERT_TRUE(tour.start("\"" + testkit::bin_dir() + "vantrel-tour.exe\""));
+  ASSERT_TRUE(tour.wait(90000));
+  EXPECT_EQ(0u, tour.exit_code());
+  ASSERT_EQ(0, tool.finish()) << tool.out();
+  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 7 action(s)")) << tool.out();
+
+  const std::string job = read_shared(job_path);
+  EXPECT_EQ(
+      "  Main_demo().SetFocus();\r\n"
+      "  Options().Click(#, #, #, #);\r\n"
+      "  Filters().DoubleClick(#, #, #, #);\r\n"
+      "  Options().MouseDown(#, #, #, #);\r\n"
+      "  Options().MouseUp(#, #, #, #);\r\n"
+      "  Main_demo().Command(#);\r\n"
+      "  SettingsDialog().Close();\r\n"
+      "  Edit_#().Click(#, #, #, #);\r\n",
+      digits_masked(between(job, "// Script begin\r\n", "  // Script end")))
+      << job;
+  EXPECT_TRUE(contains(job, "  Main_demo().Command(40105);\r\n")) << job;
+  EXPECT_TRUE(contains(job, "  Options().MouseDown(2, ")) << job;
+  EXPECT_EQ(
+      "function Main_demo()\r\n{\r\n  return macro_player.\r\n    MainWindow(\"demo\", \"\", \"VantrelDemoFrame\");\r\n}\r\n\r\n"
+      "function Options()\r\n{\r\n  return Main_demo().\r\n    ChildDialogByVisibleControl(\"Options\", 1100);\r\n}\r\n\r\n"
+      "function Filters()\r\n{\r\n  return Main_demo().\r\n    ChildDialogByControl(\"Filters\", 1110);\r\n}\r\n\r\n"
+      "function SettingsDialog()\r\n{\r\n  return Main_demo().\r\n    WindowByID(\"SettingsDialog\");\r\n}\r\n\r\n"
+      "function Edit_1124()\r\n{\r\n  return Main_demo().\r\n    Edit(1124, mpRECURSIVE_SEARCH);\r\n}\r\n\r\n",
+      between(job, "// Windows declarations begin\r\n", "// Windows declarations end"));
+
+  const jobs::ScriptRun run = jobs::run_job(job, "record_tour");
+  ASSERT_TRUE(run.ran) << run.error;
+  const std::string m = "MainWindow(\"demo\", \"\", \"VantrelDemoFrame\")";
+  std::vector<std::string> masked;
+  for (const std::string& line : run.lines) masked.push_back(digits_masked(line));
+  EXPECT_EQ(jobs::expect_chains({
+                m + ".SetFocus()",
+                m + ".ChildDialogByVisibleControl(\"Options\", #).Click(#, #, #, #)",
+                m + ".ChildDialogByControl(\"Filters\", #).DoubleClick(#, #, #, #)",
+                m + ".ChildDialogByVisibleControl(\"Options\", #).MouseDown(#, #, #, #)",
+                m + ".ChildDialogByVisibleControl(\"Options\", #).MouseUp(#, #, #, #)",
+                m + ".Command(#)",
+                m + ".WindowByID(\"SettingsDialog\").Close()",
+                m + ".Edit(#, #).Click(#, #, #, #)",
+            }),
+            masked);
+}

@@ -15,16 +15,15 @@
 #include <vector>
 
 #include "options.h"
-#include "recorder/mrRecorder.h"
+#include "recorder/vantrel.h"
 #include "support/handles.h"
-#include "window/mrBaseWindow.h"
 
 namespace {
 
 using record::ExitCode;
 
 // Posted by the hooks in the target when the user presses Ctrl+Break there.
-constexpr UINT kStopFromTarget = WM_USER + 100;
+constexpr UINT kStopFromTarget = vantrel::kStopNotification;
 // Posted by our console handler on Ctrl+C.
 constexpr UINT kStopFromConsole = WM_APP + 1;
 constexpr char kWindowClass[] = "VantrelRecordWindow";
