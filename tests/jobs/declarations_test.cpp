@@ -1,0 +1,117 @@
+// What the factories answer when the job declares a window: the generic recorder's rules in
+// order, the name-based declaration, and the base declaration of the control recorders.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "capture/factory_table.h"
+#include "recorder/mrRecorder.h"
+#include "window/mrWindowInfo.h"
+
+namespace {
+
+struct Entry {
+  const char* module = "";
+  const char* text = "";
+  const char* class_name = "";
+  const char* name = "";
+  int64_t id = 0;
+  int64_t style = WS_CHILD;
+  int64_t ex_style = 0;
+  bool is_main = false;
+};
+
+mrWindowInfo info_of(const Entry& e) {
+  mrWindowInfo w{};
+  std::strcpy(w.module_name, e.module);
+  std::strcpy(w.text, e.text);
+  std::strcpy(w.class_name, e.class_name);
+  std::strcpy(w.name, e.name);
+  w.id = e.id;
+  w.style = e.style;
+  w.ex_style = e.ex_style;
+  w.is_main = e.is_main;
+  return w;
+}
+
+struct Case {
+  const char* what;
+  Entry entry;
+  mrDeclarationRes result;
+  const char* declaration;
+  const char* recursive;
+  const char* variable;
+};
+
+void check(int slot, const Case& c) {
+  mrActionFactory* factory = vantrel::get_factory(slot, true);
+  ASSERT_NE(nullptr, factory);
+  const mrWindowInfo w = info_of(c.entry);
+  std::string decl = "untouched", recursive = "untouched", var = "untouched";
+  EXPECT_EQ(c.result, factory->get_declaration(&w, decl, recursive, var)) << c.what;
+  EXPECT_EQ(c.declaration, decl) << c.what;
+  EXPECT_EQ(c.recursive, recursive) << c.what;
+  EXPECT_EQ(c.variable, var) << c.what;
+}
+
+}  // namespace
+
+TEST(Declarations, GenericWindow) {
+  mrRecorder recorder;  // binds the factories and gives them the namer
+  const long long popup = static_cast<long long>(static_cast<uint32_t>(WS_POPUP));
+  const Case cases[] = {
+      {"main window with a framework class", {"demo", "Demo", "Afx:400000:b:10003:6:3e50b9", "", 0, WS_OVERLAPPEDWINDOW, 0, true},
+       drMAIN_WINDOW, "MainWindow(\"demo\", \"\", \"Afx\")", "MainWindow(\"demo\", \"\", \"Afx\")", "Main_demo"},
+      {"main window: the name does not count, the module is cut at its full stop",
+       {"my.app", "", "Frame", "Main", 0, WS_OVERLAPPEDWINDOW, 0, true},
+       drMAIN_WINDOW, "MainWindow(\"my.app\", \"\", \"Frame\")", "MainWindow(\"my.app\", \"\", \"Frame\")", "Main_my"},
+      {"named window", {"", "Tool options", "AfxWnd140d", "Tool\"Options", 12},
+       drBY_NAME, "WindowByID(\"Tool\\\"Options\")", "WindowByID(\"Tool\\\"Options\")", "Tool\"Options"},
+      {"owned modal dialog, whatever its caption", {"", "Settings", "#32770", "", 0, popup | DS_MODALFRAME},
+       drACTIVE_DIALOG, "ActiveDialog()", "ActiveDialog()", "ActiveDialog"},
+      {"MDI child", {"", "Doc1", "AfxFrameOrView140", "", 0, WS_CHILD, WS_EX_MDICHILD},
+       drACTIVE_DOCUMENT, "ActiveDocument()", "ActiveDocument()", "ActiveDocument"},
+      {"child dialog found by a hidden label without ID", {"", "Options", "mrDialogByControlClass", "", 0},
+       drCHILD, "ChildDialogByControl(\"Options\")", "ChildDialogByControl(\"Options\")", "Options"},
+      {"child dialog found by a hidden label", {"", "Options", "mrDialogByControlClass", "", 5},
+       drCHILD, "ChildDialogByControl(\"Options\", 5)", "ChildDialogByControl(\"Options\", 5)", "Options"},
+      {"child dialog found by a visible label", {"", "Options", "mrDialogByVisControlClass", "", 7},
+       drCHILD, "ChildDialogByVisibleControl(\"Options\", 7)", "ChildDialogByVisibleControl(\"Options\", 7)", "Options"},
+      {"child dialog with a caption", {"", "Page 1", "#32770", "", 0},
+       drCHILD, "ChildDialog(\"Page 1\")", "ChildDialog(\"Page 1\", 0, mpRECURSIVE_SEARCH)", "Page 1"},
+      {"child dialog with an ID", {"", "", "#32770", "", 12},
+       drCHILD, "ChildDialog(\"\", 12)", "ChildDialog(\"\", 12, mpRECURSIVE_SEARCH)", "Dialog_12"},
+      {"modeless pop-up dialog without caption", {"", "", "#32770", "", 0, popup},
+       drUNNAMED_DIALOG, "ChildDialog(\"\")", "ChildDialog(\"\", 0, mpRECURSIVE_SEARCH)", "Dialog_"},
+      {"control bar: no caption in the declaration", {"", "Toolbox", "AfxControlBar140d", "", 0},
+       drCHILD, "ChildWindow(\"\", \"AfxControlBar\")", "ChildWindow(\"\", \"AfxControlBar\", 0, mpRECURSIVE_SEARCH)", "Toolbox"},
+      {"window with text and ID", {"", "a\"b\tc", "Static", "", 3},
+       drCHILD, "ChildWindow(\"a\\\"b\\tc\", \"Static\", 3)", "ChildWindow(\"a\\\"b\\tc\", \"Static\", 3, mpRECURSIVE_SEARCH)", "a\"b\tc"},
+      {"window with an ID only", {"", "", "Foo42", "", 9},
+       drCHILD, "ChildWindow(\"\", \"Foo\", 9)", "ChildWindow(\"\", \"Foo\", 9, mpRECURSIVE_SEARCH)", "Foo_9"},
+      {"window with neither", {"", "", "Foo42", "", 0},
+       drCHILD, "ChildWindow(\"\", \"Foo\")", "ChildWindow(\"\", \"Foo\", 0, mpRECURSIVE_SEARCH)", "Foo"},
+  };
+  for (const Case& c : cases) check(ftWINDOW, c);
+}
+
+TEST(Declarations, BaseDeclarationOfAControlRecorder) {
+  mrRecorder recorder;
+  recorder.get_namer().add_constant("resource", "IDC_NAME", 1002);
+  const Case cases[] = {
+      {"edit box by its ID", {"", "", "Edit", "", 1001},
+       drCHILD, "Edit(1001)", "Edit(1001, mpRECURSIVE_SEARCH)", "Edit_1001"},
+      {"edit box whose ID the namer names", {"", "", "Edit", "", 1002},
+       drCHILD, "Edit(resource.IDC_NAME)", "Edit(resource.IDC_NAME, mpRECURSIVE_SEARCH)", "Edit_resource.IDC_NAME"},
+      {"the ID 0 is named as well", {"", "", "Edit", "", 0},
+       drCHILD, "Edit(0)", "Edit(0, mpRECURSIVE_SEARCH)", "Edit_0"},
+      {"named edit box", {"", "", "Edit", "Name", 1001},
+       drBY_NAME, "EditByID(\"Name\")", "EditByID(\"Name\")", "Name"},
+      {"another class: outputs untouched", {"", "", "EDIT", "Name", 1001},
+       drNONE, "untouched", "untouched", "untouched"},
+  };
+  for (const Case& c : cases) check(ftEDIT, c);
+}
