@@ -33,7 +33,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // One run of the tool with its standard output and error in files of the bin folder.
 class ToolRun {
  public:
-  bool start(const std::string& args, const std::string& tag) {
+  bool start(const std::string& args, const std::string& tag, DWORD flags = 0) {
     out_path_ = testkit::bin_dir() + "record_" + tag + ".out";
     err_path_ = testkit::bin_dir() + "record_" + tag + ".err";
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -49,9 +49,10 @@ class ToolRun {
     si.hStdError = err.get();
     PROCESS_INFORMATION pi{};
     std::string command = "\"" + testkit::bin_dir() + "vantrel-record.exe\" " + args;
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, testkit::bin_dir().c_str(), &si, &pi))
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, flags, nullptr, testkit::bin_dir().c_str(), &si, &pi))
       return false;
     process_.reset(pi.hProcess);
+    pid_ = pi.dwProcessId;
     CloseHandle(pi.hThread);
     return true;
   }
@@ -67,10 +68,12 @@ class ToolRun {
     return static_cast<int>(code);
   }
   std::string out() const { return read_shared(out_path_); }
+  DWORD pid() const { return pid_; }
   std::string err() const { return read_shared(err_path_); }
 
  private:
   vantrel::unique_process process_;
+  DWORD pid_ = 0;
   std::string out_path_, err_path_;
 };
 
@@ -312,4 +315,23 @@ TEST(RecordTool, TourOfTheDemoApplication) {
                 m + ".Edit(#, #).Click(#, #, #, #)",
             }),
             masked);
+}
+
+TEST(RecordTool, CtrlCInItsConsole) {
+  Target target;
+  ASSERT_TRUE(target.start());
+  ToolRun tool;
+  ASSERT_TRUE(tool.start("--pid " + std::to_string(target.process.pid()), "ctrl_c", CREATE_NEW_CONSOLE));
+  ASSERT_TRUE(testkit::wait_until([&] { return contains(tool.err(), "recording thread"); }, 15000)) << tool.err();
+  // Ctrl+C reaches every process of a console: join the tool's, and let this test ignore it.
+  FreeConsole();
+  ASSERT_TRUE(AttachConsole(tool.pid())) << GetLastError();
+  SetConsoleCtrlHandler(nullptr, TRUE);
+  EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+  const int code = tool.finish();
+  FreeConsole();
+  SetConsoleCtrlHandler(nullptr, FALSE);
+  EXPECT_EQ(0, code);
+  EXPECT_TRUE(contains(tool.err(), "stopped (Ctrl+C): 0 action(s)")) << tool.err();
+  EXPECT_EQ(0u, tool.out().find("<job>\r\n"));
 }
