@@ -461,6 +461,8 @@ struct mrResMapIO {
         std::string name, ext;
         Item item;
         zip.get_current_file_info(name);
+        // Folder entries ("headers/"), which other zip tools write, name no header or library.
+        if (!name.empty() && name.back() == '/') continue;
         cmUnZip::split_path(name, item.folder, item.base, ext);
         rc = zip.open_current_file();
         if (rc != cmZIP_OK) break;
