@@ -110,24 +110,6 @@ void remove_tree(const std::string& folder) {
   RemoveDirectoryA(folder.c_str());
 }
 
-// The local last-write date of a file, for its archive entry.
-cmZipDate file_date(const std::string& path) {
-  cmZipDate date;
-  WIN32_FILE_ATTRIBUTE_DATA info;
-  FILETIME local;
-  SYSTEMTIME st;
-  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info) &&
-      FileTimeToLocalFileTime(&info.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &st)) {
-    date.year = st.wYear;
-    date.month = st.wMonth;
-    date.day = st.wDay;
-    date.hour = st.wHour;
-    date.minute = st.wMinute;
-    date.second = st.wSecond;
-  }
-  return date;
-}
-
 // Puts a completed new file in place of the old one.
 long replace_file(const std::string& from, const std::string& to) {
   if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -700,7 +682,16 @@ int mrIDNamer::save_all_declarations(const std::string& script_path) {
 int mrIDNamer::add_file_to_zip(cmZip& zip, const std::string& file_path, const std::string& folder) {
   std::string entry = file_name_of(file_path);
   if (!folder.empty()) entry = folder + "/" + entry;
-  zip.open_new_file_in_zip(entry, 1, 7, file_date(file_path), std::string());
+  int stamp[6];
+  file_modified_date(file_path, stamp);
+  cmZipDate date;
+  date.year = static_cast<unsigned>(stamp[0]);
+  date.month = static_cast<unsigned>(stamp[1]);
+  date.day = static_cast<unsigned>(stamp[2]);
+  date.hour = static_cast<unsigned>(stamp[3]);
+  date.minute = static_cast<unsigned>(stamp[4]);
+  date.second = static_cast<unsigned>(stamp[5]);
+  zip.open_new_file_in_zip(entry, 1, 7, date, std::string());
   std::ifstream in(file_path, std::ios::binary);
   zip.zip_current_file(in, 65000);
   zip.close_file_in_zip();
