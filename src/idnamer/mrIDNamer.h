@@ -105,6 +105,8 @@ class VANTREL_API mrIDNamer : public mrLog {
   int process_header_file(mrLibraryRes* library, const std::string& path);
   // Reads one resource script into its library; 0 when it cannot be opened or is malformed.
   int process_resource_file(const std::string& path);
+  // Reads the scripts of every project listed in a project description file (COM initialised).
+  long process_all_libs(const std::string& path);
 
   // ---- the stored map ----
   static std::string get_res_path();
