@@ -3,9 +3,12 @@
 // IDs into symbolic script expressions, and keeps that model between runs as the resource map
 // ("ui_map.rcz" with the constants script "ui_consts.js" beside it).
 //
-// The model and its queries need nothing of Windows; the map operations (MSXML, files, the zip
-// archive) live in mrResMap.cpp. Map results are HRESULT-style codes held in a `long` (the type
-// HRESULT is): 0 success, 0x80004005 generic failure, or the failing call's code.
+// The model and its queries (mrIDNamer.cpp), the header scanner (mrHeaderScan.cpp) and the
+// resource-script reader (mrResScript.cpp) need nothing of Windows. The platform work lives beside
+// them: path expansion and include search (mrNamerPaths.cpp), the stored map with MSXML, files and
+// the zip archive (mrResMap.cpp, mrXmlDom.cpp) and library processing (mrLibraries.cpp).
+// Map results are HRESULT-style codes held in a `long` (the type HRESULT is): 0 success,
+// 0x80004005 generic failure, or the failing call's code.
 #pragma once
 
 #include <cstdint>

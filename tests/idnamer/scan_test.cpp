@@ -142,6 +142,17 @@ TEST(HeaderScan, PlatformHeaderLocation) {
   n.calculate_platform_header_path();
   EXPECT_EQ("c:\\fixed\\winuser.h", n.platform_header_path);
   EXPECT_EQ("c:\\fixed", n.get_platform_sdk_include_dir());
+  // Other tests look for the real platform header: the variables are put back afterwards.
+  struct SavedVariable {
+    std::string name, value;
+    bool set;
+    explicit SavedVariable(const char* n) : name(n), value(32767, '\0') {
+      const DWORD len = GetEnvironmentVariableA(n, &value[0], static_cast<DWORD>(value.size()));
+      set = len != 0;
+      value.resize(len);
+    }
+    ~SavedVariable() { SetEnvironmentVariableA(name.c_str(), set ? value.c_str() : nullptr); }
+  } saved[] = {SavedVariable("ProgramFiles"), SavedVariable("ProgramFiles(x86)"), SavedVariable("VS150COMNTOOLS")};
   SetEnvironmentVariableA("ProgramFiles", "c:\\pf");
   SetEnvironmentVariableA("ProgramFiles(x86)", "c:\\pf86");
   TestNamer fresh;
@@ -170,6 +181,30 @@ TEST(HeaderScan, ReadsTheMingwHeaders) {
   EXPECT_EQ(1, general.constants.at("IDOK"));
   EXPECT_EQ(2, general.constants.at("IDCANCEL"));
   EXPECT_EQ(0u, general.constants.count("IDI_APPLICATION"));
+}
+
+}  // namespace
+
+namespace {
+
+// Header keys as on the product's machines, where the sources lie on drive P:. The test run
+// gives Wine that drive: a link in the prefix's dosdevices to build/idnamer/pdrive.
+TEST(HeaderScan, KeysFromDriveP) {
+  if (!files::exists("P:\\")) GTEST_SKIP() << "no drive P: in this Wine prefix";
+  const std::string root = "P:";
+  files::make_dirs(root + "\\devel\\foo.dev\\source");
+  files::make_dirs(root + "\\sdk\\include\\bar");
+  ASSERT_TRUE(files::write(root + "\\devel\\foo.dev\\source\\resource.h",
+                           "#define IDC_OK_BUTTON 1001\n#include \"..\\..\\..\\sdk\\include\\bar\\ids.h\"\n"));
+  ASSERT_TRUE(files::write(root + "\\sdk\\include\\bar\\ids.h", "#define IDC_BAR 7\n"));
+  TestNamer n;
+  mrLibraryRes* lib = n.add_lib("foo");
+  ASSERT_EQ(1, n.process_header_file(lib, "P:\\Devel\\Foo.dev\\Source\\Resource.h"));
+  ASSERT_EQ(1u, n.headers.count("foo"));
+  EXPECT_EQ("p:\\devel\\foo.dev\\source\\resource.h", n.headers.at("foo")->path);
+  EXPECT_EQ("foo.IDC_OK_BUTTON", n.values.at(1001).front());
+  EXPECT_EQ("bar.IDC_BAR", n.values.at(7).front());
+  EXPECT_EQ(2u, lib->headers.size());
 }
 
 }  // namespace

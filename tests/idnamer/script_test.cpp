@@ -280,3 +280,28 @@ TEST(ResScript, RandomAndMutatedInputEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The platform header found where the namer looks for it (the test run puts mingw-w64's winuser.h
+// there): every library gets IDOK and its kin under "general".
+TEST(ResScript, PlatformHeaderFromItsLocation) {
+  TestNamer n;
+  n.calculate_platform_header_path();
+  if (!files::exists(n.platform_header_path)) GTEST_SKIP() << "no platform header at " << n.platform_header_path;
+  EXPECT_EQ(files::to_lower(n.get_platform_sdk_include_dir()),
+            files::to_lower(TestNamer::expand_path("%ProgramFiles%\\Windows Kits\\10\\Include\\10.0.17134.0\\um")));
+  const std::string dir = files::fresh_dir("platform_header");
+  ASSERT_TRUE(files::write(dir + "\\app.h", "#define IDD_ABOUT 100\n"));
+  ASSERT_TRUE(files::write(dir + "\\app.rc", "#include \"app.h\"\nIDD_ABOUT DIALOG 0,0,1,1\nBEGIN\n"
+                                            "  DEFPUSHBUTTON \"OK\",IDOK,1,1,1,1\n  PUSHBUTTON \"Cancel\",IDCANCEL,1,1,1,1\nEND\n"));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(1, n.process_resource_file(dir + "\\app.rc"));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(1u, n.libraries.at("app")->headers.count("general"));
+  EXPECT_EQ(1, n.headers.at("general")->constants.at("IDOK"));
+  EXPECT_EQ("general.IDOK", n.get_definition(1, "IDC_", 100, "app"));
+  EXPECT_EQ("general.IDCANCEL", n.get_definition(2, "IDC_", 100, "app"));
+}
+
+}  // namespace
