@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "idnamer/mrIDNamer.h"
+#include "idnamer/mrXmlDom.h"
 #include "support/format.h"
 #include "support/handles.h"
 #include "support/write_fault.h"
 #include "support/zip.h"
-#include "idnamer/mrXmlDom.h"
 
 using vantrel::com_ptr;
 using vantrel::unique_bstr;
