@@ -169,10 +169,10 @@ long append_text(IXMLDOMDocument* doc, IXMLDOMNode* parent, const std::string& t
   return parent->appendChild(node.get(), added.put());
 }
 
-// Builds `spec` into `element`: before each child a line feed and two spaces per nesting level of
+// Builds `shape` into `element`: before each child a line feed and two spaces per nesting level of
 // the child, after the last child a line feed and the element's own indentation.
-long build_element(IXMLDOMDocument* doc, IXMLDOMElement* element, const XmlElement& spec, int level) {
-  for (const auto& a : spec.attributes) {
+long build_element(IXMLDOMDocument* doc, IXMLDOMElement* element, const XmlElement& shape, int level) {
+  for (const auto& a : shape.attributes) {
     unique_bstr bname = to_bstr(a.first);
     unique_bstr bvalue = to_bstr(a.second);
     VARIANT v;
@@ -182,24 +182,24 @@ long build_element(IXMLDOMDocument* doc, IXMLDOMElement* element, const XmlEleme
     const HRESULT hr = element->setAttribute(bname.get(), v);
     if (FAILED(hr)) return hr;
   }
-  if (spec.has_value) {
+  if (shape.has_value) {
     unique_bstr bname = to_bstr("value");
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_I8;
-    v.llVal = spec.value;
+    v.llVal = shape.value;
     const HRESULT hr = element->setAttribute(bname.get(), v);
     if (FAILED(hr)) return hr;
   }
-  if (spec.children.empty()) return 0;
-  for (const XmlElement& child_spec : spec.children) {
+  if (shape.children.empty()) return 0;
+  for (const XmlElement& child_shape : shape.children) {
     long hr = append_text(doc, element, "\n" + std::string(2 * static_cast<size_t>(level + 1), ' '));
     if (FAILED(hr)) return hr;
     com_ptr<IXMLDOMElement> child;
-    unique_bstr bname = to_bstr(child_spec.name);
+    unique_bstr bname = to_bstr(child_shape.name);
     hr = doc->createElement(bname.get(), child.put());
     if (FAILED(hr)) return hr;
-    hr = build_element(doc, child.get(), child_spec, level + 1);
+    hr = build_element(doc, child.get(), child_shape, level + 1);
     if (FAILED(hr)) return hr;
     com_ptr<IXMLDOMNode> added;
     hr = element->appendChild(child.get(), added.put());
