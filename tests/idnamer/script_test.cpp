@@ -305,3 +305,27 @@ TEST(ResScript, PlatformHeaderFromItsLocation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resource script that nobody here wrote, when the build machine has one (the Free Pascal
+// documentation ships a small Windows CE sample): menus, accelerators and string tables only.
+TEST(ResScript, ThirdPartyScript) {
+  const std::string script = files::win_path("/usr/share/doc/fp-compiler/3.2.2/wince/SysInfo/sysinfo.rc");
+  if (!files::exists(script)) GTEST_SKIP() << "no third-party script on this machine";
+  TestNamer n;
+  n.platform_header_path = "z:\\nonexistent\\winuser.h";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(1, n.process_resource_file(script));
+  EXPECT_EQ("Processing 'sysinfo.rc'...\n", testing::internal::GetCapturedStdout());
+  const mrLibraryRes& lib = *n.libraries.at("sysinfo");
+  EXPECT_TRUE(lib.dialogs.empty());
+  const mrHeader& general = *n.headers.at("general");
+  EXPECT_EQ(40004, general.constants.at("IDM_QUIT"));
+  EXPECT_EQ(101, general.constants.at("IDC_SYSINFO"));
+  EXPECT_EQ(0u, general.constants.count("IDS_HELP"));
+  EXPECT_EQ(0u, general.constants.count("IDI_SYSINFO"));
+  EXPECT_EQ("general.IDM_HELP_ABOUT", n.get_definition(40003, "IDM_", 0, ""));
+}
+
+}  // namespace
