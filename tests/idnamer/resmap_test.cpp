@@ -200,7 +200,7 @@ TEST_F(ResMap, LoadsArchivesOfTheZipTool) {
   TestNamer expected;
   ASSERT_EQ(0, expected.load_res_map(files::source_path("tests/idnamer/data/map/ui_map.rcz")));  // the folders
   ASSERT_FALSE(expected.headers.empty());
-  for (const char* name : {"zip_deflated.rcz", "zip_stored.rcz"}) {
+  for (const char* name : {"zip_deflated.rcz", "zip_stored.rcz", "zip_streamed.rcz"}) {
     TestNamer n;
     ASSERT_EQ(0, n.load_res_map(files::win_path(VANTREL_IDNAMER_FIXTURES "/") + name)) << name;
     EXPECT_EQ(dump_model(expected), dump_model(n)) << name;

@@ -96,7 +96,7 @@ TEST(Zip, EmptyArchive) {
 
 // Archives that the build machine's zip tool made from the map fixtures, deflated and stored.
 TEST(Zip, ReadsArchivesOfTheZipTool) {
-  for (const char* name : {"zip_deflated.rcz", "zip_stored.rcz"}) {
+  for (const char* name : {"zip_deflated.rcz", "zip_stored.rcz", "zip_streamed.rcz"}) {
     cmUnZip unzip;
     ASSERT_EQ(cmZIP_OK, unzip.open(files::win_path(VANTREL_IDNAMER_FIXTURES "/") + name)) << name;
     int rc = 0;
