@@ -1,6 +1,14 @@
 // The ID namer: a model of the target application's resources (header constants by header key,
 // libraries with their dialogs and control names) that turns numeric control, dialog and command
-// IDs into symbolic script expressions.
+// IDs into symbolic script expressions, and keeps that model between runs as the resource map
+// ("ui_map.rcz" with the constants script "ui_consts.js" beside it).
+//
+// The model and its queries (mrIDNamer.cpp), the header scanner (mrHeaderScan.cpp) and the
+// resource-script reader (mrResScript.cpp) need nothing of Windows. The platform work lives beside
+// them: path expansion and include search (mrNamerPaths.cpp), the stored map with MSXML, files and
+// the zip archive (mrResMap.cpp, mrXmlDom.cpp) and library processing (mrLibraries.cpp).
+// Map results are HRESULT-style codes held in a `long` (the type HRESULT is): 0 success,
+// 0x80004005 generic failure, or the failing call's code.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +20,16 @@
 #include "support/platform.h"
 
 class mrLibraryRes;
+class cmZip;
+
+// One lexeme of a resource script.
+class VANTREL_API mrLexem {
+ public:
+  enum { ltNONE = 0, ltIDENTIFIER = 1, ltINTEGER = 2, ltSEPARATOR = 3, ltSTRING = 4 };
+  std::string text;  // for a string: the content without quotes, escapes resolved
+  int64_t value = 0;  // the number of an integer lexeme
+  int type = ltNONE;
+};
 
 // Abstract log sink of the namer.
 class VANTREL_API mrLog {
@@ -31,6 +49,13 @@ class VANTREL_API mrHeader {
 class VANTREL_API mrDialogRes {
  public:
   mrDialogRes(const std::string& dialog_name, mrLibraryRes& owner) : name(dialog_name), library(owner) {}
+  mrDialogRes(const mrDialogRes&) = delete;
+  mrDialogRes& operator=(const mrDialogRes&) = delete;
+
+  // Enters the control under the value its name has in the library's headers; prints an error
+  // line (uncounted) when no header of the library defines the name.
+  void add_control(const std::string& control_name);
+
   std::string name;
   std::map<int64_t, std::string> controls;
   mrLibraryRes& library;
@@ -38,6 +63,16 @@ class VANTREL_API mrDialogRes {
 
 class VANTREL_API mrLibraryRes {
  public:
+  mrLibraryRes() = default;
+  explicit mrLibraryRes(const std::string& library_name) : name(library_name) {}
+  mrLibraryRes(const mrLibraryRes&) = delete;
+  mrLibraryRes& operator=(const mrLibraryRes&) = delete;
+
+  // Replaces any dialog of that ID by a new one without controls.
+  mrDialogRes* add_dialog(const std::string& dialog_name, uint32_t id);
+  // The value of `constant_name` in the first of the library's headers (key order) that holds it.
+  bool find_constant(const std::string& constant_name, int64_t& value) const;
+
   std::string name;
   std::map<uint32_t, std::unique_ptr<mrDialogRes>> dialogs;
   std::map<std::string, mrHeader*> headers;  // not owned: the namer owns every header
@@ -52,13 +87,81 @@ class VANTREL_API mrIDNamer : public mrLog {
 
   void clear() {}
 
+  // Registers `constant` with `value` under header `header_key` (created when missing).
+  void add_constant(const std::string& header_key, const std::string& constant, int64_t value);
+  // A control the application creates at run time; 1 when it was entered into its dialog.
+  int add_dynamic_control(const std::string& library, const std::string& dialog, const std::string& header_key,
+                          const std::string& control, int value);
+  // The script expression for `id`: a qualified or bare name, names joined by " | ", or the number.
+  std::string get_definition(int64_t id, const std::string& prefix, uint32_t dialog_id,
+                             const std::string& library) const;
+
   void warning(const std::string& message) override;
   void error(const std::string& message) override;
+
+  // ---- building the model from headers and resource scripts ----
+  void add_include_path(const std::string& folder);
+  void add_lib_path(const std::string& folder);
+  std::string get_platform_sdk_include_dir();
+  static std::string get_atlmfc_include_dir();
+  // Reads one header (once per build); 1 when read now or earlier, 0 when it cannot be opened.
+  int process_header_file(mrLibraryRes* library, const std::string& path);
+  // Reads one resource script into its library; 0 when it cannot be opened or is malformed.
+  int process_resource_file(const std::string& path);
+  // Reads the scripts of every project listed in a project description file (COM initialised).
+  long process_all_libs(const std::string& path);
+
+  // ---- the stored map ----
+  static std::string get_res_path();
+  static std::string get_res_file();
+  static std::string get_const_file();
+  long load_def_map();
+  long save_def_map();
+  long update_def_map();
 
   static const std::string general_head;
 
  protected:
   void clear_all();
+  mrLibraryRes* add_lib(const std::string& name);
+  mrHeader* add_header(mrLibraryRes* library, const std::string& key, const std::string& path);
+  void add_constant(const std::string& constant, int64_t value, mrHeader* header);
+  static int64_t to_int(const std::string& text);
+
+  long load_res_map(const std::string& archive_path);
+  long save_res_map(const std::string& archive_path);
+  long check_res_map(const std::string& archive_path);
+  int save_all_declarations(const std::string& script_path);
+  static int add_file_to_zip(cmZip& zip, const std::string& file_path, const std::string& folder);
+  static int add_dir_to_zip(cmZip& zip, const std::string& folder_path, const std::string& folder);
+  // The text of the constants script (CR LF line ends).
+  std::string declarations_text() const;
+
+  // Header scanning.
+  static std::string expand_path(const std::string& path);
+  void calculate_platform_header_path();
+  int process_header_in_paths(mrLibraryRes* library, const std::string& include_name, const std::string& including_path);
+  void process_line(const std::string& line, mrLibraryRes* library, mrHeader* header);
+  // The header key of an expanded, lower-cased path: "general" unless a path on drive p: names it.
+  static std::string header_key(const std::string& lower_path);
+  static void file_modified_date(const std::string& path, int date[6]);
+
+  // The resource-script lexer: each reader advances `pos` and returns 1 on success.
+  static int skip_blanks(const std::string& text, int& pos);
+  static int next_line(const std::string& text, int& pos);
+  static int parse_int(const std::string& text, int& pos, mrLexem& lexem);
+  static int parse_id(const std::string& text, int& pos, mrLexem& lexem);
+  static int parse_string(const std::string& text, int& pos, mrLexem& lexem);
+  static int parse_separator(const std::string& text, int& pos, mrLexem& lexem);
+  static int next_lexeme(const std::string& text, int& pos, mrLexem& lexem);
+  // The statements of a script's text (read from `script_path`) into `library`.
+  int process_resource_text(mrLibraryRes* library, const std::string& text, const std::string& script_path);
+
+  // Registers the qualified name header_key.constant under `value` (one-character rule).
+  void register_name(const std::string& constant, int64_t value, const std::string& header_key);
+
+ private:
+  friend struct mrResMapIO;  // the XML, file and archive work of the map operations
 
  public:
   std::map<std::string, std::unique_ptr<mrHeader>> headers;

@@ -1,0 +1,618 @@
+// The resource map: the namer's model kept as XML files (one per header key, one per library),
+// packed into "ui_map.rcz", with the constants script "ui_consts.js" beside it.
+//
+// Saving never loses the stored map. Everything new is first written beside the old files: the
+// XML files into a staging folder next to the archive, the archive and the script into ".tmp"
+// files. Only when all of that is complete are the old files replaced, one rename each. A save
+// that fails before that point (disk full, a file that cannot be written, the process killed)
+// leaves the previous map and script as they were.
+//
+// XML goes through the platform's MSXML DOM (ProgID "MSXML.DOMDocument"); the caller has
+// initialised COM on this thread, as the recorder's host does. Wine's MSXML drops whitespace-only
+// text nodes on load, which the readers never rely on.
+#include <windows.h>
+#include <msxml.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "idnamer/mrIDNamer.h"
+#include "idnamer/mrXmlDom.h"
+#include "support/format.h"
+#include "support/handles.h"
+#include "support/write_fault.h"
+#include "support/zip.h"
+
+using vantrel::com_ptr;
+using vantrel::unique_bstr;
+using namespace vantrel::xml;
+
+namespace {
+
+constexpr long kFail = static_cast<long>(0x80004005UL);  // E_FAIL
+const char kFallbackResPath[] = "P:\\devel\\utestsuite\\scriptinclude";
+
+// ---- paths and files ----------------------------------------------------------------------------
+
+std::string main_application_folder() {
+  char path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return std::string();
+  PathRemoveFileSpecA(path);
+  return path;
+}
+
+// One platform path join, resolving "." and ".." steps; empty when the result would not fit.
+std::string join(const std::string& folder, const std::string& name) {
+  char out[MAX_PATH] = {};
+  if (folder.size() >= MAX_PATH || name.size() >= MAX_PATH) return std::string();
+  if (PathCombineA(out, folder.c_str(), name.c_str()) == nullptr) return std::string();
+  return out;
+}
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string file_name_of(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string without_extension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool folder_exists(const std::string& path) {
+  const DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+long last_error_result() {
+  const DWORD e = GetLastError();
+  return e == 0 ? kFail : static_cast<long>(HRESULT_FROM_WIN32(e));
+}
+
+// Full paths of the "*.xml" files of a folder, in the platform's enumeration order.
+std::vector<std::string> xml_files(const std::string& folder) {
+  std::vector<std::string> files;
+  WIN32_FIND_DATAA data;
+  vantrel::unique_find find(FindFirstFileA(join(folder, "*.xml").c_str(), &data));
+  if (!find) return files;
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) files.push_back(join(folder, data.cFileName));
+  } while (FindNextFileA(find.get(), &data));
+  return files;
+}
+
+// Removes a folder with the files directly inside it and its subfolders one level down.
+void remove_tree(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  vantrel::unique_find find(FindFirstFileA(join(folder, "*").c_str(), &data));
+  if (find) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = join(folder, name);
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        remove_tree(path);
+      } else {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(find.get(), &data));
+  }
+  find.reset();
+  RemoveDirectoryA(folder.c_str());
+}
+
+// Puts a completed new file in place of the old one.
+long replace_file(const std::string& from, const std::string& to) {
+  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const long hr = last_error_result();
+    DeleteFileA(from.c_str());
+    return hr;
+  }
+  return 0;
+}
+
+// Writes `text` to a new file at `path` (created or truncated); false when any step fails, and the
+// half-written file is removed.
+bool write_whole_file(const std::string& path, const std::string& text) {
+  vantrel::unique_file file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  bool ok = true;
+  const size_t block = 4096;
+  for (size_t at = 0; ok && at < text.size(); at += block) {
+    const DWORD n = static_cast<DWORD>(std::min(block, text.size() - at));
+    DWORD written = 0;
+    ok = vantrel::write_step_allowed() && WriteFile(file.get(), text.data() + at, n, &written, nullptr) &&
+         written == n;
+  }
+  ok = ok && FlushFileBuffers(file.get());
+  file.reset();
+  if (!ok) DeleteFileA(path.c_str());
+  return ok;
+}
+
+// A "value" attribute: a signed decimal number of the full 64 bits; 0 when absent or not a number.
+int64_t value_attribute(IXMLDOMNode* node) {
+  const std::string text = attribute(node, "value");
+  const char* p = text.c_str();
+  char* end = nullptr;
+  const long long v = std::strtoll(p, &end, 10);
+  return end == p ? 0 : static_cast<int64_t>(v);
+}
+
+// An element to write: its name, its attributes and its children.
+struct XmlElement {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  bool has_value = false;
+  int64_t value = 0;
+  std::vector<XmlElement> children;
+};
+
+long append_text(IXMLDOMDocument* doc, IXMLDOMNode* parent, const std::string& text) {
+  com_ptr<IXMLDOMText> node;
+  unique_bstr btext = to_bstr(text);
+  HRESULT hr = doc->createTextNode(btext.get(), node.put());
+  if (FAILED(hr)) return hr;
+  com_ptr<IXMLDOMNode> added;
+  return parent->appendChild(node.get(), added.put());
+}
+
+// Builds `shape` into `element`: before each child a line feed and two spaces per nesting level of
+// the child, after the last child a line feed and the element's own indentation.
+long build_element(IXMLDOMDocument* doc, IXMLDOMElement* element, const XmlElement& shape, int level) {
+  for (const auto& a : shape.attributes) {
+    unique_bstr bname = to_bstr(a.first);
+    unique_bstr bvalue = to_bstr(a.second);
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = bvalue.get();
+    const HRESULT hr = element->setAttribute(bname.get(), v);
+    if (FAILED(hr)) return hr;
+  }
+  if (shape.has_value) {
+    unique_bstr bname = to_bstr("value");
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I8;
+    v.llVal = shape.value;
+    const HRESULT hr = element->setAttribute(bname.get(), v);
+    if (FAILED(hr)) return hr;
+  }
+  if (shape.children.empty()) return 0;
+  for (const XmlElement& child_shape : shape.children) {
+    long hr = append_text(doc, element, "\n" + std::string(2 * static_cast<size_t>(level + 1), ' '));
+    if (FAILED(hr)) return hr;
+    com_ptr<IXMLDOMElement> child;
+    unique_bstr bname = to_bstr(child_shape.name);
+    hr = doc->createElement(bname.get(), child.put());
+    if (FAILED(hr)) return hr;
+    hr = build_element(doc, child.get(), child_shape, level + 1);
+    if (FAILED(hr)) return hr;
+    com_ptr<IXMLDOMNode> added;
+    hr = element->appendChild(child.get(), added.put());
+    if (FAILED(hr)) return hr;
+  }
+  return append_text(doc, element, "\n" + std::string(2 * static_cast<size_t>(level), ' '));
+}
+
+// Writes the document of `root` with its "xml" declaration to `path`.
+long write_xml_file(const XmlElement& root, const std::string& path) {
+  com_ptr<IXMLDOMDocument> doc;
+  long hr = create_document(doc);
+  if (FAILED(hr)) return hr;
+  com_ptr<IXMLDOMProcessingInstruction> pi;
+  unique_bstr target = to_bstr("xml");
+  unique_bstr data = to_bstr("version='1.0'");
+  hr = doc->createProcessingInstruction(target.get(), data.get(), pi.put());
+  if (FAILED(hr)) return hr;
+  com_ptr<IXMLDOMElement> element;
+  unique_bstr bname = to_bstr(root.name);
+  hr = doc->createElement(bname.get(), element.put());
+  if (FAILED(hr)) return hr;
+  hr = build_element(doc.get(), element.get(), root, 0);
+  if (FAILED(hr)) return hr;
+  hr = doc->putref_documentElement(element.get());
+  if (FAILED(hr)) return hr;
+  VARIANT before;
+  VariantInit(&before);
+  before.vt = VT_UNKNOWN;
+  before.punkVal = element.get();
+  com_ptr<IXMLDOMNode> inserted;
+  hr = doc->insertBefore(pi.get(), before, inserted.put());
+  if (FAILED(hr)) return hr;
+  if (!vantrel::write_step_allowed()) return kFail;
+  unique_bstr bpath = to_bstr(path);
+  VARIANT destination;
+  VariantInit(&destination);
+  destination.vt = VT_BSTR;
+  destination.bstrVal = bpath.get();
+  hr = doc->save(destination);
+  if (FAILED(hr)) DeleteFileA(path.c_str());
+  return hr;
+}
+
+XmlElement header_document(const mrHeader& header) {
+  XmlElement root{"constants", {}, false, 0, {}};
+  for (const auto& c : header.constants) {
+    XmlElement constant{"constant", {{"name", c.first}}, true, c.second, {}};
+    root.children.push_back(constant);
+  }
+  return root;
+}
+
+XmlElement library_document(const mrLibraryRes& library) {
+  XmlElement headers{"headers", {}, false, 0, {}};
+  for (const auto& h : library.headers) headers.children.push_back(XmlElement{"header", {{"name", h.first}}, false, 0, {}});
+  XmlElement dialogs{"dialogs", {}, false, 0, {}};
+  for (const auto& d : library.dialogs) {
+    XmlElement dialog{"dialog", {{"name", d.second->name}}, false, 0, {}};
+    for (const auto& c : d.second->controls) {
+      dialog.children.push_back(XmlElement{"control", {{"name", c.second}}, false, 0, {}});
+    }
+    dialogs.children.push_back(dialog);
+  }
+  return XmlElement{"library", {}, false, 0, {headers, dialogs}};
+}
+
+// The files of one save, all written beside the stored ones before any of these is replaced.
+struct Staging {
+  std::string archive;        // the stored archive
+  std::string folder;         // staging folder, holding "headers" and "res"
+  std::string new_archive;    // the new archive, complete before it replaces the stored one
+  std::vector<std::pair<std::string, std::string>> xml_moves;  // staged file, file it replaces
+
+  ~Staging() { discard(); }
+  void discard() {
+    if (!folder.empty()) remove_tree(folder);
+    if (!new_archive.empty()) DeleteFileA(new_archive.c_str());
+    folder.clear();
+    new_archive.clear();
+  }
+};
+
+}  // namespace
+
+// ---- the map operations -------------------------------------------------------------------------
+
+struct mrResMapIO {
+  // Constants of a header document, set into `header` and registered.
+  static long read_header(mrIDNamer& namer, IXMLDOMDocument* doc, mrHeader* header) {
+    std::vector<com_ptr<IXMLDOMNode>> nodes;
+    const long hr = select_nodes(doc, "//constants/constant", nodes);
+    if (FAILED(hr)) return hr;
+    for (const auto& node : nodes) header->constants[attribute(node.get(), "name")] = value_attribute(node.get());
+    for (const auto& c : header->constants) namer.register_name(c.first, c.second, header->name);
+    return 0;
+  }
+
+  static long read_library(mrIDNamer& namer, IXMLDOMDocument* doc, mrLibraryRes* library) {
+    std::vector<com_ptr<IXMLDOMNode>> nodes;
+    long hr = select_nodes(doc, "//library/headers/header", nodes);
+    if (FAILED(hr)) return hr;
+    for (const auto& node : nodes) {
+      const auto header = namer.headers.find(attribute(node.get(), "name"));
+      if (header != namer.headers.end()) library->headers[header->first] = header->second.get();
+    }
+    hr = select_nodes(doc, "//library/dialogs/dialog", nodes);
+    if (FAILED(hr)) return hr;
+    for (const auto& node : nodes) {
+      const std::string name = attribute(node.get(), "name");
+      int64_t value = 0;
+      if (!library->find_constant(name, value)) continue;
+      mrDialogRes* dialog = library->add_dialog(name, static_cast<uint32_t>(static_cast<uint64_t>(value)));
+      std::vector<com_ptr<IXMLDOMNode>> controls;
+      hr = select_nodes(node.get(), "./control", controls);
+      if (FAILED(hr)) return hr;
+      for (const auto& control : controls) dialog->add_control(attribute(control.get(), "name"));
+    }
+    return 0;
+  }
+
+  static long load_folders(mrIDNamer& namer, const std::string& headers_dir, const std::string& res_dir) {
+    for (const std::string& file : xml_files(headers_dir)) {
+      mrHeader* header = namer.add_header(nullptr, without_extension(file_name_of(file)), std::string());
+      com_ptr<IXMLDOMDocument> doc;
+      long hr = create_document(doc);
+      if (FAILED(hr)) return hr;
+      if (FAILED(load_document_file(doc.get(), file))) continue;
+      hr = read_header(namer, doc.get(), header);
+      if (FAILED(hr)) return hr;
+    }
+    for (const std::string& file : xml_files(res_dir)) {
+      mrLibraryRes* library = namer.add_lib(without_extension(file_name_of(file)));
+      com_ptr<IXMLDOMDocument> doc;
+      long hr = create_document(doc);
+      if (FAILED(hr)) return hr;
+      if (FAILED(load_document_file(doc.get(), file))) continue;
+      hr = read_library(namer, doc.get(), library);
+      if (FAILED(hr)) return hr;
+    }
+    return 0;
+  }
+
+  // The archive form. Every entry is unpacked and checked before the model is touched: a damaged
+  // archive loads nothing.
+  static long load_archive(mrIDNamer& namer, const std::string& path) {
+    cmUnZip zip;
+    struct Item {
+      std::string folder, base, text;
+    };
+    std::vector<Item> items;
+    int rc = zip.open(path);
+    if (rc == cmZIP_OK) {
+      for (rc = zip.goto_first_file(); rc == cmZIP_OK; rc = zip.goto_next_file()) {
+        std::string name, ext;
+        Item item;
+        zip.get_current_file_info(name);
+        // Folder entries ("headers/"), which other zip tools write, name no header or library.
+        if (!name.empty() && name.back() == '/') continue;
+        cmUnZip::split_path(name, item.folder, item.base, ext);
+        rc = zip.open_current_file();
+        if (rc != cmZIP_OK) break;
+        uint64_t packed = 0, size = 0;
+        zip.get_current_file_sizes(packed, size);
+        item.text.resize(static_cast<size_t>(size));
+        const long long got = zip.read_current_file(&item.text[0], item.text.size());
+        zip.close_current_file();
+        if (got != static_cast<long long>(size)) {
+          rc = cmZIP_ERR_CRC;
+          break;
+        }
+        items.push_back(std::move(item));
+      }
+    }
+    if (rc != cmZIP_OK && rc != cmZIP_END) {
+      if (rc != cmZIP_ERR_OPEN) namer.error(vantrel::format("resource map '%s' is damaged: %s", path.c_str(), zip.last_error().c_str()));
+      return kFail;
+    }
+    zip.close();
+    for (const Item& item : items) {
+      if (item.folder != "headers") continue;
+      mrHeader* header = namer.add_header(nullptr, item.base, std::string());
+      com_ptr<IXMLDOMDocument> doc;
+      long hr = create_document(doc);
+      if (FAILED(hr)) return hr;
+      if (FAILED(load_document_text(doc.get(), item.text))) continue;
+      hr = read_header(namer, doc.get(), header);
+      if (FAILED(hr)) return hr;
+    }
+    for (const Item& item : items) {
+      if (item.folder != "res") continue;
+      mrLibraryRes* library = namer.add_lib(item.base);
+      com_ptr<IXMLDOMDocument> doc;
+      long hr = create_document(doc);
+      if (FAILED(hr)) return hr;
+      if (FAILED(load_document_text(doc.get(), item.text))) continue;
+      hr = read_library(namer, doc.get(), library);
+      if (FAILED(hr)) return hr;
+    }
+    return 0;
+  }
+
+  // Writes the new XML files and the new archive beside the stored ones.
+  static long stage(mrIDNamer& namer, const std::string& archive, Staging& st) {
+    const std::string dir = folder_of(archive);
+    const std::string headers_dir = join(dir, "headers");
+    const std::string res_dir = join(dir, "res");
+    st.archive = archive;
+    st.folder = archive + ".staging";
+    st.new_archive = archive + ".tmp";
+    if (headers_dir.empty() || res_dir.empty() || st.folder.size() >= MAX_PATH) return kFail;
+    remove_tree(st.folder);  // left over from a save that was killed
+    DeleteFileA(st.new_archive.c_str());
+    const std::string staged_headers = join(st.folder, "headers");
+    const std::string staged_res = join(st.folder, "res");
+    for (const std::string& d : {headers_dir, res_dir, st.folder, staged_headers, staged_res}) {
+      if (!folder_exists(d) && !CreateDirectoryA(d.c_str(), nullptr)) return last_error_result();
+    }
+    // Files from earlier saves stay part of the map.
+    for (const auto& pair : {std::make_pair(headers_dir, staged_headers), std::make_pair(res_dir, staged_res)}) {
+      for (const std::string& file : xml_files(pair.first)) {
+        if (!vantrel::write_step_allowed() || !CopyFileA(file.c_str(), join(pair.second, file_name_of(file)).c_str(), FALSE)) {
+          return last_error_result();
+        }
+      }
+    }
+    for (const auto& h : namer.headers) {
+      const std::string name = h.first + ".xml";
+      const long hr = write_xml_file(header_document(*h.second), join(staged_headers, name));
+      if (FAILED(hr)) return hr;
+      st.xml_moves.emplace_back(join(staged_headers, name), join(headers_dir, name));
+    }
+    for (const auto& l : namer.libraries) {
+      const std::string name = l.first + ".xml";
+      const long hr = write_xml_file(library_document(*l.second), join(staged_res, name));
+      if (FAILED(hr)) return hr;
+      st.xml_moves.emplace_back(join(staged_res, name), join(res_dir, name));
+    }
+    cmZip zip;
+    if (zip.open(st.new_archive) != cmZIP_OK) return last_error_result();
+    mrIDNamer::add_dir_to_zip(zip, staged_headers, "headers");
+    mrIDNamer::add_dir_to_zip(zip, staged_res, "res");
+    if (zip.close() != cmZIP_OK) {
+      namer.error(vantrel::format("cannot write the resource map '%s': %s", archive.c_str(), zip.last_error().c_str()));
+      return kFail;
+    }
+    return 0;
+  }
+
+  // Puts the staged files in place of the stored ones.
+  static long commit(Staging& st) {
+    for (const auto& move : st.xml_moves) {
+      const long hr = replace_file(move.first, move.second);
+      if (FAILED(hr)) return hr;
+    }
+    const long hr = replace_file(st.new_archive, st.archive);
+    if (FAILED(hr)) return hr;
+    st.new_archive.clear();
+    st.discard();
+    return 0;
+  }
+};
+
+std::string mrIDNamer::get_res_path() {
+  const std::string path = join(main_application_folder(), "..\\..\\file\\ui_recording");
+  if (!path.empty() && folder_exists(path)) return path;
+  return kFallbackResPath;
+}
+
+std::string mrIDNamer::get_res_file() { return join(get_res_path(), "ui_map.rcz"); }
+
+std::string mrIDNamer::get_const_file() { return join(get_res_path(), "ui_consts.js"); }
+
+long mrIDNamer::load_def_map() { return load_res_map(get_res_file()); }
+
+long mrIDNamer::load_res_map(const std::string& archive_path) {
+  const std::string dir = folder_of(archive_path);
+  const std::string headers_dir = join(dir, "headers");
+  const std::string res_dir = join(dir, "res");
+  if (folder_exists(headers_dir) && folder_exists(res_dir)) return mrResMapIO::load_folders(*this, headers_dir, res_dir);
+  return mrResMapIO::load_archive(*this, archive_path);
+}
+
+long mrIDNamer::save_res_map(const std::string& archive_path) {
+  Staging st;
+  const long hr = mrResMapIO::stage(*this, archive_path, st);
+  if (FAILED(hr)) return hr;
+  return mrResMapIO::commit(st);
+}
+
+long mrIDNamer::check_res_map(const std::string& archive_path) {
+  warning_count = 0;
+  std::printf("Loading current resource map...\n");
+  auto stored = std::make_unique<mrIDNamer>();
+  if (SUCCEEDED(stored->load_res_map(archive_path))) {
+    std::printf("Checking libraries...\n");
+    for (const auto& lib : libraries) {
+      const auto s = stored->libraries.find(lib.first);
+      if (s == stored->libraries.end()) continue;
+      const mrLibraryRes& current = *lib.second;
+      for (const auto& sd : s->second->dialogs) {
+        const mrDialogRes* cd = nullptr;
+        const auto same_id = current.dialogs.find(sd.first);
+        if (same_id != current.dialogs.end() && same_id->second->name == sd.second->name) {
+          cd = same_id->second.get();
+        } else {
+          for (const auto& d : current.dialogs) {
+            if (d.second->name == sd.second->name) {
+              cd = d.second.get();
+              break;
+            }
+          }
+        }
+        if (cd == nullptr) {
+          warning(vantrel::format("Library '%s': dialog '%s' not found.", s->second->name.c_str(),
+                                  sd.second->name.c_str()));
+          continue;
+        }
+        for (const auto& sc : sd.second->controls) {
+          bool found = false;
+          const auto c = cd->controls.find(sc.first);
+          if (c != cd->controls.end() && c->second == sc.second) {
+            found = true;
+          } else {
+            for (const auto& other : cd->controls) found = found || other.second == sc.second;
+          }
+          if (!found) {
+            warning(vantrel::format("Library '%s', dialog '%s': control '%s' not found.", lib.first.c_str(),
+                                    sd.second->name.c_str(), sc.second.c_str()));
+          }
+        }
+      }
+    }
+    std::printf("Checking headers...\n");
+    for (const auto& hc : headers) {
+      const auto hs = stored->headers.find(hc.first);
+      if (hs == stored->headers.end()) continue;
+      for (const auto& c : hs->second->constants) {
+        if (hc.second->constants.count(c.first) == 0) {
+          warning(vantrel::format("Header '%s': constant '%s' not found.", hc.first.c_str(), c.first.c_str()));
+        }
+      }
+    }
+  }
+  stored.reset();
+  std::fflush(stdout);
+  return warning_count != 0 ? kFail : 0;
+}
+
+// Everything is written beside the stored files first (XML files, archive, script); the model is
+// reloaded from the new archive so that the script shows exactly what the map holds; only then are
+// the stored files replaced. A failure on the way leaves the stored map, the script and the model
+// as they were.
+long mrIDNamer::save_def_map() {
+  std::printf("Saving new map...\n");
+  const std::string archive = get_res_file();
+  const std::string script = get_const_file();
+  Staging st;
+  long hr = mrResMapIO::stage(*this, archive, st);
+  if (FAILED(hr)) {
+    std::fflush(stdout);
+    return hr;
+  }
+  clear_all();
+  std::printf("Reloading map...\n");
+  hr = mrResMapIO::load_archive(*this, st.new_archive);
+  if (FAILED(hr)) {
+    std::fflush(stdout);
+    return hr;
+  }
+  std::printf("Saving constants...\n");
+  std::fflush(stdout);
+  const std::string new_script = script + ".tmp";
+  if (!write_whole_file(new_script, declarations_text())) return kFail;
+  hr = mrResMapIO::commit(st);
+  if (FAILED(hr)) {
+    DeleteFileA(new_script.c_str());
+    return hr;
+  }
+  return replace_file(new_script, script);
+}
+
+long mrIDNamer::update_def_map() {
+  if (FAILED(check_res_map(get_res_file()))) return kFail;
+  return save_def_map();
+}
+
+int mrIDNamer::save_all_declarations(const std::string& script_path) {
+  const std::string new_script = script_path + ".tmp";
+  if (!write_whole_file(new_script, declarations_text())) return 0;
+  return SUCCEEDED(replace_file(new_script, script_path)) ? 1 : 0;
+}
+
+int mrIDNamer::add_file_to_zip(cmZip& zip, const std::string& file_path, const std::string& folder) {
+  std::string entry = file_name_of(file_path);
+  if (!folder.empty()) entry = folder + "/" + entry;
+  int stamp[6];
+  file_modified_date(file_path, stamp);
+  cmZipDate date;
+  date.year = static_cast<unsigned>(stamp[0]);
+  date.month = static_cast<unsigned>(stamp[1]);
+  date.day = static_cast<unsigned>(stamp[2]);
+  date.hour = static_cast<unsigned>(stamp[3]);
+  date.minute = static_cast<unsigned>(stamp[4]);
+  date.second = static_cast<unsigned>(stamp[5]);
+  zip.open_new_file_in_zip(entry, 1, 7, date, std::string());
+  std::ifstream in(file_path, std::ios::binary);
+  zip.zip_current_file(in, 65000);
+  zip.close_file_in_zip();
+  return 0;
+}
+
+int mrIDNamer::add_dir_to_zip(cmZip& zip, const std::string& folder_path, const std::string& folder) {
+  for (const std::string& file : xml_files(folder_path)) add_file_to_zip(zip, file, folder);
+  return 1;
+}

@@ -1,0 +1,123 @@
+// A small zip archive layer over zlib: the writer packs files as deflated entries with their
+// names and dates, the reader lists entries and gives back their bytes, checking every length,
+// signature and CRC so that a damaged or cut-short archive is an error, never a crash.
+// Only what the resource map needs: no zip64, no encryption, no multi-disk archives; the reader
+// accepts stored and deflated entries as written by any standard zip tool.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "support/platform.h"
+
+// Results of the archive operations.
+enum cmZipResult : int {
+  cmZIP_OK = 0,
+  cmZIP_END = 1,             // no further entry
+  cmZIP_ERR_OPEN = -1,       // the archive file cannot be opened or created
+  cmZIP_ERR_FORMAT = -2,     // wrong signature or inconsistent structure
+  cmZIP_ERR_TRUNCATED = -3,  // the archive ends before its records do
+  cmZIP_ERR_CRC = -4,        // an entry's bytes do not match its CRC or size
+  cmZIP_ERR_METHOD = -5,     // compression method or flags we do not read
+  cmZIP_ERR_DATA = -6,       // compressed data that does not inflate
+  cmZIP_ERR_WRITE = -7,      // writing the archive failed
+  cmZIP_ERR_STATE = -8,      // call out of order
+  cmZIP_ERR_INPUT = -9,      // the input stream of an entry failed
+};
+
+// The local date and time an entry carries (stored at two-second resolution).
+struct cmZipDate {
+  unsigned year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+class VANTREL_API cmZip {
+ public:
+  cmZip() = default;
+  ~cmZip();
+  cmZip(const cmZip&) = delete;
+  cmZip& operator=(const cmZip&) = delete;
+
+  // Creates (or truncates) the archive file.
+  int open(const std::string& path);
+  // Starts an entry. method 0 stores, 1 deflates; level 0 to 9.
+  int open_new_file_in_zip(const std::string& name, int method, int level, const cmZipDate& date,
+                           const std::string& comment);
+  // Packs everything `in` yields, reading `chunk` bytes at a time. A stream that fails before its
+  // end marks the archive as failed: close() then reports it.
+  int zip_current_file(std::istream& in, size_t chunk);
+  int close_file_in_zip();
+  // Writes the central directory and closes the file; not 0 when any step of the archive failed.
+  int close();
+
+  const std::string& last_error() const { return error_text_; }
+
+ private:
+  struct Entry {
+    std::string name;
+    uint16_t method = 0, time = 0, date = 0;
+    uint32_t crc = 0, csize = 0, usize = 0, offset = 0;
+  };
+  bool write(const void* data, size_t size);
+  int fail(int code, const std::string& text);
+  int deflate_block(const unsigned char* data, size_t size, bool finish);
+
+  std::FILE* file_ = nullptr;
+  std::vector<Entry> entries_;
+  bool in_entry_ = false;
+  int failure_ = cmZIP_OK;
+  std::string error_text_;
+  uint64_t position_ = 0;
+  struct Deflater;
+  Deflater* deflater_ = nullptr;
+  uint64_t entry_usize_ = 0, entry_csize_ = 0;
+  uint32_t entry_crc_ = 0;
+};
+
+class VANTREL_API cmUnZip {
+ public:
+  cmUnZip() = default;
+  cmUnZip(const cmUnZip&) = delete;
+  cmUnZip& operator=(const cmUnZip&) = delete;
+
+  // Reads the archive and its central directory; 0 when it is a consistent zip archive.
+  int open(const std::string& path);
+  // The same from bytes in memory.
+  int open_bytes(std::vector<unsigned char> bytes);
+  int goto_first_file();
+  int goto_next_file();
+  int get_current_file_info(std::string& name) const;
+  // "headers/general.xml" gives "headers", "general", "xml".
+  static void split_path(const std::string& entry, std::string& folder, std::string& base, std::string& ext);
+  // Unpacks the current entry and checks its size and CRC.
+  int open_current_file();
+  int get_current_file_sizes(uint64_t& compressed, uint64_t& uncompressed) const;
+  // Copies up to `size` further bytes of the open entry; the number copied, or a negative result.
+  long long read_current_file(void* buffer, size_t size);
+  int close_current_file();
+  int close();
+
+  size_t entry_count() const { return entries_.size(); }
+  // What went wrong in the last failing call, for messages.
+  const std::string& last_error() const { return error_text_; }
+
+ private:
+  struct Entry {
+    std::string name;
+    uint16_t flags = 0, method = 0;
+    uint32_t crc = 0, csize = 0, usize = 0, offset = 0;
+  };
+  int fail(int code, const std::string& text);
+
+  std::vector<unsigned char> bytes_;
+  std::vector<Entry> entries_;
+  size_t directory_offset_ = 0;
+  size_t current_ = 0;
+  bool opened_ = false;
+  bool entry_open_ = false;
+  std::vector<unsigned char> data_;
+  size_t read_pos_ = 0;
+  std::string error_text_;
+};
