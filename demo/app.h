@@ -1,0 +1,48 @@
+// Internals of the demo application shared by its sources: the windows it keeps track of, the
+// window and dialog procedures, and the answers to the query messages.
+#pragma once
+
+#include <windows.h>
+
+namespace demo {
+
+// The demo's windows; one GUI thread owns them all.
+struct AppWindows {
+  HINSTANCE instance = nullptr;
+  HWND frame = nullptr;
+  HWND toolbar = nullptr;
+  HWND status = nullptr;
+  HWND controls = nullptr;
+  HWND probe_visible = nullptr;
+  HWND probe_hidden = nullptr;
+  HWND probe_far = nullptr;
+  HWND settings = nullptr;  // while the settings dialog is open
+  HWND about = nullptr;     // while the about box is open
+};
+AppWindows& app();
+
+// Registers the frame's window class; false on failure.
+bool register_frame_class(HINSTANCE instance);
+// Creates the frame with its toolbar, status bar, controls pane and untitled panels.
+HWND create_frame(HINSTANCE instance, int show);
+
+// Dialog procedures.
+INT_PTR CALLBACK controls_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+INT_PTR CALLBACK panel_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+INT_PTR CALLBACK settings_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+INT_PTR CALLBACK about_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+
+// Shows `text` in the first section of the status bar.
+void set_status(const char* text);
+
+// Answers the four query messages for any of the demo's windows. Returns true and sets `result`
+// when `msg` is one of them (the answer may still be 0).
+bool answer_query(HWND self, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
+// Sends a query answer out of a dialog procedure.
+inline INT_PTR dialog_result(HWND dlg, LRESULT result) {
+  SetWindowLongPtrA(dlg, DWLP_MSGRESULT, result);
+  return TRUE;
+}
+
+}  // namespace demo

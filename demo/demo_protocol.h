@@ -1,0 +1,102 @@
+// What the demo application shows to the outside: its window classes and titles, its command
+// line, and its exact answers to the four query messages a recorder sends to a target
+// application. The demo's own sources and the tests read the same constants, so a test can assert
+// the exact values.
+//
+// Windows
+//   Main frame        class "VantrelDemoFrame", title "Vantrel Demo", sized to fit its panes (about
+//                     900 x 530 pixels under Wine). Menu IDR_MAINMENU (File, Edit, View, Help;
+//                     Help > Online is a submenu; View's three items are checked and toggle),
+//                     toolbar IDC_TOOLBAR (plain buttons, the check button IDM_VIEW_CONTROLS, the
+//                     drop-down button IDM_FILE_PRINT with the pop-up IDR_PRINT_POPUP), status bar
+//                     IDC_STATUSBAR whose first section names the last command ("Ready" at start;
+//                     ask it with WM_GETTEXT: GetWindowText from another process does not) and
+//                     whose second section names the document ("plan.drw").
+//   Controls pane     "#32770" child of the frame from IDD_CONTROLS, control ID IDC_CONTROLS_PANE,
+//                     window text "Controls"; always created, shown until IDM_VIEW_CONTROLS hides it.
+//   Untitled panels   three "#32770" children of the frame from IDD_PROBE_VISIBLE, IDD_PROBE_HIDDEN
+//                     and IDD_PROBE_FAR, control ID 0 and empty text. The first static of the
+//                     visible one ("Options", IDC_OPTIONS_LABEL) lies 6 dialog units (about 10
+//                     pixels) below its top edge; the hidden one's ("Filters", IDC_FILTERS_LABEL)
+//                     lies as high but is not visible; the far one's ("Notes:", IDC_NOTES_LABEL)
+//                     lies 62 dialog units (about 100 pixels) down, with no static or group box
+//                     above it.
+//   Settings dialog   modal, owned by the frame (WS_POPUP, DS_MODALFRAME), class "#32770", title
+//                     "Demo Settings", template IDD_SETTINGS; opened by IDM_EDIT_SETTINGS.
+//   About box         modal, owned by the frame, title "About Vantrel Demo", template IDD_ABOUT.
+//   File dialogs      IDM_FILE_OPEN / IDM_FILE_SAVE_AS open the common dialogs titled
+//                     "Open Drawing" / "Save Drawing As".
+//
+// Every command in resource.h (IDM_*) can be posted to the main frame as WM_COMMAND with the ID
+// in wParam. WM_CLOSE or IDM_FILE_EXIT ends the process with exit code 0, also while a modal
+// dialog is open. Command line: "/command N" (repeatable) posts WM_COMMAND N once the frame shows.
+//
+// Query protocol (every window procedure and dialog procedure of the demo answers all four, so
+// it does not matter which of its windows receives them):
+//   "MSG_QX_GetWindowName", lParam = W: a new global atom reference (GlobalAddAtomA) naming W for
+//       the windows in kWindowNames; the plain number 0x1234 (not an atom) for the single-selection
+//       list box IDC_FRUIT_LIST of the controls pane; 0 for every other window.
+//   "MSG_QX_GetDialogTemplateID", sent to P: IDD_CONTROLS from the controls pane, IDD_SETTINGS from
+//       the settings dialog, IDD_ABOUT from the about box; 0 from everything else (the frame and
+//       the untitled panels included).
+//   "MSG_QX_GetDialogResLibrary", sent to P: a new atom reference "demo" from the three dialogs
+//       that answer a template ID; 0 from everything else.
+//   "MSG_QX_GetWindowIDD", lParam = P: IDD_PROBE_VISIBLE, IDD_PROBE_HIDDEN or IDD_PROBE_FAR when
+//       P is that untitled panel (which give template ID 0 themselves), 0 for any other P.
+// So a window path gets, for example: for the settings dialog's OK button dialog_id IDD_SETTINGS,
+// library "demo" and name "SettingsOK"; for a control of the controls pane IDD_CONTROLS and
+// "demo"; for the settings dialog itself and for the frame's children dialog_id 0; for a check
+// box in an untitled panel dialog_id IDD_PROBE_VISIBLE (the frame's answer about the panel); for
+// the fruit list no name.
+#ifndef VANTREL_DEMO_PROTOCOL_H
+#define VANTREL_DEMO_PROTOCOL_H
+
+#include <windows.h>
+
+#include "resource.h"
+
+namespace demo {
+
+constexpr const char kFrameClass[] = "VantrelDemoFrame";
+constexpr const char kFrameTitle[] = "Vantrel Demo";
+constexpr const char kDialogClass[] = "#32770";
+constexpr const char kControlsPaneText[] = "Controls";
+constexpr const char kSettingsTitle[] = "Demo Settings";
+constexpr const char kAboutTitle[] = "About Vantrel Demo";
+constexpr const char kOpenTitle[] = "Open Drawing";
+constexpr const char kSaveTitle[] = "Save Drawing As";
+
+// Registered message names of the query protocol.
+constexpr const char kMsgGetWindowName[] = "MSG_QX_GetWindowName";
+constexpr const char kMsgGetDialogTemplateID[] = "MSG_QX_GetDialogTemplateID";
+constexpr const char kMsgGetDialogResLibrary[] = "MSG_QX_GetDialogResLibrary";
+constexpr const char kMsgGetWindowIDD[] = "MSG_QX_GetWindowIDD";
+
+// Which window a named answer belongs to: `parent_dialog` 0 means the window itself is the frame,
+// the toolbar or a dialog (`control_id` then names it: 0 frame, IDC_TOOLBAR, or the dialog's
+// template ID); otherwise the control `control_id` inside that dialog template.
+struct WindowName {
+  int parent_dialog;
+  int control_id;
+  const char* name;
+};
+constexpr WindowName kWindowNames[] = {
+    {0, 0, "MainFrame"},
+    {0, IDC_TOOLBAR, "MainToolbar"},
+    {0, IDD_CONTROLS, "ControlsPane"},
+    {0, IDD_SETTINGS, "SettingsDialog"},
+    {IDD_CONTROLS, IDC_NAME_EDIT, "NameEdit"},
+    {IDD_SETTINGS, IDOK, "SettingsOK"},
+};
+
+// The answer to "MSG_QX_GetWindowName" about IDC_FRUIT_LIST: a number that is not an atom.
+constexpr long long kPlainNumberName = 0x1234;
+constexpr int kPlainNumberDialog = IDD_CONTROLS;
+constexpr int kPlainNumberControl = IDC_FRUIT_LIST;
+
+// The answer to "MSG_QX_GetDialogResLibrary".
+constexpr const char kResLibrary[] = "demo";
+
+}  // namespace demo
+
+#endif

@@ -1,0 +1,96 @@
+// The demo's answers to the query messages a recorder sends to identify its windows: names as
+// global atoms (one new reference per answer, the asker deletes it), dialog template IDs, the
+// resource library and the dialog IDs the frame assigns to its untitled panels. demo_protocol.h
+// lists the exact answers.
+#include <initializer_list>
+
+#include "app.h"
+#include "demo_protocol.h"
+
+namespace demo {
+namespace {
+
+struct QueryMessages {
+  UINT window_name;
+  UINT template_id;
+  UINT res_library;
+  UINT window_idd;
+};
+
+const QueryMessages& queries() {
+  static const QueryMessages q{
+      RegisterWindowMessageA(kMsgGetWindowName),
+      RegisterWindowMessageA(kMsgGetDialogTemplateID),
+      RegisterWindowMessageA(kMsgGetDialogResLibrary),
+      RegisterWindowMessageA(kMsgGetWindowIDD),
+  };
+  return q;
+}
+
+// The open dialog made from template `idd`, if it answers its template ID.
+HWND dialog_by_template(int idd) {
+  const AppWindows& a = app();
+  switch (idd) {
+    case IDD_CONTROLS: return a.controls;
+    case IDD_SETTINGS: return a.settings;
+    case IDD_ABOUT: return a.about;
+    default: return nullptr;
+  }
+}
+
+int template_id_of(HWND w) {
+  for (int idd : {IDD_CONTROLS, IDD_SETTINGS, IDD_ABOUT}) {
+    if (w != nullptr && dialog_by_template(idd) == w) return idd;
+  }
+  return 0;
+}
+
+HWND resolve(const WindowName& entry) {
+  if (entry.parent_dialog == 0) {
+    if (entry.control_id == 0) return app().frame;
+    if (entry.control_id == IDC_TOOLBAR) return app().toolbar;
+    return dialog_by_template(entry.control_id);
+  }
+  HWND dlg = dialog_by_template(entry.parent_dialog);
+  return dlg ? GetDlgItem(dlg, entry.control_id) : nullptr;
+}
+
+LRESULT name_of(HWND w) {
+  if (w == nullptr) return 0;
+  for (const WindowName& entry : kWindowNames) {
+    if (resolve(entry) == w) return GlobalAddAtomA(entry.name);
+  }
+  HWND dlg = dialog_by_template(kPlainNumberDialog);
+  if (dlg && GetDlgItem(dlg, kPlainNumberControl) == w) return static_cast<LRESULT>(kPlainNumberName);
+  return 0;
+}
+
+LRESULT window_idd_of(HWND p) {
+  const AppWindows& a = app();
+  if (p == nullptr) return 0;
+  if (p == a.probe_visible) return IDD_PROBE_VISIBLE;
+  if (p == a.probe_hidden) return IDD_PROBE_HIDDEN;
+  if (p == a.probe_far) return IDD_PROBE_FAR;
+  return 0;
+}
+
+}  // namespace
+
+bool answer_query(HWND self, UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+  const QueryMessages& q = queries();
+  if (msg < 0xC000) return false;  // registered messages only
+  if (msg == q.window_name) {
+    result = name_of(reinterpret_cast<HWND>(lp));
+  } else if (msg == q.template_id) {
+    result = template_id_of(self);
+  } else if (msg == q.res_library) {
+    result = template_id_of(self) != 0 ? GlobalAddAtomA(kResLibrary) : 0;
+  } else if (msg == q.window_idd) {
+    result = window_idd_of(reinterpret_cast<HWND>(lp));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace demo
