@@ -1,5 +1,5 @@
-// The hook procedures are trampolines: decode, decide, hand on to the dispatcher, and always end
-// in CallNextHookEx. Nothing thrown leaves them.
+// The hook procedures are trampolines: decode, decide, hand on to the dispatcher (which catches
+// whatever a factory throws), and always end in CallNextHookEx.
 #include "capture/hooks.h"
 
 #include "capture/factory_table.h"
@@ -20,10 +20,6 @@ void unhook_all(SharedBlock& shared) noexcept {
   if (shared.cbt_hook != nullptr) UnhookWindowsHookEx(shared.cbt_hook);
 }
 
-void dispatch_guarded(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept {
-  dispatch_message(kind, code, wParam, lParam);  // noexcept: catches at its own boundary
-}
-
 LRESULT CALLBACK get_message_proc(int code, WPARAM wParam, LPARAM lParam) noexcept {
   SharedBlock& shared = shared_block();
   HHOOK self = shared.get_message_hook;
@@ -38,7 +34,7 @@ LRESULT CALLBACK get_message_proc(int code, WPARAM wParam, LPARAM lParam) noexce
       shared.recorder_window = nullptr;
       if (recorder != nullptr) PostMessageA(recorder, kStopNotification, 0, 0);
     } else if (wParam == PM_REMOVE && !is_recorder_window(msg->hwnd)) {
-      dispatch_guarded(hkGET_MESSAGE, code, wParam, lParam);
+      dispatch_message(hkGET_MESSAGE, code, wParam, lParam);
     }
   }
   return CallNextHookEx(self, code, wParam, lParam);
@@ -53,7 +49,7 @@ LRESULT CALLBACK call_window_proc(int code, WPARAM wParam, LPARAM lParam) noexce
       if (shared.remote_send_message != 0 && cwp->message == shared.remote_send_message) {
         serve_remote_send(cwp->hwnd, cwp->wParam);
       } else {
-        dispatch_guarded(hkCALL_WINDOW, code, wParam, lParam);
+        dispatch_message(hkCALL_WINDOW, code, wParam, lParam);
       }
     }
   }
@@ -65,14 +61,14 @@ LRESULT CALLBACK call_window_ret_proc(int code, WPARAM wParam, LPARAM lParam) no
   HHOOK self = shared.call_window_ret_hook;
   if (code >= 0 && lParam != 0) {
     const CWPRETSTRUCT* ret = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (!is_recorder_window(ret->hwnd)) dispatch_guarded(hkCALL_WINDOW_RETURN, code, wParam, lParam);
+    if (!is_recorder_window(ret->hwnd)) dispatch_message(hkCALL_WINDOW_RETURN, code, wParam, lParam);
   }
   return CallNextHookEx(self, code, wParam, lParam);
 }
 
 LRESULT CALLBACK cbt_proc(int code, WPARAM wParam, LPARAM lParam) noexcept {
   HHOOK self = shared_block().cbt_hook;
-  if (code >= 0) dispatch_guarded(hkCBT, code, wParam, lParam);
+  if (code >= 0) dispatch_message(hkCBT, code, wParam, lParam);
   return CallNextHookEx(self, code, wParam, lParam);
 }
 

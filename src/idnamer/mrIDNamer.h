@@ -3,9 +3,12 @@
 // IDs into symbolic script expressions, and keeps that model between runs as the resource map
 // ("ui_map.rcz" with the constants script "ui_consts.js" beside it).
 //
-// The model and its queries need nothing of Windows; the map operations (MSXML, files, the zip
-// archive) live in mrResMap.cpp. Map results are HRESULT-style codes held in a `long` (the type
-// HRESULT is): 0 success, 0x80004005 generic failure, or the failing call's code.
+// The model and its queries (mrIDNamer.cpp), the header scanner (mrHeaderScan.cpp) and the
+// resource-script reader (mrResScript.cpp) need nothing of Windows. The platform work lives beside
+// them: path expansion and include search (mrNamerPaths.cpp), the stored map with MSXML, files and
+// the zip archive (mrResMap.cpp, mrXmlDom.cpp) and library processing (mrLibraries.cpp).
+// Map results are HRESULT-style codes held in a `long` (the type HRESULT is): 0 success,
+// 0x80004005 generic failure, or the failing call's code.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,15 @@
 
 class mrLibraryRes;
 class cmZip;
+
+// One lexeme of a resource script.
+class VANTREL_API mrLexem {
+ public:
+  enum { ltNONE = 0, ltIDENTIFIER = 1, ltINTEGER = 2, ltSEPARATOR = 3, ltSTRING = 4 };
+  std::string text;  // for a string: the content without quotes, escapes resolved
+  int64_t value = 0;  // the number of an integer lexeme
+  int type = ltNONE;
+};
 
 // Abstract log sink of the namer.
 class VANTREL_API mrLog {
@@ -87,6 +99,18 @@ class VANTREL_API mrIDNamer : public mrLog {
   void warning(const std::string& message) override;
   void error(const std::string& message) override;
 
+  // ---- building the model from headers and resource scripts ----
+  void add_include_path(const std::string& folder);
+  void add_lib_path(const std::string& folder);
+  std::string get_platform_sdk_include_dir();
+  static std::string get_atlmfc_include_dir();
+  // Reads one header (once per build); 1 when read now or earlier, 0 when it cannot be opened.
+  int process_header_file(mrLibraryRes* library, const std::string& path);
+  // Reads one resource script into its library; 0 when it cannot be opened or is malformed.
+  int process_resource_file(const std::string& path);
+  // Reads the scripts of every project listed in a project description file (COM initialised).
+  long process_all_libs(const std::string& path);
+
   // ---- the stored map ----
   static std::string get_res_path();
   static std::string get_res_file();
@@ -112,6 +136,26 @@ class VANTREL_API mrIDNamer : public mrLog {
   static int add_dir_to_zip(cmZip& zip, const std::string& folder_path, const std::string& folder);
   // The text of the constants script (CR LF line ends).
   std::string declarations_text() const;
+
+  // Header scanning.
+  static std::string expand_path(const std::string& path);
+  void calculate_platform_header_path();
+  int process_header_in_paths(mrLibraryRes* library, const std::string& include_name, const std::string& including_path);
+  void process_line(const std::string& line, mrLibraryRes* library, mrHeader* header);
+  // The header key of an expanded, lower-cased path: "general" unless a path on drive p: names it.
+  static std::string header_key(const std::string& lower_path);
+  static void file_modified_date(const std::string& path, int date[6]);
+
+  // The resource-script lexer: each reader advances `pos` and returns 1 on success.
+  static int skip_blanks(const std::string& text, int& pos);
+  static int next_line(const std::string& text, int& pos);
+  static int parse_int(const std::string& text, int& pos, mrLexem& lexem);
+  static int parse_id(const std::string& text, int& pos, mrLexem& lexem);
+  static int parse_string(const std::string& text, int& pos, mrLexem& lexem);
+  static int parse_separator(const std::string& text, int& pos, mrLexem& lexem);
+  static int next_lexeme(const std::string& text, int& pos, mrLexem& lexem);
+  // The statements of a script's text (read from `script_path`) into `library`.
+  int process_resource_text(mrLibraryRes* library, const std::string& text, const std::string& script_path);
 
   // Registers the qualified name header_key.constant under `value` (one-character rule).
   void register_name(const std::string& constant, int64_t value, const std::string& header_key);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "idnamer/mrIDNamer.h"
+#include "idnamer/mrXmlDom.h"
 #include "support/format.h"
 #include "support/handles.h"
 #include "support/write_fault.h"
@@ -28,6 +29,7 @@
 
 using vantrel::com_ptr;
 using vantrel::unique_bstr;
+using namespace vantrel::xml;
 
 namespace {
 
@@ -110,24 +112,6 @@ void remove_tree(const std::string& folder) {
   RemoveDirectoryA(folder.c_str());
 }
 
-// The local last-write date of a file, for its archive entry.
-cmZipDate file_date(const std::string& path) {
-  cmZipDate date;
-  WIN32_FILE_ATTRIBUTE_DATA info;
-  FILETIME local;
-  SYSTEMTIME st;
-  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info) &&
-      FileTimeToLocalFileTime(&info.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &st)) {
-    date.year = st.wYear;
-    date.month = st.wMonth;
-    date.day = st.wDay;
-    date.hour = st.wHour;
-    date.minute = st.wMinute;
-    date.second = st.wSecond;
-  }
-  return date;
-}
-
 // Puts a completed new file in place of the old one.
 long replace_file(const std::string& from, const std::string& to) {
   if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -158,94 +142,6 @@ bool write_whole_file(const std::string& path, const std::string& text) {
   return ok;
 }
 
-// ---- strings for COM ----------------------------------------------------------------------------
-
-unique_bstr to_bstr(const std::string& s) {
-  unique_bstr out;
-  const int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  *out.put() = SysAllocStringLen(nullptr, static_cast<UINT>(n));
-  if (out.get() != nullptr && n > 0) {
-    MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.get(), n);
-  }
-  return out;
-}
-
-std::string from_wide(const wchar_t* w, UINT length) {
-  if (w == nullptr || length == 0) return std::string();
-  const int n = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(length), &out[0], n, nullptr, nullptr);
-  return out;
-}
-
-// ---- MSXML --------------------------------------------------------------------------------------
-
-long create_document(com_ptr<IXMLDOMDocument>& doc) {
-  CLSID clsid;
-  HRESULT hr = CLSIDFromProgID(L"MSXML.DOMDocument", &clsid);
-  if (FAILED(hr)) return hr;
-  hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IXMLDOMDocument, doc.put_void());
-  if (FAILED(hr)) return hr;
-  if (!doc) return kFail;
-  return doc->put_async(VARIANT_FALSE);
-}
-
-long load_document_file(IXMLDOMDocument* doc, const std::string& path) {
-  unique_bstr bpath = to_bstr(path);
-  VARIANT source;
-  VariantInit(&source);
-  source.vt = VT_BSTR;
-  source.bstrVal = bpath.get();
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  const HRESULT hr = doc->load(source, &ok);
-  if (FAILED(hr)) return hr;
-  return ok == VARIANT_FALSE ? kFail : 0;
-}
-
-long load_document_text(IXMLDOMDocument* doc, const std::string& text) {
-  unique_bstr btext = to_bstr(text);
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  const HRESULT hr = doc->loadXML(btext.get(), &ok);
-  if (FAILED(hr)) return hr;
-  return ok == VARIANT_FALSE ? kFail : 0;
-}
-
-long select_nodes(IXMLDOMNode* node, const char* xpath, std::vector<com_ptr<IXMLDOMNode>>& out) {
-  out.clear();
-  com_ptr<IXMLDOMNodeList> list;
-  unique_bstr query = to_bstr(xpath);
-  HRESULT hr = node->selectNodes(query.get(), list.put());
-  if (FAILED(hr)) return hr;
-  if (!list) return kFail;
-  LONG length = 0;
-  hr = list->get_length(&length);
-  if (FAILED(hr)) return hr;
-  for (LONG i = 0; i < length; ++i) {
-    com_ptr<IXMLDOMNode> item;
-    hr = list->get_item(i, item.put());
-    if (FAILED(hr)) return hr;
-    if (item) out.push_back(item);
-  }
-  return 0;
-}
-
-// The attribute's text; "" when it is absent.
-std::string attribute(IXMLDOMNode* node, const char* name) {
-  com_ptr<IXMLDOMElement> element;
-  if (node == nullptr || FAILED(node->QueryInterface(IID_IXMLDOMElement, element.put_void())) || !element) {
-    return std::string();
-  }
-  unique_bstr bname = to_bstr(name);
-  VARIANT value;
-  VariantInit(&value);
-  std::string text;
-  if (SUCCEEDED(element->getAttribute(bname.get(), &value)) && value.vt == VT_BSTR) {
-    text = from_wide(value.bstrVal, SysStringLen(value.bstrVal));
-  }
-  VariantClear(&value);
-  return text;
-}
-
 // A "value" attribute: a signed decimal number of the full 64 bits; 0 when absent or not a number.
 int64_t value_attribute(IXMLDOMNode* node) {
   const std::string text = attribute(node, "value");
@@ -273,10 +169,10 @@ long append_text(IXMLDOMDocument* doc, IXMLDOMNode* parent, const std::string& t
   return parent->appendChild(node.get(), added.put());
 }
 
-// Builds `spec` into `element`: before each child a line feed and two spaces per nesting level of
+// Builds `shape` into `element`: before each child a line feed and two spaces per nesting level of
 // the child, after the last child a line feed and the element's own indentation.
-long build_element(IXMLDOMDocument* doc, IXMLDOMElement* element, const XmlElement& spec, int level) {
-  for (const auto& a : spec.attributes) {
+long build_element(IXMLDOMDocument* doc, IXMLDOMElement* element, const XmlElement& shape, int level) {
+  for (const auto& a : shape.attributes) {
     unique_bstr bname = to_bstr(a.first);
     unique_bstr bvalue = to_bstr(a.second);
     VARIANT v;
@@ -286,24 +182,24 @@ long build_element(IXMLDOMDocument* doc, IXMLDOMElement* element, const XmlEleme
     const HRESULT hr = element->setAttribute(bname.get(), v);
     if (FAILED(hr)) return hr;
   }
-  if (spec.has_value) {
+  if (shape.has_value) {
     unique_bstr bname = to_bstr("value");
     VARIANT v;
     VariantInit(&v);
     v.vt = VT_I8;
-    v.llVal = spec.value;
+    v.llVal = shape.value;
     const HRESULT hr = element->setAttribute(bname.get(), v);
     if (FAILED(hr)) return hr;
   }
-  if (spec.children.empty()) return 0;
-  for (const XmlElement& child_spec : spec.children) {
+  if (shape.children.empty()) return 0;
+  for (const XmlElement& child_shape : shape.children) {
     long hr = append_text(doc, element, "\n" + std::string(2 * static_cast<size_t>(level + 1), ' '));
     if (FAILED(hr)) return hr;
     com_ptr<IXMLDOMElement> child;
-    unique_bstr bname = to_bstr(child_spec.name);
+    unique_bstr bname = to_bstr(child_shape.name);
     hr = doc->createElement(bname.get(), child.put());
     if (FAILED(hr)) return hr;
-    hr = build_element(doc, child.get(), child_spec, level + 1);
+    hr = build_element(doc, child.get(), child_shape, level + 1);
     if (FAILED(hr)) return hr;
     com_ptr<IXMLDOMNode> added;
     hr = element->appendChild(child.get(), added.put());
@@ -461,6 +357,8 @@ struct mrResMapIO {
         std::string name, ext;
         Item item;
         zip.get_current_file_info(name);
+        // Folder entries ("headers/"), which other zip tools write, name no header or library.
+        if (!name.empty() && name.back() == '/') continue;
         cmUnZip::split_path(name, item.folder, item.base, ext);
         rc = zip.open_current_file();
         if (rc != cmZIP_OK) break;
@@ -698,7 +596,16 @@ int mrIDNamer::save_all_declarations(const std::string& script_path) {
 int mrIDNamer::add_file_to_zip(cmZip& zip, const std::string& file_path, const std::string& folder) {
   std::string entry = file_name_of(file_path);
   if (!folder.empty()) entry = folder + "/" + entry;
-  zip.open_new_file_in_zip(entry, 1, 7, file_date(file_path), std::string());
+  int stamp[6];
+  file_modified_date(file_path, stamp);
+  cmZipDate date;
+  date.year = static_cast<unsigned>(stamp[0]);
+  date.month = static_cast<unsigned>(stamp[1]);
+  date.day = static_cast<unsigned>(stamp[2]);
+  date.hour = static_cast<unsigned>(stamp[3]);
+  date.minute = static_cast<unsigned>(stamp[4]);
+  date.second = static_cast<unsigned>(stamp[5]);
+  zip.open_new_file_in_zip(entry, 1, 7, date, std::string());
   std::ifstream in(file_path, std::ios::binary);
   zip.zip_current_file(in, 65000);
   zip.close_file_in_zip();

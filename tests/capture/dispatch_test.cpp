@@ -39,7 +39,7 @@ class ProbeFactory : public mrActionFactory {
   mrDeclarationRes get_declaration(const mrWindowInfo*, std::string&, std::string&, std::string&) override {
     return drNONE;
   }
-  mrContextMenuRes context_menu_invoke(HWND, const char*, const POINT&) override { return cmNOT_MINE; }
+  mrContextMenuRes context_menu_invoke(HWND, const char*, const POINT&) override { return menu_answer; }
 
   bool saw(int kind, UINT message, HWND hwnd) const {
     for (const Seen& s : seen) {
@@ -56,6 +56,7 @@ class ProbeFactory : public mrActionFactory {
 
   std::vector<Seen> seen;
   std::function<void(const vantrel::HookedMessage&)> on_message;
+  mrContextMenuRes menu_answer = cmNOT_MINE;
 
  private:
   bool takes_;
@@ -195,11 +196,19 @@ TEST(FactoryTable, EverySlotHoldsItsOwnFactory) {
   EXPECT_EQ(nullptr, vantrel::get_factory(18, true)->get_recorder());
 }
 
-TEST(FactoryTable, ContextMenuWalkEndsAtTheGenericRecorder) {
+TEST(FactoryTable, ContextMenuWalkStopsAtTheFirstClaim) {
   mrRecorder recorder;
   HWND w = plain_window();
   EXPECT_EQ(cmRECORDED, vantrel::context_menu_walk(w, "Static", POINT{30, 40}));
   EXPECT_EQ(std::vector<std::string>{"ContextMenu(30, 40);"}, action_texts(recorder));
+
+  // A recorder that claims the window and records nothing (as edit boxes do) ends the walk.
+  ProbeFactory edit(false);
+  edit.menu_answer = cmIGNORED;
+  vantrel::replace_factory(8, &edit);
+  EXPECT_EQ(cmIGNORED, vantrel::context_menu_walk(w, "Edit", POINT{1, 2}));
+  vantrel::replace_factory(8, nullptr);
+  EXPECT_EQ(1u, recorder.get_actions().size());
   DestroyWindow(w);
 }
 

@@ -86,6 +86,19 @@ TEST_F(RecorderSide, MouseRecordsBecomeClicksDoubleClicksAndPairs) {
   }
 }
 
+TEST_F(RecorderSide, ContextMenuReplacesTheRightClickThatOpenedIt) {
+  feed(WM_RBUTTONDOWN, MK_RBUTTON, 30, 40);
+  feed(WM_RBUTTONUP, 0, 30, 40);
+  ASSERT_EQ(std::vector<std::string>{"Click(2, 30, 40, 0);"}, action_texts(recorder_));
+  EXPECT_EQ(cmRECORDED, vantrel::context_menu_walk(window_, "Static", POINT{30, 40}));
+  EXPECT_EQ(std::vector<std::string>{"ContextMenu(30, 40);"}, action_texts(recorder_));
+  // Elsewhere on the window the earlier action stays.
+  feed(WM_LBUTTONDOWN, MK_LBUTTON, 1, 1);
+  vantrel::context_menu_walk(window_, "Static", POINT{30, 40});
+  EXPECT_EQ((std::vector<std::string>{"ContextMenu(30, 40);", "MouseDown(1, 1, 1, 0);", "ContextMenu(30, 40);"}),
+            action_texts(recorder_));
+}
+
 TEST_F(RecorderSide, EmptyPathOfTheLastActionNeverMatches) {
   // An action made for a window that was already gone has an empty path.
   auto orphan = std::make_unique<mrBaseWindow>(nullptr, nullptr);

@@ -24,6 +24,13 @@ inline std::string win_path(const std::string& unix_path) {
 inline std::string source_path(const std::string& relative) { return win_path(VANTREL_SOURCE_DIR "/" + relative); }
 inline std::string binary_path(const std::string& relative) { return win_path(VANTREL_BINARY_DIR "/" + relative); }
 
+inline std::string to_lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
 inline bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 inline std::string read(const std::string& path) {

@@ -18,6 +18,15 @@ class TestNamer : public mrIDNamer {
   using mrIDNamer::save_all_declarations;
   using mrIDNamer::save_res_map;
   using mrIDNamer::to_int;
+  using mrIDNamer::calculate_platform_header_path;
+  using mrIDNamer::expand_path;
+  using mrIDNamer::header_key;
+  using mrIDNamer::next_lexeme;
+  using mrIDNamer::next_line;
+  using mrIDNamer::process_header_in_paths;
+  using mrIDNamer::process_line;
+  using mrIDNamer::process_resource_text;
+  using mrIDNamer::skip_blanks;
 };
 
 // Every table of the model in key order: headers with path and constants, value lists, libraries

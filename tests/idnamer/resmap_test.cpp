@@ -1,20 +1,394 @@
+// The stored resource map: exact files (golden), save/reload round trips in the unpacked and the
+// archive form, the reading rules (headers first, unknown dialogs dropped), the check against a
+// newer model, saves that fail half-way, and damaged archives.
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "files.h"
 #include "namer_access.h"
 #include "support/handles.h"
+#include "support/write_fault.h"
+#include "support/zip.h"
 
-TEST(ResMap, Probe) {
-  vantrel::com_apartment com;
-  TestNamer n;
-  n.add_constant("general", "IDOK", 1);
-  n.add_constant("general", "BIG", 4294967296LL);
-  mrLibraryRes* lib = n.add_lib("demo");
-  mrHeader* h = n.add_header(lib, "demo", "");
-  n.add_constant("IDD_MAIN", 100, h);
-  n.add_constant("IDC_A", 1001, h);
-  lib->add_dialog("IDD_MAIN", 100)->add_control("IDC_A");
+namespace {
+
+constexpr long kFail = static_cast<long>(0x80004005UL);
+
+// Header "demo" (dialogs, controls, a value beyond 32 bits) and "general"; library "demo" with two
+// dialogs, one without controls; library "empty" with nothing.
+void build_demo(TestNamer& n) {
+  mrLibraryRes* demo = n.add_lib("demo");
+  mrHeader* dh = n.add_header(demo, "demo", "");
+  n.add_constant("IDD_MAIN", 100, dh);
+  n.add_constant("IDD_ABOUT", 101, dh);
+  n.add_constant("IDC_APPLY", 1001, dh);
+  n.add_constant("IDC_NAME", 1002, dh);
+  n.add_constant("BIG", 4294967296LL, dh);
+  n.add_constant("NEGATIVE", -7, dh);
+  mrHeader* gh = n.add_header(demo, "general", "");
+  n.add_constant("IDOK", 1, gh);
+  n.add_constant("IDCANCEL", 2, gh);
+  mrDialogRes* main = demo->add_dialog("IDD_MAIN", 100);
+  main->add_control("IDC_APPLY");
+  main->add_control("IDC_NAME");
+  main->add_control("IDOK");
+  demo->add_dialog("IDD_ABOUT", 101);
   n.add_lib("empty");
-  const std::string dir = files::fresh_dir("probe");
-  EXPECT_EQ(0, n.save_res_map(dir + "\\ui_map.rcz"));
 }
+
+class ResMap : public testing::Test {
+ protected:
+  vantrel::com_apartment com_;
+};
+
+// An archive with the given entries, written by our zip layer from text.
+void write_archive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  cmZip zip;
+  ASSERT_EQ(cmZIP_OK, zip.open(path));
+  for (const auto& e : entries) {
+    zip.open_new_file_in_zip(e.first, 1, 7, cmZipDate(), "");
+    std::istringstream in(e.second);
+    zip.zip_current_file(in, 65000);
+    zip.close_file_in_zip();
+  }
+  ASSERT_EQ(cmZIP_OK, zip.close());
+}
+
+const char kHeaderDoc[] =
+    "<?xml version='1.0'?>\n<constants>\n  <constant name=\"IDD_A\" value=\"10\"/>\n"
+    "  <constant name=\"IDC_X\" value=\"11\"/>\n</constants>\n";
+
+TEST_F(ResMap, GoldenFilesAndArchiveForUnzip) {
+  TestNamer n;
+  build_demo(n);
+  // build/idnamer/out is checked by the build machine's unzip after this test.
+  const std::string out = files::fresh_dir("../out");
+  ASSERT_EQ(0, n.save_res_map(out + "\\ui_map.rcz"));
+  ASSERT_EQ(1, n.save_all_declarations(out + "\\ui_consts.js"));
+  EXPECT_EQ("headers res ui_consts.js ui_map.rcz", files::listing(out));
+  const std::string golden = files::source_path("tests/idnamer/data/map");
+  for (const char* f : {"headers\\demo.xml", "headers\\general.xml", "res\\demo.xml", "res\\empty.xml", "ui_consts.js"}) {
+    const std::string expected = files::read(golden + "\\" + f);
+    ASSERT_FALSE(expected.empty()) << f;
+    EXPECT_EQ(expected, files::read(out + "\\" + f)) << f;
+  }
+  EXPECT_EQ("demo.xml general.xml", files::listing(out + "\\headers"));
+  EXPECT_EQ("demo.xml empty.xml", files::listing(out + "\\res"));
+}
+
+TEST_F(ResMap, RoundTripInBothForms) {
+  TestNamer n;
+  build_demo(n);
+  const std::string before = dump_model(n);
+  const std::string dir = files::fresh_dir("roundtrip");
+  const std::string archive = dir + "\\ui_map.rcz";
+  ASSERT_EQ(0, n.save_res_map(archive));
+  EXPECT_EQ("headers res ui_map.rcz", files::listing(dir));  // nothing staged is left behind
+
+  n.clear_all();
+  ASSERT_EQ(0, n.load_res_map(archive));  // unpacked form: both folders exist
+  EXPECT_EQ(before, dump_model(n));
+  EXPECT_EQ(4294967296LL, n.headers.at("demo")->constants.at("BIG"));
+
+  files::remove_tree(dir + "\\res");  // one folder missing: the archive is read
+  n.clear_all();
+  ASSERT_EQ(0, n.load_res_map(archive));
+  EXPECT_EQ(before, dump_model(n));
+  EXPECT_EQ("demo.IDC_APPLY", n.get_definition(1001, "IDC_", 100, "demo"));
+}
+
+TEST_F(ResMap, MissingArchiveFailsWithoutMessage) {
+  TestNamer n;
+  const std::string dir = files::fresh_dir("missing");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(kFail, n.load_res_map(dir + "\\ui_map.rcz"));
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  EXPECT_EQ("", dump_model(n));
+}
+
+// Library entries ahead of header entries in the archive still resolve: headers are read first.
+// A dialog whose name no header defines is dropped without a word; an undefined control is not.
+TEST_F(ResMap, ArchiveReadsHeadersFirstAndDropsUnknownDialogs) {
+  const std::string dir = files::fresh_dir("order");
+  const std::string library =
+      "<?xml version='1.0'?>\n<library>\n  <headers>\n    <header name=\"app\"/>\n    <header name=\"nosuch\"/>\n"
+      "  </headers>\n  <dialogs>\n    <dialog name=\"IDD_GONE\">\n      <control name=\"IDC_X\"/>\n    </dialog>\n"
+      "    <dialog name=\"IDD_A\">\n      <control name=\"IDC_X\"/>\n      <control name=\"IDC_LOST\"/>\n"
+      "    </dialog>\n  </dialogs>\n</library>\n";
+  write_archive(dir + "\\ui_map.rcz", {{"res/applib.xml", library},
+                                       {"res/broken.xml", "<library><dialogs>"},
+                                       {"headers/app.xml", kHeaderDoc},
+                                       {"other/app.xml", kHeaderDoc}});
+  TestNamer n;
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(0, n.load_res_map(dir + "\\ui_map.rcz"));
+  EXPECT_EQ("Error: dialog (IDD_A), control id 'IDC_LOST' not found\n", testing::internal::GetCapturedStdout());
+  EXPECT_EQ(
+      "header app name=app path=\n  IDC_X=11\n  IDD_A=10\n"
+      "value 10: app.IDD_A\nvalue 11: app.IDC_X\n"
+      "library applib name=applib headers: app\n  dialog 10 IDD_A\n    11 IDC_X\n"
+      "library broken name=broken headers:\n",
+      dump_model(n));
+}
+
+TEST_F(ResMap, FoldersWinOverArchiveAndOldFilesArePackedAgain) {
+  const std::string dir = files::fresh_dir("folders");
+  TestNamer n;
+  build_demo(n);
+  ASSERT_EQ(0, n.save_res_map(dir + "\\ui_map.rcz"));
+  // A newer archive with other content is ignored while both folders exist.
+  write_archive(dir + "\\ui_map.rcz", {{"headers/zzz.xml", kHeaderDoc}});
+  TestNamer loaded;
+  ASSERT_EQ(0, loaded.load_res_map(dir + "\\ui_map.rcz"));
+  EXPECT_EQ(0u, loaded.headers.count("zzz"));
+  EXPECT_EQ(1u, loaded.libraries.count("empty"));
+
+  // A model without the library "empty" still packs res/empty.xml, left from the earlier save.
+  TestNamer smaller;
+  smaller.add_constant("general", "IDOK", 1);
+  ASSERT_EQ(0, smaller.save_res_map(dir + "\\ui_map.rcz"));
+  files::remove_tree(dir + "\\headers");
+  files::remove_tree(dir + "\\res");
+  TestNamer again;
+  ASSERT_EQ(0, again.load_res_map(dir + "\\ui_map.rcz"));
+  EXPECT_EQ(1u, again.libraries.count("empty"));
+  EXPECT_EQ(1u, again.libraries.count("demo"));
+  EXPECT_EQ(1, again.headers.at("general")->constants.at("IDOK"));
+}
+
+TEST_F(ResMap, DamagedArchiveLoadsNothing) {
+  TestNamer source;
+  build_demo(source);
+  const std::string dir = files::fresh_dir("damaged");
+  const std::string made = files::fresh_dir("damaged_source");
+  ASSERT_EQ(0, source.save_res_map(made + "\\ui_map.rcz"));
+  const std::string good = files::read(made + "\\ui_map.rcz");
+  const size_t end = good.size() - 22;
+  const size_t directory = static_cast<uint8_t>(good[end + 16]) | static_cast<uint8_t>(good[end + 17]) << 8;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  std::string bad_crc = good;
+  bad_crc[directory + 16] = static_cast<char>(bad_crc[directory + 16] ^ 0x40);
+  std::string bad_signature = good;
+  bad_signature[1] = 'Z';
+  const Case cases[] = {
+      {"cut short", good.substr(0, good.size() * 2 / 3), "archive cut short: no end-of-directory record"},
+      {"bad CRC", bad_crc, "entry headers/demo.xml: bad CRC"},
+      {"wrong signature", bad_signature, "not a zip archive (wrong signature)"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "\\ui_map.rcz";
+    ASSERT_TRUE(files::write(path, c.bytes));
+    TestNamer n;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kFail, n.load_res_map(path)) << c.what;
+    EXPECT_EQ("Error: resource map '" + path + "' is damaged: " + c.reason + "\n", testing::internal::GetCapturedStdout())
+        << c.what;
+    EXPECT_EQ("", dump_model(n)) << c.what;
+    EXPECT_EQ(1u, n.error_count) << c.what;
+  }
+}
+
+// Maps written by the build machine's zip tool from our XML files load like our own.
+TEST_F(ResMap, LoadsArchivesOfTheZipTool) {
+  TestNamer expected;
+  ASSERT_EQ(0, expected.load_res_map(files::source_path("tests/idnamer/data/map/ui_map.rcz")));  // the folders
+  ASSERT_FALSE(expected.headers.empty());
+  for (const char* name : {"zip_deflated.rcz", "zip_stored.rcz", "zip_streamed.rcz"}) {
+    TestNamer n;
+    ASSERT_EQ(0, n.load_res_map(files::win_path(VANTREL_IDNAMER_FIXTURES "/") + name)) << name;
+    EXPECT_EQ(dump_model(expected), dump_model(n)) << name;
+  }
+}
+
+// ---- the stored map of the application: update_def_map, save_def_map, interrupted saves ------
+
+class StoredMap : public ResMap {
+ protected:
+  void SetUp() override {
+    files::remove_tree(root_);
+    files::make_dirs(res_dir_);
+  }
+  void TearDown() override {
+    vantrel::set_write_fault(0);
+    files::remove_tree(root_);
+  }
+  // Bytes of every file of the stored map.
+  std::string snapshot() const {
+    std::string s = files::listing(res_dir_) + "\n";
+    for (const char* sub : {"headers", "res"}) {
+      std::istringstream names(files::listing(res_dir_ + "\\" + sub));
+      std::string name;
+      while (names >> name) s += std::string(sub) + "/" + name + ":" + files::read(res_dir_ + "\\" + sub + "\\" + name) + "\n";
+    }
+    for (const char* f : {"ui_map.rcz", "ui_consts.js"}) s += std::string(f) + ":" + files::read(res_dir_ + "\\" + f) + "\n";
+    return s;
+  }
+  const std::string root_ = files::binary_path("idnamer\\file");
+  const std::string res_dir_ = files::binary_path("idnamer\\file\\ui_recording");
+};
+
+TEST_F(StoredMap, ResPathFollowsTheApplicationFolder) {
+  EXPECT_EQ(res_dir_, mrIDNamer::get_res_path());
+  EXPECT_EQ(res_dir_ + "\\ui_map.rcz", mrIDNamer::get_res_file());
+  EXPECT_EQ(res_dir_ + "\\ui_consts.js", mrIDNamer::get_const_file());
+  files::remove_tree(root_);
+  EXPECT_EQ("P:\\devel\\utestsuite\\scriptinclude", mrIDNamer::get_res_path());
+  EXPECT_EQ("P:\\devel\\utestsuite\\scriptinclude\\ui_map.rcz", mrIDNamer::get_res_file());
+}
+
+TEST_F(StoredMap, UpdateSavesWhenNoMapIsStoredAndModelEqualsTheReloadedMap) {
+  TestNamer n;
+  build_demo(n);
+  n.processed_files.push_back("c:\\demo\\resource.h");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, n.update_def_map());
+  EXPECT_EQ(
+      "Loading current resource map...\nSaving new map...\nReloading map...\nSaving constants...\n",
+      testing::internal::GetCapturedStdout());
+  EXPECT_EQ(files::read(files::source_path("tests/idnamer/data/map/ui_consts.js")),
+            files::read(res_dir_ + "\\ui_consts.js"));
+  EXPECT_TRUE(n.processed_files.empty());  // the model is what the map holds
+  TestNamer reloaded;
+  ASSERT_EQ(0, reloaded.load_def_map());
+  EXPECT_EQ(dump_model(reloaded), dump_model(n));
+  EXPECT_EQ("headers res ui_consts.js ui_map.rcz", files::listing(res_dir_));
+}
+
+TEST_F(StoredMap, UpdateRefusesWhenSomethingNamedHasDisappeared) {
+  struct Case {
+    const char* what;
+    void (*change)(TestNamer&);
+    const char* library_warnings;  // both empty: the update saves
+    const char* header_warnings;
+  } cases[] = {
+      {"nothing missing, one constant more", [](TestNamer& n) { n.add_constant("general", "IDYES", 6); }, "", ""},
+      {"dialog under another ID", [](TestNamer& n) {
+         auto& d = n.libraries.at("demo")->dialogs;
+         d[300] = std::move(d.at(101));
+         d.erase(101);
+       }, "", ""},
+      {"library only in the new model", [](TestNamer& n) { n.add_lib("newlib"); }, "", ""},
+      {"dialog renamed", [](TestNamer& n) { n.libraries.at("demo")->dialogs.at(101)->name = "IDD_ABOUT2"; },
+       "Warning: Library 'demo': dialog 'IDD_ABOUT' not found.\n", ""},
+      {"control gone", [](TestNamer& n) { n.libraries.at("demo")->dialogs.at(100)->controls.erase(1002); },
+       "Warning: Library 'demo', dialog 'IDD_MAIN': control 'IDC_NAME' not found.\n", ""},
+      {"constant gone", [](TestNamer& n) { n.headers.at("general")->constants.erase("IDCANCEL"); }, "",
+       "Warning: Header 'general': constant 'IDCANCEL' not found.\n"},
+      {"two things gone", [](TestNamer& n) {
+         n.libraries.at("demo")->dialogs.erase(100);
+         n.headers.at("demo")->constants.erase("BIG");
+       }, "Warning: Library 'demo': dialog 'IDD_MAIN' not found.\n", "Warning: Header 'demo': constant 'BIG' not found.\n"},
+  };
+  for (const Case& c : cases) {
+    SetUp();  // a stored map of the demo model
+    {
+      TestNamer stored;
+      build_demo(stored);
+      testing::internal::CaptureStdout();
+      ASSERT_EQ(0, stored.save_def_map());
+      testing::internal::GetCapturedStdout();
+    }
+    const std::string before = snapshot();
+    TestNamer n;
+    build_demo(n);
+    c.change(n);
+    testing::internal::CaptureStdout();
+    const long hr = n.update_def_map();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string warnings = std::string(c.library_warnings) + c.header_warnings;
+    if (warnings.empty()) {
+      EXPECT_EQ(0, hr) << c.what;
+      EXPECT_EQ(std::string::npos, out.find("Warning")) << c.what << "\n" << out;
+      EXPECT_NE(std::string::npos, out.find("Saving constants...\n")) << c.what << "\n" << out;
+    } else {
+      EXPECT_EQ(kFail, hr) << c.what;
+      EXPECT_EQ(std::string("Loading current resource map...\nChecking libraries...\n") + c.library_warnings +
+                    "Checking headers...\n" + c.header_warnings,
+                out)
+          << c.what;
+      EXPECT_EQ(before, snapshot()) << c.what;  // the stored map is untouched
+    }
+  }
+}
+
+// A save that fails at any write leaves the stored map and the script byte for byte as they were,
+// leaves nothing staged behind, and keeps the model it was asked to save.
+TEST_F(StoredMap, InterruptedSaveKeepsThePreviousFiles) {
+  {
+    TestNamer stored;
+    build_demo(stored);
+    ASSERT_EQ(0, stored.save_def_map());
+  }
+  const std::string before = snapshot();
+  auto newer = [](TestNamer& n) {
+    build_demo(n);
+    n.add_constant("general", "IDYES", 6);
+    n.add_lib("newlib");
+  };
+  unsigned failed_saves = 0;
+  for (unsigned step = 1; step < 200; ++step) {
+    TestNamer n;
+    newer(n);
+    const std::string model = dump_model(n);
+    vantrel::set_write_fault(step);
+    testing::internal::CaptureStdout();
+    const long hr = n.save_def_map();
+    testing::internal::GetCapturedStdout();
+    const unsigned steps = vantrel::write_steps_taken();
+    vantrel::set_write_fault(0);
+    if (steps < step) {  // the save did not reach this step: it went through
+      EXPECT_EQ(0, hr);
+      break;
+    }
+    ++failed_saves;
+    EXPECT_NE(0, hr) << "failing write " << step;
+    EXPECT_EQ(before, snapshot()) << "failing write " << step;
+    EXPECT_EQ(model, dump_model(n)) << "failing write " << step;
+  }
+  EXPECT_GT(failed_saves, 10u);  // XML files, archive blocks and the script were all interrupted once
+  TestNamer expected;
+  newer(expected);
+  TestNamer reloaded;
+  ASSERT_EQ(0, reloaded.load_def_map());
+  EXPECT_EQ(1u, reloaded.libraries.count("newlib"));
+  EXPECT_EQ(6, reloaded.headers.at("general")->constants.at("IDYES"));
+  EXPECT_NE(std::string::npos, files::read(res_dir_ + "\\ui_consts.js").find(" o.IDYES=6;\r\n"));
+}
+
+TEST_F(StoredMap, LeftoversOfAKilledSaveAreCleanedUp) {
+  files::make_dirs(res_dir_ + "\\ui_map.rcz.staging\\headers");
+  ASSERT_TRUE(files::write(res_dir_ + "\\ui_map.rcz.staging\\headers\\half.xml", "<const"));
+  ASSERT_TRUE(files::write(res_dir_ + "\\ui_map.rcz.tmp", "PK\3\4half"));
+  ASSERT_TRUE(files::write(res_dir_ + "\\ui_consts.js.tmp", "var o"));
+  TestNamer n;
+  build_demo(n);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(0, n.save_def_map());
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ("headers res ui_consts.js ui_map.rcz", files::listing(res_dir_));
+  EXPECT_EQ("demo.xml general.xml", files::listing(res_dir_ + "\\headers"));
+}
+
+TEST_F(StoredMap, ConstantsScriptWriteFailureKeepsTheOldScript) {
+  const std::string script = res_dir_ + "\\ui_consts.js";
+  ASSERT_TRUE(files::write(script, "old script\r\n"));
+  TestNamer n;
+  build_demo(n);
+  vantrel::set_write_fault(1);
+  EXPECT_EQ(0, n.save_all_declarations(script));
+  vantrel::set_write_fault(0);
+  EXPECT_EQ("old script\r\n", files::read(script));
+  EXPECT_EQ("ui_consts.js", files::listing(res_dir_));
+  EXPECT_EQ(0, n.save_all_declarations(res_dir_ + "\\no\\such\\folder\\ui_consts.js"));
+  EXPECT_EQ(1, n.save_all_declarations(script));
+  EXPECT_EQ(n.declarations_text(), files::read(script));
+}
+
+}  // namespace

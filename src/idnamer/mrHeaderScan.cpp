@@ -1,0 +1,109 @@
+// The header scanner: reads the "#define" lines of the application's headers whose names look
+// like resource IDs, follows quoted "#include" lines, and files each constant under the header key
+// that the file's path gives. Plain code over bytes; the path operations (environment expansion,
+// canonical paths, looking for files) are in mrNamerPaths.cpp.
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "idnamer/mrIDNamer.h"
+
+namespace {
+
+std::string lower_ascii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+bool is_token_separator(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The next token of `line` from `pos` (runs of separators count as one); empty at the end.
+std::string next_token(const std::string& line, size_t& pos) {
+  while (pos < line.size() && is_token_separator(line[pos])) ++pos;
+  const size_t start = pos;
+  while (pos < line.size() && !is_token_separator(line[pos])) ++pos;
+  return line.substr(start, pos - start);
+}
+
+// A name that looks like a resource ID: "ID" or "AFX_ID" and then anything but a bitmap, icon or
+// string ID (IDB_, IDI_, IDS_).
+bool is_id_name(const std::string& name) {
+  if (name.size() < 3 || name.find_first_of("()") != std::string::npos) return false;
+  size_t after = 0;
+  if (name.compare(0, 2, "ID") == 0) {
+    after = 2;
+  } else if (name.compare(0, 6, "AFX_ID") == 0) {
+    after = 6;
+  } else {
+    return false;
+  }
+  const char c = after < name.size() ? name[after] : '\0';
+  return c != 'B' && c != 'I' && c != 'S';
+}
+
+}  // namespace
+
+void mrIDNamer::add_include_path(const std::string& folder) { include_paths.push_back(expand_path(folder)); }
+
+void mrIDNamer::add_lib_path(const std::string& folder) { lib_paths.push_back(expand_path(folder)); }
+
+std::string mrIDNamer::header_key(const std::string& lower_path) {
+  if (lower_path.compare(0, 2, "p:") != 0) return general_head;
+  std::vector<std::string> parts;
+  std::istringstream in(lower_path);
+  std::string part;
+  while (std::getline(in, part, '\\')) {
+    if (!part.empty()) parts.push_back(part);
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i] == "include") return i + 1 < parts.size() ? parts[i + 1] : std::string();
+    if (parts[i].size() >= 4 && parts[i].compare(parts[i].size() - 4, 4, ".dev") == 0) {
+      return parts[i].substr(0, parts[i].size() - 4);
+    }
+  }
+  return general_head;
+}
+
+int mrIDNamer::process_header_file(mrLibraryRes* library, const std::string& path) {
+  const std::string file = lower_ascii(expand_path(path));
+  mrHeader* header = add_header(library, header_key(file), file);
+  for (const std::string& done : processed_files) {
+    if (done == file) return 1;
+  }
+  processed_files.push_back(file);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return 0;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string text = bytes.str();
+  const size_t zero = text.find('\0');
+  if (zero != std::string::npos) text.resize(zero);
+  size_t start = 0;
+  for (;;) {
+    const size_t feed = text.find('\n', start);
+    process_line(text.substr(start, feed == std::string::npos ? std::string::npos : feed - start), library, header);
+    if (feed == std::string::npos) break;
+    start = feed + 1;
+  }
+  return 1;
+}
+
+void mrIDNamer::process_line(const std::string& line, mrLibraryRes* library, mrHeader* header) {
+  size_t pos = 0;
+  const std::string first = next_token(line, pos);
+  if (first == "#include") {
+    int at = static_cast<int>(pos);
+    mrLexem name;
+    // The header's recorded path (the first file read under its key) is the including file.
+    if (parse_string(line, at, name)) process_header_in_paths(library, name.text, header->path);
+    return;
+  }
+  if (first != "#define") return;
+  const std::string name = next_token(line, pos);
+  if (!is_id_name(name)) return;
+  const std::string value = next_token(line, pos);
+  if (value.empty() || value[0] < '0' || value[0] > '9') return;
+  add_constant(name, to_int(value), header);
+}

@@ -1,0 +1,84 @@
+// Path work of the namer's build: environment expansion and canonical paths, the platform and
+// class-library include folders, resolving a quoted include through the include folders, and the
+// date of a file. Paths are limited to the platform's 260 characters.
+#include <windows.h>
+#include <shlwapi.h>
+
+#include "idnamer/mrIDNamer.h"
+
+namespace {
+
+const char kPlatformHeader1[] = "%ProgramFiles%\\Windows Kits\\10\\Include\\10.0.17134.0\\um\\winuser.h";
+const char kPlatformHeader2[] = "%ProgramFiles(x86)%\\Windows Kits\\10\\Include\\10.0.17134.0\\um\\winuser.h";
+const char kAtlMfcInclude[] = "%VS150COMNTOOLS%..\\..\\VC\\Tools\\MSVC\\14.16.27023\\atlmfc\\include";
+
+bool file_exists(const std::string& path) {
+  const DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string folder_part(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string mrIDNamer::expand_path(const std::string& path) {
+  if (path.empty()) return path;
+  char expanded[MAX_PATH] = {};
+  const DWORD n = ExpandEnvironmentStringsA(path.c_str(), expanded, MAX_PATH);
+  std::string p = (n == 0 || n > MAX_PATH) ? path : std::string(expanded);
+  char canonical[MAX_PATH] = {};
+  if (p.size() < MAX_PATH && PathCanonicalizeA(canonical, p.c_str())) p = canonical;
+  for (char& c : p) {
+    if (c == '/') c = '\\';
+  }
+  return p;
+}
+
+void mrIDNamer::calculate_platform_header_path() {
+  if (!platform_header_path.empty()) return;
+  const std::string first = expand_path(kPlatformHeader1);
+  platform_header_path = file_exists(first) ? first : expand_path(kPlatformHeader2);
+}
+
+std::string mrIDNamer::get_platform_sdk_include_dir() {
+  calculate_platform_header_path();
+  return folder_part(platform_header_path);
+}
+
+std::string mrIDNamer::get_atlmfc_include_dir() { return expand_path(kAtlMfcInclude); }
+
+int mrIDNamer::process_header_in_paths(mrLibraryRes* library, const std::string& include_name,
+                                       const std::string& including_path) {
+  include_paths.front() = folder_part(including_path);
+  std::string chosen;
+  for (const std::string& folder : include_paths) {
+    char joined[MAX_PATH] = {};
+    chosen = (PathCombineA(joined, folder.empty() ? nullptr : folder.c_str(), include_name.c_str()) != nullptr)
+                 ? std::string(joined)
+                 : include_name;
+    if (file_exists(chosen)) break;
+  }
+  return process_header_file(library, chosen);
+}
+
+void mrIDNamer::file_modified_date(const std::string& path, int date[6]) {
+  date[0] = 1980;
+  date[1] = 1;
+  date[2] = 1;
+  date[3] = date[4] = date[5] = 0;
+  WIN32_FILE_ATTRIBUTE_DATA info;
+  FILETIME local;
+  SYSTEMTIME st;
+  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info) &&
+      FileTimeToLocalFileTime(&info.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &st)) {
+    date[0] = st.wYear;
+    date[1] = st.wMonth;
+    date[2] = st.wDay;
+    date[3] = st.wHour;
+    date[4] = st.wMinute;
+    date[5] = st.wSecond;
+  }
+}

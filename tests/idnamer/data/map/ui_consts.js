@@ -1,0 +1,11 @@
+var o=null;
+var demo=new Object(); o=demo;
+ o.BIG=0;
+ o.IDC_APPLY=1001;
+ o.IDC_NAME=1002;
+ o.IDD_ABOUT=101;
+ o.IDD_MAIN=100;
+ o.NEGATIVE=-7;
+var general=new Object(); o=general;
+ o.IDCANCEL=2;
+ o.IDOK=1;

@@ -1,0 +1,141 @@
+// Native fuzz driver for the namer's portable core, built by the build machine's compiler with
+// address and undefined-behaviour sanitizers: random and mutated resource scripts through the
+// lexer and parser, header lines through the header rules, and damaged archives through the zip
+// reader. Deterministic (fixed seed) and bounded by a time budget per target.
+//
+// usage: fuzz <seed script> <scratch folder> <seconds per target>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "idnamer/mrIDNamer.h"
+#include "support/zip.h"
+
+// The platform's path work is not part of the portable core; the driver stands in for it.
+std::string mrIDNamer::expand_path(const std::string& path) { return path; }
+void mrIDNamer::calculate_platform_header_path() {}
+int mrIDNamer::process_header_in_paths(mrLibraryRes*, const std::string&, const std::string&) { return 0; }
+
+namespace {
+
+class FuzzNamer : public mrIDNamer {
+ public:
+  using mrIDNamer::add_header;
+  using mrIDNamer::add_lib;
+  using mrIDNamer::process_line;
+  using mrIDNamer::process_resource_text;
+  using mrIDNamer::add_constant;
+  void error(const std::string&) override {}
+  void warning(const std::string&) override {}
+};
+
+std::mt19937 rng(20261212);
+
+std::string mutate(std::string text) {
+  for (unsigned i = rng() % 8; i > 0; --i) {
+    if (text.empty()) text = "x";
+    const size_t at = rng() % text.size();
+    switch (rng() % 4) {
+      case 0: text[at] = static_cast<char>(rng()); break;
+      case 1: text.erase(at, rng() % 40); break;
+      case 2: text.insert(at, text.substr(at, rng() % 40)); break;
+      default: text.resize(at); break;
+    }
+  }
+  return text;
+}
+
+std::string random_bytes(size_t max) {
+  std::string s(rng() % max, '\0');
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+template <typename F>
+long run_for(double seconds, F body) {
+  const auto stop = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  long runs = 0;
+  while (std::chrono::steady_clock::now() < stop) {
+    body(runs);
+    ++runs;
+  }
+  return runs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: fuzz <seed script> <scratch folder> <seconds per target>\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::stringstream seed_stream;
+  seed_stream << in.rdbuf();
+  const std::string seed = seed_stream.str();
+  const std::string scratch = argv[2];
+  const double seconds = std::atof(argv[3]);
+  if (seed.empty()) {
+    std::fprintf(stderr, "no seed script at %s\n", argv[1]);
+    return 2;
+  }
+  std::freopen("/dev/null", "w", stdout);  // the namer's error lines
+
+  const long scripts = run_for(seconds, [&](long run) {
+    FuzzNamer n;
+    mrLibraryRes* lib = n.add_lib("fuzz");
+    mrHeader* h = n.add_header(lib, "fuzz", "");
+    n.add_constant("IDD_MAIN", 1, h);
+    n.add_constant("IDC_NAME", 2, h);
+    const std::string text = run % 2 ? mutate(seed) : random_bytes(600);
+    const int result = n.process_resource_text(lib, text, "fuzz.rc");
+    if (result != 0 && result != 1) std::abort();
+    size_t start = 0;
+    for (;;) {
+      const size_t end = text.find('\n', start);
+      n.process_line(text.substr(start, end == std::string::npos ? std::string::npos : end - start), lib, h);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  });
+
+  // A real archive of ours to damage.
+  const std::string path = scratch + "/seed.zip";
+  {
+    cmZip zip;
+    if (zip.open(path) != cmZIP_OK) return 3;
+    for (const char* name : {"headers/general.xml", "res/demo.xml", "res/empty.xml"}) {
+      zip.open_new_file_in_zip(name, 1, 7, cmZipDate(), "");
+      std::istringstream content(seed.substr(0, 1500) + name);
+      zip.zip_current_file(content, 65000);
+      zip.close_file_in_zip();
+    }
+    if (zip.close() != cmZIP_OK) return 3;
+  }
+  std::ifstream archive_in(path, std::ios::binary);
+  std::stringstream archive_stream;
+  archive_stream << archive_in.rdbuf();
+  const std::string archive = archive_stream.str();
+  long intact = 0;
+  const long archives = run_for(seconds, [&](long run) {
+    const std::string bytes = run == 0 ? archive : (run % 5 ? mutate(archive) : random_bytes(300));
+    cmUnZip unzip;
+    if (unzip.open_bytes(std::vector<unsigned char>(bytes.begin(), bytes.end())) != cmZIP_OK) return;
+    int rc;
+    for (rc = unzip.goto_first_file(); rc == cmZIP_OK; rc = unzip.goto_next_file()) {
+      if (unzip.open_current_file() != cmZIP_OK) return;
+      char buffer[512];
+      while (unzip.read_current_file(buffer, sizeof buffer) > 0) {
+      }
+      unzip.close_current_file();
+    }
+    if (run == 0 && rc == cmZIP_END) ++intact;
+  });
+  std::fprintf(stderr, "fuzzed %ld scripts and %ld archives\n", scripts, archives);
+  return intact == 1 && scripts > 100 && archives > 100 ? 0 : 1;
+}
