@@ -9,7 +9,7 @@
 var stand_in_finders = [
   "MainWindow", "WindowByID", "ActiveDialog", "ActiveDocument",
   "ChildWindow", "ChildDialog", "ChildDialogByControl", "ChildDialogByVisibleControl",
-  "Window", "WindowByID", "Button", "ButtonByID", "Edit", "EditByID", "ComboBox", "ComboBoxByID",
+  "Window", "Button", "ButtonByID", "Edit", "EditByID", "ComboBox", "ComboBoxByID",
   "GroupCombo", "GroupComboByID", "ListBox", "ListBoxByID", "ListView", "ListViewByID"
 ];
 

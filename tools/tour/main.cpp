@@ -1,8 +1,8 @@
 // vantrel-tour: a short tour of the demo application with real user input (SendInput through the
 // display), for the main job to record: a click, a double click, a right-button drag, a menu
-// command chosen from the keyboard (F10, E, S) that opens the modal settings dialog, closing that dialog from
-// its system menu, a context menu asked for on an edit box and dismissed, and at the end Ctrl+Break
-// in the demo, which ends the recording. Each step is announced on standard output.
+// command chosen from the keyboard (F10, E, S) that opens the modal settings dialog, closing that
+// dialog from its system menu, a context menu asked for on an edit box and dismissed, and at the
+// end Ctrl+Break in the demo, which ends the recording. Each step is announced on standard output.
 // Exit code 0 when every step found its window, 1 otherwise.
 #include <windows.h>
 
@@ -184,7 +184,8 @@ int main() {
   move_to(screen_point(notes, POINT{10, 8}));
   button(MOUSEEVENTF_RIGHTDOWN);
   button(MOUSEEVENTF_RIGHTUP);
-  settle();
+  if (!wait_for([&] { return (menu_flags(notes) & GUI_INMENUMODE) != 0; }, 3000))
+    step("(the edit box showed no context menu)");
   press(VK_ESCAPE);
   settle();
 
