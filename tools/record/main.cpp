@@ -256,6 +256,11 @@ int run(const record::Options& o) {
     DestroyWindow(window);
     return fail(record::kExitAlreadyActive, "a recording is already active");
   }
+  // The hooks go with the recording, also when something below throws.
+  struct StopGuard {
+    mrRecorder& r;
+    ~StopGuard() { r.stop_recording(); }
+  } stop_guard{recorder};
 
   char title[260] = {};
   GetWindowTextA(target.window, title, sizeof title);
