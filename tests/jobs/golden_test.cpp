@@ -122,6 +122,10 @@ class GoldenJob : public ::testing::Test {
     const std::string consts = mrIDNamer::get_const_file();
     expected.replace(expected.find("@CONSTS@"), 8, consts);
     EXPECT_EQ(expected, job) << name;
+    // Written again over the same actions, the job is the same: the tree's nodes are reused.
+    std::string again;
+    recorder_->get_script(again);
+    EXPECT_EQ(job, again) << name;
 
     const jobs::ScriptRun run = jobs::run_job(job, name, constants);
     ASSERT_TRUE(run.ran) << run.error;
@@ -186,6 +190,8 @@ TEST_F(GoldenJob, CommandsAndClosesThroughTheHooks) {
   SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40003, 1), 0);                               // accelerator
   SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40004, 0), reinterpret_cast<LPARAM>(pane_));  // a control's
   SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40005, 2), 0);                               // a notification
+  HWND hidden = make("GoldenTool", "Hidden", WS_OVERLAPPEDWINDOW, nullptr, 0);
+  SendMessageA(hidden, WM_COMMAND, MAKEWPARAM(40009, 0), 0);                               // not visible
   SendMessageA(frame_, WM_SYSCOMMAND, SC_CLOSE, 0);
   SendMessageA(frame_, WM_SYSCOMMAND, SC_CLOSE | 2, 0);
   PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(40006, 0), 0);  // posted, as a menu does
