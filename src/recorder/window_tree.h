@@ -84,14 +84,6 @@ class WindowTree {
   Node& root() { return root_; }
   const NodeArray& nodes() const { return nodes_; }
 
-  // Deletes every node in creation order and empties the root's children. The root's own flags
-  // stay as they are.
-  void clear() {
-    for (auto& node : nodes_) node.reset();
-    nodes_.clear();
-    root_.children.clear();
-  }
-
   // Declaration of one window, its variable name made an identifier.
   int declare(const Info* window, std::string& decl, std::string& recursive, std::string& var) const {
     const int kind = declarer_ ? declarer_(window, decl, recursive, var) : declaration_kind::none;
