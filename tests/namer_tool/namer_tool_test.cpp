@@ -115,7 +115,9 @@ TEST_F(NamerToolProduct, InputNotFoundAndUnreadable) {
       {"list", 3, "no resource map at"},
       {"build P:\\namer_tool\\missing.xml", 3, "project description file not found: P:\\namer_tool\\missing.xml"},
       {"build P:\\namer_tool\\projects.xml -I P:\\namer_tool\\nowhere", 3, "include folder not found: P:\\namer_tool\\nowhere"},
-      {"build P:\\namer_tool\\broken.xml", 1, "cannot read the project description file P:\\namer_tool\\broken.xml"},
+      // Nowhere to store a map: neither the folder above the tool nor the fixed one on P: exists.
+      {"build P:\\namer_tool\\projects.xml", 1,
+       "the folder of the resource map does not exist: P:\\devel\\utestsuite\\scriptinclude"},
   };
   for (const Case& c : cases) {
     const testkit::CapturedRun run = tool(c.args);
@@ -123,9 +125,13 @@ TEST_F(NamerToolProduct, InputNotFoundAndUnreadable) {
     EXPECT_TRUE(contains(run.err, c.err)) << c.args << ": " << run.err;
   }
   files::make_dirs(map_dir_);  // the map folder exists, the map does not
-  const testkit::CapturedRun run = tool("query 1");
+  testkit::CapturedRun run = tool("query 1");
   EXPECT_EQ(3u, run.exit_code);
   EXPECT_TRUE(contains(run.err, "no resource map at " + map_file("ui_map.rcz"))) << run.err;
+  run = tool("build P:\\namer_tool\\broken.xml");
+  EXPECT_EQ(1u, run.exit_code);
+  EXPECT_TRUE(contains(run.err, "cannot read the project description file P:\\namer_tool\\broken.xml")) << run.err;
+  EXPECT_EQ("", files::listing(map_dir_));
 }
 
 TEST_F(NamerToolProduct, BuildQueryListRefusedUpdateAndSave) {

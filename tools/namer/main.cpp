@@ -272,6 +272,13 @@ int run_build(const std::vector<std::string>& args) {
     }
   }
 
+  const std::string archive = mrIDNamer::get_res_file();
+  if (!folder_exists(folder_of(archive))) {
+    complain("the folder of the resource map does not exist: " + folder_of(archive) +
+             " (create file\\ui_recording two levels above this program's folder)");
+    return kExitFailed;
+  }
+
   mrIDNamer namer;
   namer.add_include_path(namer.get_platform_sdk_include_dir());
   namer.add_include_path(mrIDNamer::get_atlmfc_include_dir());
@@ -313,7 +320,6 @@ int run_build(const std::vector<std::string>& args) {
               static_cast<unsigned>(constants));
   std::printf("%u errors, %u warnings.\n", errors, warnings);
 
-  const std::string archive = mrIDNamer::get_res_file();
   std::printf("Resource map: %s\n", archive.c_str());
   std::fflush(stdout);
   // The check of an update resets the warning count and is the only step of it that warns: a
