@@ -60,8 +60,8 @@ const char kUsage[] =
     "\n"
     "Exit codes:\n"
     "  0  success\n"
-    "  1  failure: the project description file does not load, or the stored map cannot be read\n"
-    "     or written\n"
+    "  1  failure: the project description file does not load, no folder for the map exists, or\n"
+    "     the stored map cannot be read or written\n"
     "  2  bad arguments\n"
     "  3  input not found: the project description file, an include folder or the stored map\n"
     "  4  update refused: names of the stored map have disappeared; the stored map is unchanged\n";
