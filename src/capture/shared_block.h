@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "support/platform.h"
+
 namespace vantrel {
 
 constexpr int kMaxIgnoredCommands = 16;
@@ -19,7 +21,7 @@ struct SharedBlock {
   HWND logged_window;
   uint32_t logged_window_locked;
   HWND last_mouse_window;
-  uint8_t send_busy;
+  uint8_t send_busy;  // set while a record is in flight; the exclusion itself is the send lock
   uint8_t raw_mode;
   uint32_t remote_send_message;
   HWND recorder_window;
@@ -32,7 +34,8 @@ struct SharedBlock {
   char remote_buffer[kRemoteBufferSize];
 };
 
-// The one shared instance (defined in shared_block.cpp).
-SharedBlock& shared_block() noexcept;
+// The one shared instance (defined in shared_block.cpp). Exported so that test programs and tools
+// can look at the state a recording leaves behind.
+VANTREL_API SharedBlock& shared_block() noexcept;
 
 }  // namespace vantrel

@@ -1,0 +1,42 @@
+// The table of 18 factories (one object per slot and process, built when the module loads), the
+// lookup of a factory by slot, the dispatcher the hooks call, and the walks over the table.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "capture/mrActionFactory.h"
+#include "support/platform.h"
+
+class mrRecorder;
+
+namespace vantrel {
+
+// The factory of `slot`, or null. With raw mode on and `ignore_raw_mode` false only slot 1 is found.
+VANTREL_API mrActionFactory* get_factory(int slot, bool ignore_raw_mode) noexcept;
+
+// Offers a hooked message to slots 17 down to 1 until one takes it. A message that arrives while a
+// factory of this process is handling another one is dropped.
+VANTREL_API void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept;
+
+// Walks of the recorder side (raw mode ignored).
+VANTREL_API void bind_factories(mrRecorder* recorder) noexcept;  // slots 1-17, set_recorder
+// Slots 1-17 bound to `recorder` go back to no recorder.
+VANTREL_API void unbind_factories(mrRecorder* recorder) noexcept;
+VANTREL_API void notify_start_record() noexcept;                 // slots 1-17, on_start_record
+// Slots 17 down to 1; the first answer other than cmNOT_MINE (cmNOT_MINE when none).
+VANTREL_API mrContextMenuRes context_menu_walk(HWND window, const char* class_name,
+                                               const POINT& point);
+
+// Slots 17 down to 1; the first answer other than drNONE (drNONE when none).
+VANTREL_API mrDeclarationRes declaration_walk(const mrWindowInfo* window, std::string& declaration,
+                                              std::string& recursive_declaration,
+                                              std::string& variable_name);
+
+// Test seam: puts `factory` (not owned; null restores the built-in one) into `slot` of this
+// process and returns the factory that was there.
+VANTREL_API mrActionFactory* replace_factory(int slot, mrActionFactory* factory) noexcept;
+
+}  // namespace vantrel

@@ -1,0 +1,23 @@
+// Installing and removing the four hooks of a recording, and the hook procedures that run on the
+// target's GUI thread. The recording state is the shared recorder window: null means idle.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "support/platform.h"
+
+namespace vantrel {
+
+// Starts a recording into `recorder_window` of the thread `thread_id`; false (and nothing
+// changed) when a recording is active in any process.
+VANTREL_API bool install_hooks(HWND recorder_window, uint32_t thread_id) noexcept;
+
+// Removes the hooks (handles already gone are ignored) and returns to idle.
+VANTREL_API void remove_hooks() noexcept;
+
+// True when `window` is the recorder window or one of its descendants.
+VANTREL_API bool is_recorder_window(HWND window) noexcept;
+
+}  // namespace vantrel

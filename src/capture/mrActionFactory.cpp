@@ -1,0 +1,3 @@
+#include "capture/mrActionFactory.h"
+
+mrActionFactory::~mrActionFactory() = default;

@@ -1,0 +1,132 @@
+// The wire protocol between the recorder process and a hooked target process, in one place:
+// record kinds (one per factory slot) and their sizes, the hook kinds handed to the dispatcher,
+// the names of the registered window messages and the private message numbers.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Slot number of a factory in the table; also the record kind (COPYDATASTRUCT::dwData).
+enum mrFactoryType : int {
+  ftWINDOW = 1,
+  ftCOMBO_BOX = 2,
+  ftLIST_BOX = 3,
+  ftLIST_VIEW = 4,
+  ftTAB_CTRL = 5,
+  ftTRACK_BAR = 6,
+  ftBUTTON = 7,
+  ftEDIT = 8,
+  ftTREE_VIEW = 9,
+  ftCAD_TREE = 10,
+  ftOPTION_TREE = 11,
+  ftGX_GRID = 12,
+  ftCAD_VIEW = 13,
+  ftTOOL_BAR = 14,
+  ftOPEN_SAVE_DIALOG = 15,
+  ftGROUP_COMBO = 16,
+  ftRIB_CUSTOMISER = 17,
+  ftLOGGER = 18,
+};
+
+namespace vantrel {
+
+constexpr int kFirstSlot = 1;
+constexpr int kLastRecorderSlot = 17;  // the dispatch range and the recorder-side walks
+constexpr int kSlotCount = 18;         // slot 18, the message logger, only receives records
+
+// Which hook a dispatched message came from (first argument of handle_message).
+enum HookKind : int {
+  hkGET_MESSAGE = 1,         // lParam: MSG*
+  hkCALL_WINDOW = 2,         // lParam: CWPSTRUCT*
+  hkCALL_WINDOW_RETURN = 3,  // lParam: CWPRETSTRUCT*
+  hkCBT = 4,                 // lParam: whatever the CBT code defines
+};
+
+// Posted to the recorder window when the user stops the recording with Ctrl+Break in the target.
+constexpr UINT kStopNotification = WM_USER + 100;  // 0x464
+
+// Names of the registered window messages.
+constexpr const char kMsgGetWindowName[] = "MSG_QX_GetWindowName";
+constexpr const char kMsgGetDialogTemplateId[] = "MSG_QX_GetDialogTemplateID";
+constexpr const char kMsgGetDialogResLibrary[] = "MSG_QX_GetDialogResLibrary";
+constexpr const char kMsgGetWindowIdd[] = "MSG_QX_GetWindowIDD";
+constexpr const char kMsgGetViewPosition[] = "MSG_QX_GetViewPosition";
+constexpr const char kMsgRequestGridInformation[] = "MSG_GX_RequestGridInformation";
+constexpr const char kMsgOptionTreeRequestInformation[] = "MSG_OT_RequestInformation";
+constexpr const char kMsgRibCustomisationWidgetData[] = "MSG_REQUEST_RIB_CUSTOMISATION_WIDGET_DATA";
+constexpr const char kMsgBcgChangeActiveTab[] = "BCGM_ONCHANGE_ACTIVE_TAB";
+constexpr const char kMsgSendRemotely[] = "MSG_MR_SEND_REMOTELY";
+
+// An answer to a name query counts as a global atom when its low word has a bit of 0xC000 set.
+constexpr bool is_atom_answer(LRESULT answer) { return (static_cast<uint64_t>(answer) & 0xC000u) != 0; }
+
+// ---- Record sizes --------------------------------------------------------------------------------
+// The layouts belong to each factory; the router only checks that a record's size can be one of
+// its kind before the factory reads it.
+constexpr size_t kWindowRecSize = 40;
+constexpr size_t kComboRecSize = 24;
+constexpr size_t kListBoxRecSize = 24;
+constexpr size_t kListViewRecSize = 280;
+constexpr size_t kTabCtrlRecSize = 280;
+constexpr size_t kTrackBarRecSize = 16;
+constexpr size_t kButtonRecSize = 16;
+constexpr size_t kEditRecSize = 16;
+constexpr size_t kTreeRecSize = 288;
+constexpr size_t kCadTreeChangeRecSize = 32;
+constexpr uint32_t kCadTreeChangeMarker = 0x12D591;  // first field of a CAD tree change record
+constexpr size_t kOptionTreeRecSize = 544;
+constexpr size_t kGxGridCellRecSize = 280;
+constexpr size_t kCadViewMouseRecSize = 32;
+constexpr size_t kToolbarChainHeadSize = 32;  // followed by one 576-byte item per chain entry
+constexpr size_t kToolbarItemSize = 576;
+constexpr size_t kOpenSaveRecSize = 24;
+constexpr size_t kRibCustomiserRecSize = 272;
+constexpr size_t kLoggerRecSize = 48;
+
+// True when `size` bytes can be a record of `kind`; false for unknown kinds.
+constexpr bool record_size_fits(uint64_t kind, uint64_t size) {
+  switch (kind) {
+    case ftWINDOW: return size == kWindowRecSize;
+    case ftCOMBO_BOX: return size == kComboRecSize;
+    case ftLIST_BOX: return size == kListBoxRecSize;
+    case ftLIST_VIEW: return size == kListViewRecSize;
+    case ftTAB_CTRL: return size == kTabCtrlRecSize;
+    case ftTRACK_BAR: return size == kTrackBarRecSize;
+    case ftBUTTON: return size == kButtonRecSize;
+    case ftEDIT: return size == kEditRecSize;
+    case ftTREE_VIEW: return size == kTreeRecSize;
+    case ftCAD_TREE: return size == kTreeRecSize || size == kCadTreeChangeRecSize;
+    case ftOPTION_TREE: return size == kOptionTreeRecSize;
+    case ftGX_GRID: return size == kGxGridCellRecSize;
+    case ftCAD_VIEW: return size == kCadViewMouseRecSize;
+    case ftTOOL_BAR:
+      return size >= kToolbarChainHeadSize && (size - kToolbarChainHeadSize) % kToolbarItemSize == 0;
+    case ftOPEN_SAVE_DIALOG: return size == kOpenSaveRecSize;
+    case ftGROUP_COMBO: return size == kComboRecSize;
+    case ftRIB_CUSTOMISER: return size == kRibCustomiserRecSize;
+    case ftLOGGER: return size == kLoggerRecSize;
+    default: return false;
+  }
+}
+
+// ---- Record of the generic window recorder (kind 1) --------------------------------------------
+enum mrWindowRecKind : uint32_t { wrMOUSE = 0, wrCOMMAND = 1, wrCLOSE = 2 };
+
+struct mrWindowRec {
+  uint32_t kind;       // mrWindowRecKind
+  uint32_t reserved0;  // zero
+  uint64_t hwnd;       // window the message was addressed to
+  uint32_t message;    // mouse: the message number; command: the command ID
+  uint32_t reserved1;  // zero
+  uint64_t wparam;     // mouse: MK_ flags
+  int64_t lparam;      // mouse: client x in bits 0-15, y in bits 16-31, both signed
+};
+static_assert(sizeof(mrWindowRec) == kWindowRecSize, "window record layout");
+static_assert(offsetof(mrWindowRec, hwnd) == 8, "window record layout");
+static_assert(offsetof(mrWindowRec, message) == 16, "window record layout");
+static_assert(offsetof(mrWindowRec, wparam) == 24, "window record layout");
+static_assert(offsetof(mrWindowRec, lparam) == 32, "window record layout");
+
+}  // namespace vantrel

@@ -1,0 +1,3 @@
+#include "recorder/mrAction.h"
+
+mrAction::~mrAction() = default;

@@ -1,0 +1,194 @@
+// The window path of an action, captured in the recorder process. Window handles are valid in
+// both processes; what only the target application knows (its module, the names and dialog IDs
+// it gives its windows) is asked for with registered messages, which the target thread answers
+// while it waits for its record to be handled.
+#include "window/mrBaseWindow.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "capture/protocol.h"
+#include "capture/registered_messages.h"
+#include "recorder/mrRecorder.h"
+#include "support/handles.h"
+#include "window/mrBaseWindowFactory.h"
+
+namespace {
+
+// A target that stops answering must not hang the recorder: an unanswered query counts as "no
+// answer", which every step treats as an empty or zero field.
+constexpr UINT kQueryTimeoutMs = 2000;
+// Paths deeper than this are cut: no real window nesting comes close.
+constexpr int kMaxPathDepth = 256;
+
+LRESULT query(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == 0 || window == nullptr) return 0;
+  DWORD_PTR answer = 0;
+  if (SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kQueryTimeoutMs, &answer) ==
+      0) {
+    return 0;
+  }
+  return static_cast<LRESULT>(answer);
+}
+
+HWND root_of(HWND window) noexcept {
+  HWND current = window;
+  for (int i = 0; i < kMaxPathDepth; ++i) {
+    HWND parent = GetParent(current);
+    if (parent == nullptr) break;
+    current = parent;
+  }
+  return current;
+}
+
+// Reads an atom answer into `field` and deletes the atom (the application added one reference
+// for this answer); any other answer leaves the field empty.
+void read_atom_answer(LRESULT answer, char (&field)[kWindowTextSize]) noexcept {
+  field[0] = '\0';
+  if (!vantrel::is_atom_answer(answer)) return;
+  const ATOM atom = static_cast<ATOM>(answer & 0xFFFF);
+  const UINT n = GlobalGetAtomNameA(atom, field, kWindowTextSize);
+  field[n < kWindowTextSize ? n : kWindowTextSize - 1] = '\0';
+  GlobalDeleteAtom(atom);
+}
+
+void copy_text(char (&field)[kWindowTextSize], const char* text) noexcept {
+  const size_t n = std::min(std::strlen(text), kWindowTextSize - 1);
+  std::memmove(field, text, n);
+  field[n] = '\0';
+}
+
+void read_module_name(HWND window, char (&field)[kWindowTextSize]) noexcept {
+  field[0] = '\0';
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  vantrel::unique_process process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (!process) return;
+  HMODULE module = nullptr;
+  DWORD needed = 0;
+  if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) return;
+  char base[kWindowTextSize] = {};
+  if (K32GetModuleBaseNameA(process.get(), module, base, kWindowTextSize) == 0) return;
+  char fname[_MAX_FNAME] = {};
+  char ext[_MAX_EXT] = {};
+  _splitpath(base, nullptr, nullptr, fname, ext);
+  copy_text(field, (std::string(fname) + ext).c_str());
+}
+
+// The dialog probe: a child dialog without text or ID is labelled by its top-most, then
+// left-most static text or group box lying close below its top edge.
+struct ProbeState {
+  mrWindowInfo* info;
+  HWND dialog;
+  RECT dialog_rect;
+};
+
+BOOL CALLBACK probe_candidate(HWND candidate, LPARAM param) noexcept {
+  ProbeState& probe = *reinterpret_cast<ProbeState*>(param);
+  if (GetParent(candidate) != probe.dialog) return TRUE;
+  char class_name[kWindowTextSize] = {};
+  GetClassNameA(candidate, class_name, kWindowTextSize);
+  const LONG_PTR style = GetWindowLongPtrA(candidate, GWL_STYLE);
+  const bool label = std::strcmp(class_name, "Static") == 0 ||
+                     (std::strcmp(class_name, "Button") == 0 && (style & 0xF) == BS_GROUPBOX);
+  if (!label) return TRUE;
+  char text[kWindowTextSize] = {};
+  GetWindowTextA(candidate, text, kWindowTextSize);
+  if (text[0] == '\0') return TRUE;
+  RECT r;
+  if (!GetWindowRect(candidate, &r)) return TRUE;
+  const LONG x = r.left - probe.dialog_rect.left;
+  const LONG y = r.top - probe.dialog_rect.top;
+  POINT& best = probe.info->label_pos;
+  if (y < best.y || (y == best.y && x < best.x)) {
+    best = {x, y};
+    probe.info->id = GetWindowLongPtrA(candidate, GWLP_ID);
+    copy_text(probe.info->text, text);
+    copy_text(probe.info->class_name,
+              IsWindowVisible(candidate) ? "mrDialogByVisControlClass" : "mrDialogByControlClass");
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+namespace vantrel {
+
+std::string trim_module_name(const std::string& file_name) {
+  std::string name = file_name;
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos && dot != 0) {
+    name.erase(dot);
+    if (name.back() == 'G' || name.back() == 'g') name.pop_back();
+  }
+  return name;
+}
+
+}  // namespace vantrel
+
+mrBaseWindow::mrBaseWindow(HWND hwnd, mrBaseWindowFactory* factory)
+    : mrAction(factory), m_hwnd(hwnd), m_action_struct{maNONE, 0, 0, 0, 0} {
+  fill_hierarchy(hwnd);
+}
+
+mrBaseWindow::~mrBaseWindow() = default;
+
+void mrBaseWindow::get_script(std::string& out) {
+  out.clear();
+  mrRecorder* recorder = m_factory != nullptr ? m_factory->get_recorder() : nullptr;
+  if (recorder != nullptr) recorder->get_declaration(m_path, out);
+  out += m_action_string;
+}
+
+void mrBaseWindow::fill_hierarchy(HWND hwnd) {
+  if (hwnd == nullptr) return;
+  const vantrel::RegisteredMessages& messages = vantrel::registered_messages();
+  HWND current = hwnd;
+  for (int depth = 0; current != nullptr && depth < kMaxPathDepth; ++depth) {
+    mrWindowInfo info{};
+    info.hwnd = current;
+    info.flags = 0;
+    if (IsWindow(current)) read_module_name(current, info.module_name);
+    GetWindowTextA(current, info.text, kWindowTextSize);
+    GetClassNameA(current, info.class_name, kWindowTextSize);
+    read_atom_answer(query(root_of(current), messages.get_window_name, 0,
+                           reinterpret_cast<LPARAM>(current)),
+                     info.name);
+    info.id = GetWindowLongPtrA(current, GWLP_ID);
+    info.style = GetWindowLongPtrA(current, GWL_STYLE);
+    info.ex_style = GetWindowLongPtrA(current, GWL_EXSTYLE);
+
+    HWND parent = GetParent(current);
+    if (parent != nullptr) {
+      info.dialog_id = static_cast<uint32_t>(query(parent, messages.get_dialog_template_id, 0, 0));
+      if (info.dialog_id != 0) {
+        read_atom_answer(query(parent, messages.get_dialog_res_library, 0, 0), info.res_library);
+      } else {
+        info.dialog_id = static_cast<uint32_t>(
+            query(root_of(parent), messages.get_window_idd, 0, reinterpret_cast<LPARAM>(parent)));
+      }
+    }
+
+    copy_text(info.module_name, vantrel::trim_module_name(info.module_name).c_str());
+
+    if ((info.style & WS_CHILD) == 0) {
+      info.flags |= kWindowInfoNotChild;
+      info.id = 0;
+    }
+
+    if (std::strcmp(info.class_name, "#32770") == 0 && (info.style & WS_CHILD) != 0 &&
+        info.id == 0 && info.text[0] == '\0') {
+      info.label_pos = {kProbeStartX, kProbeStartY};
+      ProbeState probe{&info, current, {}};
+      GetWindowRect(current, &probe.dialog_rect);
+      EnumChildWindows(current, probe_candidate, reinterpret_cast<LPARAM>(&probe));
+    }
+
+    info.is_main = parent == nullptr;
+    m_path.push_back(info);
+    current = parent;
+  }
+}
