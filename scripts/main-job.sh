@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds everything, then under a private virtual display
-# starts the demo application and the recorder tool (vantrel-record), drives the demo with real
-# user input (vantrel-tour: clicks, a double click, a right-button drag, a menu command from the
+# builds the demo's ID map (vantrel-namer), starts the demo application and the recorder tool
+# (vantrel-record), drives the demo with real user input (vantrel-tour: clicks, a double click, a right-button drag, a menu command from the
 # keyboard, closing the modal settings dialog from its system menu, a context menu), ends the
 # recording with Ctrl+Break in the demo, and prints the live view of the recording and the saved
 # job (build/main-job.wsf). A screenshot of the demo after the tour goes to build/demo.png.
@@ -12,9 +12,12 @@ bash "$root/scripts/setup.sh"
 VANTREL_BUILD_QUIET=1 bash "$root/scripts/build.sh"
 bash "$root/scripts/wine-session.sh" "$build" bash -c '
   set -euo pipefail
-  out=$1; shift
+  root=$1; out=$2; shift 2
   cd "$out/bin"
   rm -f "$out/main-job.wsf" record.log
+  # The ID map of the demo, built from its resource script and headers, names its controls and
+  # commands in the job.
+  bash "$root/scripts/build-demo-map.sh" "$out"
   # Extra arguments go to the demo, e.g. "/command 40105" opens the settings dialog.
   wine demo.exe "$@" >/dev/null 2>&1 &
   wine vantrel-record.exe --title "Vantrel Demo" --class VantrelDemoFrame --wait 30 \
@@ -49,4 +52,4 @@ bash "$root/scripts/wine-session.sh" "$build" bash -c '
   echo
   echo
   echo "screenshot of the demo application after the tour: $out/demo.png"
-' _ "$build" "$@"
+' _ "$root" "$build" "$@"

@@ -2,11 +2,14 @@
 # Runs a command inside a private Wine session: a Wine prefix inside the build tree (created once
 # with wineboot, reused afterwards), a private Xvfb display on a free display number, and a
 # persistent wineserver. Everything is torn down when the command ends, also when it fails.
+# Drive P: of the session is BUILD_DIR/pdrive (see below).
 #   usage: wine-session.sh BUILD_DIR command [args...]
 set -euo pipefail
 build=$(cd "${1:?usage: wine-session.sh BUILD_DIR command...}" && pwd); shift
 
 export WINEPREFIX="$build/wineprefix"
+# Tells scripts run inside that they are in a session (of this build).
+export VANTREL_WINE_SESSION="$build"
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers popping up in a fresh prefix.
@@ -44,6 +47,19 @@ if [ ! -f "$WINEPREFIX/.vantrel-ready" ]; then
   touch "$WINEPREFIX/.vantrel-ready"
 fi
 wineserver -p >/dev/null 2>&1 || true
+
+# What the namer finds on the product's machines, made again in every session (cheap, idempotent):
+# drive P: (the sources' drive, from which header keys are derived) is the folder pdrive of the
+# build tree, and the platform's "winuser.h" (mingw-w64's copy) lies at the platform header
+# location, so IDOK and its kin resolve under the key "general".
+mkdir -p "$build/pdrive"
+ln -sfn "$build/pdrive" "$WINEPREFIX/dosdevices/p:"
+winuser=/usr/share/mingw-w64/include/winuser.h
+um="$WINEPREFIX/drive_c/Program Files/Windows Kits/10/Include/10.0.17134.0/um"
+if [ -f "$winuser" ] && ! cmp -s "$winuser" "$um/winuser.h"; then
+  mkdir -p "$um"
+  cp "$winuser" "$um/winuser.h"
+fi
 # Start Wine's own background processes (services, device drivers, the desktop) now, detached
 # from our output: started by the first test they would inherit its pipes and keep ctest waiting.
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true

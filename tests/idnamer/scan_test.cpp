@@ -187,8 +187,8 @@ TEST(HeaderScan, ReadsTheMingwHeaders) {
 
 namespace {
 
-// Header keys as on the product's machines, where the sources lie on drive P:. The test run
-// gives Wine that drive: a link in the prefix's dosdevices to build/idnamer/pdrive.
+// Header keys as on the product's machines, where the sources lie on drive P:. The Wine session
+// gives every test that drive: a link in the prefix's dosdevices to build/pdrive.
 TEST(HeaderScan, KeysFromDriveP) {
   if (!files::exists("P:\\")) GTEST_SKIP() << "no drive P: in this Wine prefix";
   const std::string root = "P:";

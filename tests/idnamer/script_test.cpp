@@ -283,8 +283,8 @@ TEST(ResScript, RandomAndMutatedInputEnd) {
 
 namespace {
 
-// The platform header found where the namer looks for it (the test run puts mingw-w64's winuser.h
-// there): every library gets IDOK and its kin under "general".
+// The platform header found where the namer looks for it (the Wine session puts mingw-w64's
+// winuser.h there): every library gets IDOK and its kin under "general".
 TEST(ResScript, PlatformHeaderFromItsLocation) {
   TestNamer n;
   n.calculate_platform_header_path();

@@ -1,5 +1,6 @@
-// Resource IDs of the demo application. Read by windres (demo.rc), by the demo's sources and by
-// the tests, which find controls by these IDs. Only #define lines: the resource compiler reads it.
+// Resource IDs of the demo application. Read by windres (demo.rc), by the demo's sources, by the
+// tests, which find controls by these IDs, and by the ID namer, which gives recorded IDs their
+// names from it. Only #define lines: the resource compiler reads it.
 #ifndef VANTREL_DEMO_RESOURCE_H
 #define VANTREL_DEMO_RESOURCE_H
 
