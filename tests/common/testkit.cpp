@@ -12,6 +12,13 @@ std::string bin_dir() {
   return slash == std::string::npos ? std::string() : s.substr(0, slash + 1);
 }
 
+std::string wine_path(const std::string& unix_path) {
+  std::string p = unix_path;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return (!p.empty() && p[0] == '\\') ? "Z:" + p : p;
+}
+
 static void pump_once() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

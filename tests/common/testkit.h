@@ -14,6 +14,9 @@ namespace testkit {
 // Folder of the running test executable (build/bin), with a trailing backslash.
 std::string bin_dir();
 
+// A path of the build machine ("/work/x") as a Windows process under Wine sees it ("Z:\\work\\x").
+std::string wine_path(const std::string& unix_path);
+
 // Pumps this thread's messages and polls `done` until it is true or `timeout_ms` passes.
 bool wait_until(const std::function<bool()>& done, DWORD timeout_ms, DWORD step_ms = 10);
 

@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "testkit.h"
+
 namespace files {
 
 // A path of the build machine ("/work/x") as this Windows process sees it ("Z:\work\x").
-inline std::string win_path(const std::string& unix_path) {
-  std::string p = unix_path;
-  for (char& c : p) {
-    if (c == '/') c = '\\';
-  }
-  return (!p.empty() && p[0] == '\\') ? "Z:" + p : p;
-}
+inline std::string win_path(const std::string& unix_path) { return testkit::wine_path(unix_path); }
 
 inline std::string source_path(const std::string& relative) { return win_path(VANTREL_SOURCE_DIR "/" + relative); }
 inline std::string binary_path(const std::string& relative) { return win_path(VANTREL_BINARY_DIR "/" + relative); }

@@ -52,11 +52,7 @@ std::vector<std::string> job_scripts(const std::string& job) {
 }
 
 std::string read_source_file(const std::string& relative) {
-  std::string path = VANTREL_SOURCE_DIR "/" + relative;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  if (!path.empty() && path[0] == '\\') path = "Z:" + path;  // the build machine's root as Wine shows it
-  return read_file(path);
+  return read_file(testkit::wine_path(VANTREL_SOURCE_DIR "/" + relative));
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
