@@ -112,15 +112,8 @@ class GoldenJob : public ::testing::Test {
   void expect_golden(const std::string& name, const std::string* constants = nullptr) {
     std::string job;
     recorder_->get_script(job);
-    std::string golden = jobs::read_source_file("tests/jobs/golden/" + name + ".wsf");
-    ASSERT_FALSE(golden.empty()) << name;
-    std::string expected;
-    for (const char c : golden) {
-      if (c == '\n') expected += '\r';
-      expected += c;
-    }
-    const std::string consts = mrIDNamer::get_const_file();
-    expected.replace(expected.find("@CONSTS@"), 8, consts);
+    const std::string expected = jobs::golden_job(name, mrIDNamer::get_const_file());
+    ASSERT_FALSE(expected.empty()) << name;
     EXPECT_EQ(expected, job) << name;
     // Written again over the same actions, the job is the same: the tree's nodes are reused.
     std::string again;

@@ -55,6 +55,18 @@ std::string read_source_file(const std::string& relative) {
   return read_file(testkit::wine_path(VANTREL_SOURCE_DIR "/" + relative));
 }
 
+std::string golden_job(const std::string& name, const std::string& constants_path) {
+  const std::string golden = read_source_file("tests/jobs/golden/" + name + ".wsf");
+  std::string job;
+  for (const char c : golden) {
+    if (c == '\n') job += '\r';
+    job += c;
+  }
+  const size_t place = job.find("@CONSTS@");
+  if (place != std::string::npos) job.replace(place, 8, constants_path);
+  return job;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream lines(text);

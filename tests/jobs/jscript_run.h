@@ -30,6 +30,10 @@ ScriptRun run_job(const std::string& job, const std::string& name,
 // A file of the source tree ("tests/jobs/golden/x.wsf") read whole; empty when missing.
 std::string read_source_file(const std::string& relative);
 
+// The golden job tests/jobs/golden/<name>.wsf as the recorder writes it: its lines end in CR LF
+// and "@CONSTS@" stands for `constants_path`. Empty when the file is missing.
+std::string golden_job(const std::string& name, const std::string& constants_path);
+
 // Lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
 

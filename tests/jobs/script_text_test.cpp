@@ -47,41 +47,10 @@ TEST(ScriptText, QuoteString) {
   EXPECT_EQ("a\\x00b", quote_string(std::string("a\0b", 3)));
 }
 
-// The template with nothing recorded, byte for byte.
-static const char empty_job[] =
-    "<job>\r\n"
-    "<reference object=\"ZaderOruzev.ZaderOruzev\"/>\r\n"
-    "<script language=\"JScript\" src=\"C:\\x\\ui_consts.js\" />\r\n"
-    "<script language=\"JScript\">\r\n"
-    "\r\n"
-    "var mpRECURSIVE_SEARCH = 64;\r\n"
-    "var macro_player;\r\n"
-    "\r\n"
-    "// Entry point\r\n"
-    "function main()\r\n"
-    "{\r\n"
-    "  //===========================================================================\r\n"
-    "  // Script begin\r\n"
-    "  // Script end\r\n"
-    "  //===========================================================================\r\n"
-    "}\r\n"
-    "\r\n"
-    "//=============================================================================\r\n"
-    "// Windows declarations begin\r\n"
-    "// Windows declarations end\r\n"
-    "//=============================================================================\r\n"
-    "\r\n"
-    "// Create Macro Player\r\n"
-    "macro_player = new ActiveXObject(\"ZaderOruzev.ZaderOruzev\");\r\n"
-    "main();\r\n"
-    "WScript.Echo(\"Script ended\");\r\n"
-    "\r\n"
-    "</script>\r\n"
-    "</job>";
-
 TEST(ScriptText, EmptyJobIsTheTemplate) {
+  // The template with nothing recorded, byte for byte (the golden job of an empty recording).
   const std::string job = vantrel::format_job("C:\\x\\ui_consts.js", "", "");
-  EXPECT_EQ(empty_job, job);
+  EXPECT_EQ(jobs::golden_job("empty", "C:\\x\\ui_consts.js"), job);
   // The separator lines: 75 and 77 equals signs.
   EXPECT_NE(std::string::npos, job.find("  //" + std::string(75, '=') + "\r\n"));
   EXPECT_NE(std::string::npos, job.find("\n//" + std::string(77, '=') + "\r\n"));
