@@ -45,4 +45,18 @@ inline INT_PTR dialog_result(HWND dlg, LRESULT result) {
   return TRUE;
 }
 
+// ---- Buttons, edit boxes, combo boxes and group combos ----
+
+// ---- List boxes, list views, tabs and track bars ----
+
+// ---- Tree views, the CAD tree and the CAD view ----
+
+// ---- Toolbars, menu bars, popup and context menus ----
+
+// ---- The grid, the option tree and the ribbon customiser ----
+
+// ---- Common file dialogs and the message logger ----
+
+// ---- Hardening ----
+
 }  // namespace demo

@@ -97,6 +97,20 @@ constexpr int kPlainNumberControl = IDC_FRUIT_LIST;
 // The answer to "MSG_QX_GetDialogResLibrary".
 constexpr const char kResLibrary[] = "demo";
 
+// ---- Buttons, edit boxes, combo boxes and group combos ----
+
+// ---- List boxes, list views, tabs and track bars ----
+
+// ---- Tree views, the CAD tree and the CAD view ----
+
+// ---- Toolbars, menu bars, popup and context menus ----
+
+// ---- The grid, the option tree and the ribbon customiser ----
+
+// ---- Common file dialogs and the message logger ----
+
+// ---- Hardening ----
+
 }  // namespace demo
 
 #endif

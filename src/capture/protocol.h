@@ -129,4 +129,18 @@ static_assert(offsetof(mrWindowRec, message) == 16, "window record layout");
 static_assert(offsetof(mrWindowRec, wparam) == 24, "window record layout");
 static_assert(offsetof(mrWindowRec, lparam) == 32, "window record layout");
 
+// ---- Buttons, edit boxes, combo boxes and group combos ----
+
+// ---- List boxes, list views, tabs and track bars ----
+
+// ---- Tree views, the CAD tree and the CAD view ----
+
+// ---- Toolbars, menu bars, popup and context menus ----
+
+// ---- The grid, the option tree and the ribbon customiser ----
+
+// ---- Common file dialogs and the message logger ----
+
+// ---- Hardening ----
+
 }  // namespace vantrel

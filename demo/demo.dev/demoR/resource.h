@@ -116,4 +116,20 @@
 #define IDM_HELP_UPDATES             40303  // in the Help > Online submenu
 #define IDM_HELP_ABOUT               40304  // opens IDD_ABOUT (modal)
 
+// ---- Buttons, edit boxes, combo boxes and group combos (IDD 110-119, IDC 2000-2199, IDM 41000-41099) ----
+
+// ---- List boxes, list views, tabs and track bars (IDD 120-129, IDC 2200-2399, IDM 41100-41199) ----
+
+// ---- Tree views, the CAD tree and the CAD view (IDD 130-139, IDC 2400-2599, IDM 41200-41299) ----
+
+// ---- Toolbars, menu bars, popup and context menus (IDD 140-149, IDR 210-229, IDC 2600-2799, IDM 41300-41499) ----
+
+// ---- The grid, the option tree and the ribbon customiser (IDD 150-159, IDC 2800-2999, IDM 41500-41599) ----
+
+// ---- Common file dialogs and the message logger (IDD 160-169, IDC 3000-3199, IDM 41600-41699) ----
+
+// ---- Replay fixtures (IDD 170-179, IDC 3200-3399, IDM 41700-41799) ----
+
+// ---- Hardening fixtures (IDD 180-189, IDC 3400-3599, IDM 41800-41899) ----
+
 #endif
