@@ -1,0 +1,35 @@
+// The playback object's step log: how a job runner in the same process learns of every step the
+// player takes. The runner loads vantrel-player.dll (the same file the COM registration names, so
+// the script engine's ActiveXObject gets the same module) and calls VantrelPlayerSetObserver; from
+// then on the player calls `on_step` once for every action and property assignment a job makes,
+// and once for a finder chain that fails, on the thread that runs the job, after the step ended.
+// Strings and windows are valid only during the call.
+#ifndef VANTREL_PLAYER_OBSERVER_H
+#define VANTREL_PLAYER_OBSERVER_H
+
+#include <windows.h>
+
+extern "C" {
+
+struct VantrelPlayerStep {
+  const char* call;       // the member and its arguments as JScript text: Click(1, 10, 20, 0), Text = "abc"
+  const char* chain;      // the finder chain as the job wrote it: MainWindow("demo", "", "VantrelDemoFrame").Button("OK", 1)
+  const char* found;      // what each level found, outermost first, one per line:
+                          // VantrelDemoFrame "Vantrel Demo" id=0 hwnd=0x10040 (or: not found)
+  HWND window;            // the window the step acted on; null when the chain failed
+  HWND top_level;         // its top-level window (GetAncestor(GA_ROOT)); null when none
+  double milliseconds;    // the step's time, finders and waits included
+  HRESULT result;         // S_OK, or the error the job receives
+  const char* error;      // the error's message, "" on success
+};
+
+struct VantrelPlayerObserver {
+  void* context;
+  void (*on_step)(void* context, const VantrelPlayerStep* step);
+};
+
+// Installs `observer` (copied; null removes it). Exported by vantrel-player.dll under this name.
+typedef void(WINAPI* VantrelPlayerSetObserverFn)(const VantrelPlayerObserver* observer);
+}
+
+#endif
