@@ -5,6 +5,10 @@
 // choice until the next recording). It is offered messages only in diagnostic mode
 // (mrRecorder::set_diagnostic_mode), and then first: it takes every message, so nothing else is
 // recorded meanwhile.
+//
+// Wine hands the call-window-return hook a result of 0 for a message sent from another thread, so
+// under Wine such "R" lines read Res=00000000; messages the application sends itself carry their
+// real result.
 #pragma once
 
 #include <string>
