@@ -115,7 +115,7 @@ std::string report_html(const ReportSummary& s, const std::vector<StepRecord>& s
   for (const StepRecord& step : steps) {
     h += "<tr id=\"step-" + std::to_string(step.number) + "\" class=\"" + (step.ok ? "ok" : "failed") + "\">";
     h += "<td>" + std::to_string(step.number) + "</td>";
-    h += "<td>" + (step.line.line ? std::to_string(step.line.line) : std::string("?")) + "</td>";
+    h += "<td class=\"line\">" + (step.line.line ? std::to_string(step.line.line) : std::string("?")) + "</td>";
     h += "<td><code>" + escaped(step.line.text) + "</code></td>";
     h += "<td><code>" + escaped(step.chain) + (step.call.empty() ? "" : "." + escaped(step.call)) + "</code></td>";
     h += "<td>" + escaped_lines(step.found) + "</td>";
