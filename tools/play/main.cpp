@@ -168,7 +168,7 @@ class Replay {
   void print_trace(const StepRecord& step) {
     std::string where = step.line.line ? step.line.file + "(" + std::to_string(step.line.line) + ")" : "?";
     std::printf("trace: step %d %s: %s%s%s -> %s (%.0f ms)\n", step.number, where.c_str(), step.chain.c_str(),
-                step.call.empty() ? "" : ".", step.call.c_str(),
+                step.chain.empty() || step.call.empty() ? "" : ".", step.call.c_str(),
                 step.ok ? "ok" : ("failed: " + step.error).c_str(), step.milliseconds);
     std::istringstream found(step.found);
     for (std::string line; std::getline(found, line);) std::printf("trace:     %s\n", line.c_str());
