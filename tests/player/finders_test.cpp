@@ -119,7 +119,8 @@ class FinderJobs : public ::testing::Test {
   static void check(const JobExpectation& c) {
     ASSERT_TRUE(demo_ && demo_->ok()) << "demo did not start";
     const JobRun run = run_job(c.name, c.body);
-    ASSERT_TRUE(run.ran) << c.name << ": cscript did not end";
+    ASSERT_TRUE(run.ran) << c.name << ": vantrel-play did not end";
+    EXPECT_EQ(0u, run.exit_code) << c.name << ": the job catches its errors";
     if (c.echoed) {
       ASSERT_FALSE(run.lines.empty()) << c.name << ": nothing echoed; error: " << run.error;
       EXPECT_EQ(c.echoed, run.lines.front()) << c.name;

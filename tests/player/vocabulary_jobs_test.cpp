@@ -158,7 +158,8 @@ TEST_P(Vocabulary, JobChangesTheDemo) {
   for (const std::string& line : c.state)
     if (line[0] != '!') ASSERT_EQ(std::string::npos, before.find(line)) << "already in the state: " << line;
   const JobRun run = run_job(c.name, c.body);
-  ASSERT_TRUE(run.ran) << "cscript did not end";
+  ASSERT_TRUE(run.ran) << "vantrel-play did not end";
+  EXPECT_EQ(0u, run.exit_code) << c.body;
   EXPECT_EQ("", run.error) << c.body;
   EXPECT_TRUE(run.ended) << c.body;
   std::string after;
