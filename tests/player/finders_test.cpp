@@ -150,6 +150,31 @@ TEST_F(FinderJobs, ArgumentErrorsNameTheCallAndTheArgument) {
   for (const JobExpectation& c : kArgumentJobs) check(c);
 }
 
+// A window whose thread does not answer: the test's own, while the test waits for the job.
+TEST(PlayerHungTarget, AStepOnAWindowThatDoesNotAnswerEndsWithAnError) {
+  ASSERT_EQ(S_OK, register_player());
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "VantrelHungTarget";
+  RegisterClassA(&wc);
+  HWND top = CreateWindowExA(0, "VantrelHungTarget", "Hung", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
+                             nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(nullptr, top);
+  HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 5, 5, 100, 100, top,
+                              reinterpret_cast<HMENU>(7), wc.hInstance, nullptr);
+  ASSERT_NE(nullptr, list);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+  testkit::pump_for(200);
+  // run_job blocks this thread (no messages are read) until the job ends.
+  const JobRun run = run_job("hung", "macro_player.MainWindow(\"\", \"\", \"VantrelHungTarget\").ListBox(7).SelectItem(0);");
+  ASSERT_TRUE(run.ran) << "the job did not end: the player waited for the hung window";
+  EXPECT_FALSE(run.ended);
+  EXPECT_NE(std::string::npos, run.error.find("ListBox")) << run.error;
+  EXPECT_NE(std::string::npos, run.error.find("does not answer within 5000 ms (hung?)")) << run.error;
+  DestroyWindow(top);
+}
+
 // ---- the step log and the errors a caller of IDispatch gets -----------------------------------------
 
 struct StepRecord {
