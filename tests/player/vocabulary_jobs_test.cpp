@@ -31,6 +31,8 @@ LRESULT ask(HWND w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessage
 const JobCase kJobs[] = {
     {"click_4_numbers", "Pane().ChildWindow(\"&Apply\", \"Button\", 1011).Click(1, 5, 5, 0);",
      {std::string(kStatus) + "\"Apply pressed\""}, nullptr, ""},
+    {"click_6_numbers", "Pane().Button(\"&Apply\", 1011).Click(1, 50, 50, 100, 100, 0);",
+     {std::string(kStatus) + "\"Apply pressed\""}, nullptr, ""},
     {"button_click", "Pane().Button(\"&Run\", 1012).Click();",
      {std::string(kStatus) + "\"Run pressed\""}, nullptr, ""},
     {"mouse_down_up", "Pane().Button(\"&Apply\", 1011).MouseDown(1, 6, 6, 0);\r\n"
@@ -109,6 +111,16 @@ const JobCase kJobs[] = {
      {std::string(kStatus) + "\"Print preview\"", "40006x1"}, nullptr, ""},
     {"context_menu", "Pane().Edit(1022).DoubleClick(1, 8, 6, 0);\r\n"
                      "Pane().Edit(1022).ContextMenu(10, 6);\r\n"
+                     "Pane().Edit(1022).CurrentContextMenu().GetItemByID(\"Select &All\", 0).Checked = true;",
+     {},
+     [](const Demo& d) {
+       DWORD start = 1, end = 0;
+       ask(d.control(IDC_NAME_EDIT), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+       return start == 0 && end == 17;
+     },
+     "the whole text selected"},
+    {"context_menu_scaled", "Pane().Edit(1022).DoubleClick(1, 8, 6, 0);\r\n"
+                     "Pane().Edit(1022).ContextMenu(50, 50, 100, 100);\r\n"
                      "Pane().Edit(1022).CurrentContextMenu().GetItemByID(\"Select &All\", 0).Checked = true;",
      {},
      [](const Demo& d) {
