@@ -11,12 +11,14 @@ var stand_in_finders = [
   "ChildWindow", "ChildDialog", "ChildDialogByControl", "ChildDialogByVisibleControl",
   "Window", "Button", "ButtonByID", "Edit", "EditByID", "ComboBox", "ComboBoxByID",
   "GroupCombo", "GroupComboByID", "ListBox", "ListBoxByID", "ListView", "ListViewByID",
+  "GXGrid", "GXGridByID", "OptionTree", "OptionTreeByID", "RibCustomisationWidget",
+  "RibCustomisationWidgetByID", "GetItemByPath",
   "OpenSaveDialog"
 ];
 
 var stand_in_actions = [
   "Click", "MouseDown", "MouseUp", "DoubleClick", "Command", "Close", "ContextMenu", "SetFocus",
-  "File"
+  "File", "SetText"
 ];
 
 function stand_in_hex(n) {
