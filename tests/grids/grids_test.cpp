@@ -6,12 +6,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "demo_protocol.h"
 #include "jscript_run.h"
 #include "recorder/mrRecorder.h"
+#include "run_captured.h"
 #include "support/handles.h"
 #include "testkit.h"
 
@@ -149,11 +151,14 @@ class GridLab : public ::testing::Test {
   // The job's lines once `count` actions have arrived and every input was handled; the job also
   // runs under the stand-in player.
   std::vector<std::string> job_lines(size_t count) {
+    std::string job;
+    return job_lines(count, job);
+  }
+  std::vector<std::string> job_lines(size_t count, std::string& job) {
     EXPECT_FALSE(testkit::demo_state(frame_).empty());  // everything posted before is handled
     EXPECT_TRUE(testkit::wait_until([&] { return recorder_.get_actions().size() >= count; }, kTimeout));
     testkit::pump_for(200);
     recorder_.stop_recording();
-    std::string job;
     recorder_.get_script(job);
     const std::string consts = "var demo = {};\r\n";
     const jobs::ScriptRun run = jobs::run_job(job, "grids", &consts);
@@ -163,6 +168,33 @@ class GridLab : public ::testing::Test {
       EXPECT_EQ("Script ended", run.lines.back()) << job;
     }
     return body_of(job);
+  }
+
+  // Replays `job` with vantrel-play on a fresh demo (its constants script stood in for by an
+  // empty one) and gives that demo's state after it, with the Grid Lab still open.
+  std::string replayed_state(const std::string& job, const std::string& name) {
+    const std::string folder = testkit::bin_dir();
+    std::ofstream(folder + "grids_consts.js") << "var demo = {};\n";
+    std::string local = job;
+    const size_t src = local.find("src=\"");
+    if (src != std::string::npos) {
+      const size_t end = local.find('"', src + 5);
+      local.replace(src + 5, end - (src + 5), "grids_consts.js");
+    }
+    const std::string path = folder + name + ".wsf";
+    std::ofstream(path, std::ios::binary) << local;
+    testkit::ChildProcess fresh;
+    if (!fresh.start("\"" + folder + "demo.exe\"")) return "demo did not start";
+    HWND frame = testkit::wait_for_top_window(fresh.pid(), demo::kFrameClass, demo::kFrameTitle, kTimeout);
+    if (!frame || !testkit::wait_until([&] { return IsWindowVisible(frame) != FALSE; }, kTimeout)) return "no frame";
+    const testkit::CapturedRun run =
+        testkit::run_captured("\"" + folder + "vantrel-play.exe\" \"" + path + "\"", 180000);
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(0u, run.exit_code) << run.out << run.err;
+    const std::string state = testkit::demo_state(frame);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    fresh.wait(kTimeout);
+    return state;
   }
 
   testkit::ChildProcess app_;
@@ -187,9 +219,11 @@ TEST_F(GridLab, GridCellsKeepTheLastTextOfEachEdit) {
       "  GXGrid_2800().SetText(1, 2, \"three\");",
       "  GXGrid_2800().SetText(1, 3, \"say \\\"hi\\\" \\\\o/\");",
       "  GXGrid_2800().SetText(1, 2, \"again\");"};
-  EXPECT_EQ(expected, job_lines(4));
-  EXPECT_NE(std::string::npos,
-            testkit::demo_state(frame_).find("cells=[1:2=\"again\",1:3=\"say \"hi\" \\o/\"]"));
+  std::string job;
+  EXPECT_EQ(expected, job_lines(4, job));
+  const std::string state = testkit::demo_state(frame_);
+  EXPECT_NE(std::string::npos, state.find("cells=[1:2=\"again\",1:3=\"say \"hi\" \\o/\"]")) << state;
+  EXPECT_EQ(state, replayed_state(job, "grids_cells"));
 }
 
 TEST_F(GridLab, OptionTreeValuesAndCheckItemsByLabelPath) {
@@ -206,7 +240,15 @@ TEST_F(GridLab, OptionTreeValuesAndCheckItemsByLabelPath) {
       "  OptionTree_2801().GetItemByPath(\"Display|Snap\").Checked = true;",
       "  OptionTree_2801().GetItemByPath(\"Printing|Colour\").Checked = false;",
       "  OptionTree_2801().GetItemByPath(\"Title\").Text = \"Ground\";"};
-  EXPECT_EQ(expected, job_lines(6));
+  std::string job;
+  EXPECT_EQ(expected, job_lines(6, job));
+  // The check item whose checked value is "true" is recorded as not checked (only "1" counts), so
+  // the replay leaves it as it was: the state the recorded lines imply.
+  std::string state = testkit::demo_state(frame_);
+  const std::string recorded_colour = "Colour=\"true\"";
+  ASSERT_NE(std::string::npos, state.find(recorded_colour)) << state;
+  state.replace(state.find(recorded_colour), recorded_colour.size(), "Colour=\"\"");
+  EXPECT_EQ(state, replayed_state(job, "grids_options"));
 }
 
 TEST_F(GridLab, RibbonWidgetsKeepTheLastSelectionOfEach) {
@@ -222,7 +264,9 @@ TEST_F(GridLab, RibbonWidgetsKeepTheLastSelectionOfEach) {
       "  Commands().Selected = \"Print\";",
       "  RibCustomisationWidget_2803().Selected = \"Home\";",
       "  Commands().Selected = \"Export\\\\PDF\";"};
-  EXPECT_EQ(expected, job_lines(4));
+  std::string job;
+  EXPECT_EQ(expected, job_lines(4, job));
+  EXPECT_EQ(testkit::demo_state(frame_), replayed_state(job, "grids_ribbon"));
 }
 
 }  // namespace
