@@ -31,7 +31,11 @@ LRESULT CALLBACK host_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     ++g_records;
     const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
     g_recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
-    if (g_mode == Mode::freeze) g_frozen = true;
+    if (g_mode == Mode::freeze && !g_frozen) {
+      // Sent messages are handled inside GetMessageA: a posted one makes it return to the loop.
+      g_frozen = true;
+      PostMessageA(w, WM_NULL, 0, 0);
+    }
     return 1;
   }
   if (m == kMsgHostRecords) return g_records;
