@@ -3,7 +3,8 @@
 # Idempotent: a machine that has them all is left untouched.
 set -euo pipefail
 packages=(wine wine64 g++-mingw-w64-x86-64-posix cmake ninja-build xvfb xauth libz-mingw-w64-dev
-          x11-apps imagemagick googletest xdotool unzip zip)
+          x11-apps imagemagick googletest xdotool unzip zip
+          clang libclang-rt-dev)  # the last two: the native libFuzzer test only
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -13,26 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "idnamer/mrIDNamer.h"
-#include "support/zip.h"
-
-// The platform's path work is not part of the portable core; the driver stands in for it.
-std::string mrIDNamer::expand_path(const std::string& path) { return path; }
-void mrIDNamer::calculate_platform_header_path() {}
-int mrIDNamer::process_header_in_paths(mrLibraryRes*, const std::string&, const std::string&) { return 0; }
+#include "fuzz_support.h"
 
 namespace {
-
-class FuzzNamer : public mrIDNamer {
- public:
-  using mrIDNamer::add_header;
-  using mrIDNamer::add_lib;
-  using mrIDNamer::process_line;
-  using mrIDNamer::process_resource_text;
-  using mrIDNamer::add_constant;
-  void error(const std::string&) override {}
-  void warning(const std::string&) override {}
-};
 
 std::mt19937 rng(20261212);
 
