@@ -301,3 +301,64 @@ TEST_F(Hardening, RecorderDestroyedWhileRecordingLeavesNoHooksForASecondOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// References of the global atom `name` still held, counted by deleting them.
+int drain_atom(const char* name) {
+  int references = 0;
+  for (ATOM a = GlobalFindAtomA(name); a != 0 && references < 100000; a = GlobalFindAtomA(name)) {
+    GlobalDeleteAtom(a);
+    ++references;
+  }
+  return references;
+}
+
+TEST_F(Hardening, AtomAnswersAreBalancedOverThousandsOfRoundTrips) {
+  HWND button = target_.find("Button", "Press");
+  HWND dialog = testkit::wait_for_top_window(target_.pid(), "#32770", kOwnedDialogTitle, 5000);
+  HWND edit = testkit::find_descendant(dialog, "Edit");
+  ASSERT_NE(nullptr, button);
+  ASSERT_NE(nullptr, edit);
+  drain_atom(kButtonName);
+  drain_atom(kResLibrary);
+
+  // Each capture of a path asks for a name atom (the button) or a library atom (the dialog's edit),
+  // reads it and deletes it.
+  const int rounds = 750;
+  const DWORD start = GetTickCount();
+  for (int i = 0; i < rounds; ++i) {
+    mrBaseWindow named(button, nullptr);
+    mrBaseWindow in_dialog(edit, nullptr);
+    ASSERT_STREQ(kButtonName, named.get_path()[0].name) << "round " << i;
+    ASSERT_STREQ(kResLibrary, in_dialog.get_path()[0].res_library) << "round " << i;
+  }
+  const int left = drain_atom(kButtonName) + drain_atom(kResLibrary);
+  EXPECT_EQ(0, left) << "atom references left after the round trips";
+  std::printf("[ figures  ] %d atom round trips in %lu ms, %d references left\n", 2 * rounds,
+              static_cast<unsigned long>(GetTickCount() - start), left);
+
+  // Hosts killed in the middle of their queries: an answer in flight when its host dies stays with
+  // the application that made it, at most one per killed host, and the target goes on answering.
+  const int kills = 6;
+  int stranded = 0;
+  for (int k = 0; k < kills; ++k) {
+    testkit::ChildProcess host;
+    ASSERT_TRUE(host.start("\"" + testkit::bin_dir() + "capture_host.exe\" 0 query " + handle_text(button)));
+    // Killed once it is well into its queries, at a different point each time.
+    const LRESULT answered = target_.send(kMsgGetNameAnswers);
+    ASSERT_TRUE(testkit::wait_until([&] { return target_.send(kMsgGetNameAnswers) >= answered + 10 + 7 * k; }, 20000));
+    host.terminate();
+    ASSERT_TRUE(host.wait(10000));
+    ASSERT_EQ(kPingAnswer, target_.send(kMsgPing)) << "target lost after kill " << k;
+    stranded += drain_atom(kButtonName);
+  }
+  EXPECT_LE(stranded, kills) << "more references left than hosts killed";
+  mrBaseWindow after(button, nullptr);
+  EXPECT_STREQ(kButtonName, after.get_path()[0].name);
+  EXPECT_EQ(0, drain_atom(kButtonName));
+  std::printf("[ figures  ] %d hosts killed mid-query: %d answer references stranded with the application\n",
+              kills, stranded);
+}
+
+}  // namespace

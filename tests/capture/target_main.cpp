@@ -29,6 +29,7 @@ HWND g_owned_dialog = nullptr;
 WNDPROC g_dialog_proc = nullptr;
 LRESULT g_marks = 0;
 LRESULT g_cancels = 0;
+LRESULT g_name_answers = 0;
 LRESULT g_hook_presses = 0;
 HHOOK g_own_hook = nullptr;
 
@@ -112,7 +113,10 @@ LRESULT CALLBACK owned_dialog_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   const vantrel::RegisteredMessages& q = vantrel::registered_messages();
   if (m == q.get_window_name) {
-    if (reinterpret_cast<HWND>(lp) == g_button) return GlobalAddAtomA(kButtonName);
+    if (reinterpret_cast<HWND>(lp) == g_button) {
+      ++g_name_answers;
+      return GlobalAddAtomA(kButtonName);
+    }
     if (reinterpret_cast<HWND>(lp) == g_number_static) return 0x1234;
     return 0;
   }
@@ -129,6 +133,8 @@ LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case kMsgHang:
       Sleep(static_cast<DWORD>(wp));
       return 0;
+    case kMsgGetNameAnswers:
+      return g_name_answers;
     case kMsgGetCancels:
       return g_cancels;
     case kMsgThrowInSlot:

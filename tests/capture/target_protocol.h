@@ -27,6 +27,7 @@ constexpr UINT kMsgThrowInSlot = WM_APP + 9;   // sent: the factory of slot wPar
                                                // handle_message from now on (0: none does)
 constexpr UINT kMsgGetHookCalls = WM_APP + 10; // sent: left-button presses the target's own
                                                // get-message hook (next in the chain) has seen
+constexpr UINT kMsgGetNameAnswers = WM_APP + 11; // sent: name atoms answered so far
 constexpr LRESULT kPingAnswer = 0x77;
 
 // Control IDs and answers.
