@@ -32,6 +32,7 @@ struct SharedBlock {
   HHOOK get_message_hook;
   LRESULT remote_result;
   char remote_buffer[kRemoteBufferSize];
+  uint8_t logger_mode;  // diagnostic mode: the message logger (slot 18) is offered every message first
   // Kept beyond the documented fields. The process that owns the recorder window, so that a claim
   // left by a killed host can be recognised and taken over. Remote sends are numbered: the target
   // serves only the request that is still open and marks it served, so a request that timed out
