@@ -362,3 +362,29 @@ TEST_F(Hardening, AtomAnswersAreBalancedOverThousandsOfRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HardeningOwnThread, StopKeyThatIsOnlyPeekedIsTakenOutOfTheQueue) {
+  RecordingCleanup cleanup;
+  mrRecorder recorder;
+  RecorderWindow window(&recorder);
+  HWND w = CreateWindowExA(0, "Static", "peeked", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(recorder.start_recording(window.hwnd(), GetCurrentThreadId()));
+  testkit::pump_for(50);
+  PostMessageA(w, WM_KEYDOWN, VK_CANCEL, 0);
+  PostMessageA(w, WM_KEYDOWN, 'A', 0);  // a key behind it keeps its place
+  MSG msg;
+  // Only peeked: the recording ends and the key is taken out of the queue.
+  ASSERT_TRUE(PeekMessageA(&msg, w, 0, 0, PM_NOREMOVE));
+  std::vector<WPARAM> keys;
+  while (PeekMessageA(&msg, w, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_KEYDOWN) keys.push_back(msg.wParam);
+  }
+  EXPECT_TRUE(testkit::wait_until([&] { return window.stop_notifications() == 1; }, 5000));
+  EXPECT_EQ(nullptr, vantrel::shared_block().recorder_window);
+  EXPECT_EQ(std::vector<WPARAM>{'A'}, keys) << "the stop key stayed in the queue";
+  DestroyWindow(w);
+}
+
+}  // namespace

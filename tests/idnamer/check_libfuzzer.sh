@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the namer's coverage-guided fuzz targets natively with clang's libFuzzer and address and
 # undefined-behaviour sanitizers, and runs each for a bounded time from the committed corpus
-# (tests/idnamer/native/corpus/<target>). New inputs go to a scratch copy, never into the
+# (tests/idnamer/native/corpus/<target>, and the namer's sample script and header in
+# tests/idnamer/data/scripts). New inputs go to a scratch copy, never into the
 # committed corpus. Skipped (exit 77) where clang or its fuzzer runtime is missing.
 #   check_libfuzzer.sh source-root build-folder [seconds per target]
 set -euo pipefail
@@ -28,7 +29,7 @@ for target in script header archive; do
   rm -rf "$work" && mkdir -p "$work"
   # Quiet namer output goes nowhere; libFuzzer's own summary lines are kept.
   "$out/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$out/crash_${target}_" "$work" "$native/corpus/$target" > "$out/fuzz_$target.log" 2>&1 || {
+    -artifact_prefix="$out/crash_${target}_" "$work" "$native/corpus/$target" "$root/tests/idnamer/data/scripts" > "$out/fuzz_$target.log" 2>&1 || {
       echo "fuzz target $target failed:"; tail -40 "$out/fuzz_$target.log"; exit 1; }
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/fuzz_$target.log" | grep -o '[0-9]*$' || echo "?")
   echo "libFuzzer $target: $runs inputs in ${seconds}s, no crash, hang or sanitizer report"

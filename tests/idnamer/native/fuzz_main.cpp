@@ -78,13 +78,7 @@ int main(int argc, char** argv) {
     const std::string text = run % 2 ? mutate(seed) : random_bytes(600);
     const int result = n.process_resource_text(lib, text, "fuzz.rc");
     if (result != 0 && result != 1) std::abort();
-    size_t start = 0;
-    for (;;) {
-      const size_t end = text.find('\n', start);
-      n.process_line(text.substr(start, end == std::string::npos ? std::string::npos : end - start), lib, h);
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
+    n.process_lines(text, lib, h);
   });
 
   // A real archive of ours to damage.

@@ -18,6 +18,16 @@ class FuzzNamer : public mrIDNamer {
   using mrIDNamer::process_line;
   using mrIDNamer::process_resource_text;
   using mrIDNamer::add_constant;
+  // Every line of `text` through the header rules.
+  void process_lines(const std::string& text, mrLibraryRes* lib, mrHeader* h) {
+    size_t start = 0;
+    for (;;) {
+      const size_t end = text.find('\n', start);
+      process_line(text.substr(start, end == std::string::npos ? std::string::npos : end - start), lib, h);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
   void error(const std::string&) override {}
   void warning(const std::string&) override {}
 };

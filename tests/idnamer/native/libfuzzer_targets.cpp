@@ -25,13 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzNamer n;
   mrLibraryRes* lib = n.add_lib("fuzz");
   mrHeader* h = n.add_header(lib, "fuzz", "");
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find('\n', start);
-    n.process_line(text.substr(start, end == std::string::npos ? std::string::npos : end - start), lib, h);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  n.process_lines(text, lib, h);
 #elif defined(FUZZ_ARCHIVE)
   cmUnZip unzip;
   if (unzip.open_bytes(std::vector<unsigned char>(data, data + size)) != cmZIP_OK) return 0;
