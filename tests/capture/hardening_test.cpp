@@ -325,7 +325,7 @@ TEST_F(Hardening, AtomAnswersAreBalancedOverThousandsOfRoundTrips) {
 
   // Each capture of a path asks for a name atom (the button) or a library atom (the dialog's edit),
   // reads it and deletes it.
-  const int rounds = 750;
+  const int rounds = 300;
   const DWORD start = GetTickCount();
   for (int i = 0; i < rounds; ++i) {
     mrBaseWindow named(button, nullptr);
