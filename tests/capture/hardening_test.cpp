@@ -314,7 +314,7 @@ int drain_atom(const char* name) {
   return references;
 }
 
-TEST_F(Hardening, AtomAnswersAreBalancedOverThousandsOfRoundTrips) {
+TEST_F(Hardening, AtomAnswersStayBalancedOverManyRoundTrips) {
   HWND button = target_.find("Button", "Press");
   HWND dialog = testkit::wait_for_top_window(target_.pid(), "#32770", kOwnedDialogTitle, 5000);
   HWND edit = testkit::find_descendant(dialog, "Edit");
