@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -271,5 +272,54 @@ static_assert(offsetof(mrLoggerRec, extra) == 40, "logger record layout");
 
 
 // ---- Hardening ----
+// What the recorder side checks in a record before any factory reads it, taken from the layouts
+// of the kinds above: where the action window lies, which fixed text fields must end with a zero
+// inside the field, and two rules of their own (a toolbar or menu chain's count must match its
+// size; a 32-byte CAD tree record must carry its marker). The action window is the record's first
+// window handle; for a toolbar or menu chain it is the chain's start window, because the popups
+// of the chain are gone by the time the command arrives.
+constexpr size_t kRecordTextSize = 260;
+constexpr size_t kToolbarChainCountOffset = 24;   // 64-bit record count n of the chain head
+constexpr size_t kToolbarChainStartWindowOffset = 8;
+constexpr size_t kToolbarItemWindowTextOffset = 24;  // inside each 576-byte item
+constexpr size_t kToolbarItemTextOffset = 292;
+
+struct RecordShape {
+  size_t window_offset;    // of the action window, a 64-bit handle
+  int text_count;          // fixed 260-byte text fields
+  size_t text_offsets[2];
+};
+
+// The shape of a record of `kind` whose size fits (record_size_fits); a toolbar chain's item
+// texts are found from its count instead.
+constexpr RecordShape record_shape(uint64_t kind, uint64_t size) {
+  switch (kind) {
+    case ftLIST_VIEW: return {8, 1, {20, 0}};
+    case ftTAB_CTRL: return {0, 1, {16, 0}};
+    case ftTRACK_BAR: return {0, 0, {0, 0}};
+    case ftTREE_VIEW: return {8, 1, {24, 0}};
+    case ftCAD_TREE: return size == kCadTreeChangeRecSize ? RecordShape{8, 0, {0, 0}} : RecordShape{8, 1, {24, 0}};
+    case ftOPTION_TREE: return {0, 2, {20, 280}};
+    case ftGX_GRID: return {0, 1, {16, 0}};
+    case ftCAD_VIEW: return {0, 0, {0, 0}};
+    case ftTOOL_BAR: return {kToolbarChainStartWindowOffset, 0, {0, 0}};
+    case ftRIB_CUSTOMISER: return {0, 1, {8, 0}};
+    default: return {8, 0, {0, 0}};  // window, combo, list box, button, edit, open/save, logger
+  }
+}
+
+// Messages a remote send may carry, each with its user: the tab control recorder and the tree
+// view recorder read the rectangle of a tab or an item for a context menu. A remote send of any
+// other message is refused on both sides.
+constexpr UINT kRemoteSendMessages[] = {
+    TCM_GETITEMRECT,  // tab control recorder
+    TVM_GETITEMRECT,  // tree view recorder
+};
+constexpr bool remote_send_allowed(UINT message) {
+  for (UINT m : kRemoteSendMessages) {
+    if (m == message) return true;
+  }
+  return false;
+}
 
 }  // namespace vantrel
