@@ -1,13 +1,15 @@
 // vantrel-bench: the module's speed beside its floors, measured under Wine on this machine. Each
 // figure is printed with the floor it is compared with and the ratio, all from one run; variants
 // are interleaved round by round so that a busy machine slows them alike, and medians are taken.
-//   vantrel-bench [flood|click|jobs|live|namer]... [--rounds N]    (no name: all of them)
+//   vantrel-bench [flood|click|jobs|live|namer|map]... [--rounds N]    (no name: all of them)
+// "map" needs the product that "namer" generates (under P:\vbench).
 // Runs from its own application folder (build/bench/app/bin): the stored map it writes for the
 // recorder construction lies two levels above, in build/bench/file/ui_recording.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <psapi.h>
+#include <sys/stat.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -67,13 +69,14 @@ std::string exe_folder() {
   return path;
 }
 
-// The namer prints its progress to standard output; while it is timed that goes to NUL.
+// The namer prints its progress to standard output; while it is timed that goes to a scratch file
+// (Wine's NUL device costs a server call per write, which no real console or pipe does).
 class QuietStdout {
  public:
   QuietStdout() {
     std::fflush(stdout);
     saved_ = _dup(1);
-    const int nul = _open("NUL", _O_WRONLY);
+    const int nul = _open("vantrel-bench-output.txt", _O_WRONLY | _O_CREAT | _O_TRUNC, _S_IREAD | _S_IWRITE);
     if (nul >= 0) {
       _dup2(nul, 1);
       _close(nul);
@@ -478,6 +481,11 @@ void bench_namer() {
   }
   print_ratio("namer build per project, 1,000 vs 250", median(build[2]) / sizes[2] / 1000, "ms",
               median(build[0]) / sizes[0] / 1000, "at 250", "linear (about 1x)");
+}
+
+void bench_map() {
+  vantrel::com_apartment com;
+  const vantrel_bench::Product product = vantrel_bench::write_product("P:\\vbench\\p1000", 1000, false);
 
   // The stored map of the largest product, then recorders constructed over it.
   const std::string res_path = mrIDNamer::get_res_path();
@@ -495,7 +503,7 @@ void bench_namer() {
   {
     BenchNamer namer;
     QuietStdout quiet;
-    namer.process_all_libs(products[2].description);
+    namer.process_all_libs(product.description);
     const double start = now_us();
     namer.save_def_map();
     save_ms = (now_us() - start) / 1000;
@@ -519,16 +527,16 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) {
       g_rounds = std::max(1, std::atoi(argv[++i]));
-    } else if (a == "flood" || a == "click" || a == "jobs" || a == "live" || a == "namer") {
+    } else if (a == "flood" || a == "click" || a == "jobs" || a == "live" || a == "namer" || a == "map") {
       chosen.push_back(a);
     } else {
-      std::fprintf(stderr, "usage: vantrel-bench [flood|click|jobs|live|namer]... [--rounds N]\n");
+      std::fprintf(stderr, "usage: vantrel-bench [flood|click|jobs|live|namer|map]... [--rounds N]\n");
       return 2;
     }
   }
-  if (chosen.empty()) chosen = {"flood", "click", "jobs", "live", "namer"};
+  if (chosen.empty()) chosen = {"flood", "click", "jobs", "live", "namer", "map"};
   const std::pair<const char*, std::function<void()>> benches[] = {
-      {"flood", bench_flood}, {"click", bench_click}, {"jobs", bench_jobs}, {"live", bench_live}, {"namer", bench_namer}};
+      {"flood", bench_flood}, {"click", bench_click}, {"jobs", bench_jobs}, {"live", bench_live}, {"namer", bench_namer}, {"map", bench_map}};
   for (const auto& b : benches) {
     if (std::find(chosen.begin(), chosen.end(), b.first) == chosen.end()) continue;
     b.second();

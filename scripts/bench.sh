@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them in a private Wine session; prints each figure beside its
 # floor with the ratio. Arguments go to vantrel-bench (names of benchmarks, --rounds N).
-#   bash scripts/bench.sh [flood|click|jobs|live|namer]... [--rounds N]
+#   bash scripts/bench.sh [flood|click|jobs|live|namer|map]... [--rounds N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTREL_BUILD_DIR:-$root/build}

@@ -21,6 +21,7 @@
 
 class mrLibraryRes;
 class cmZip;
+struct mrNamerIndexes;
 
 // One lexeme of a resource script.
 class VANTREL_API mrLexem {
@@ -127,6 +128,8 @@ class VANTREL_API mrIDNamer : public mrLog {
   mrHeader* add_header(mrLibraryRes* library, const std::string& key, const std::string& path);
   void add_constant(const std::string& constant, int64_t value, mrHeader* header);
   static int64_t to_int(const std::string& text);
+  // The whole file as bytes, cut at its first zero byte; false when it cannot be opened.
+  static bool read_text_file(const std::string& path, std::string& text);
 
   long load_res_map(const std::string& archive_path);
   long save_res_map(const std::string& archive_path);
@@ -162,6 +165,10 @@ class VANTREL_API mrIDNamer : public mrLog {
 
  private:
   friend struct mrResMapIO;  // the XML, file and archive work of the map operations
+  // Whether `file` was read in this build (it is recorded as read from now on).
+  bool already_processed(const std::string& file);
+
+  std::unique_ptr<mrNamerIndexes> indexes_;
 
  public:
   std::map<std::string, std::unique_ptr<mrHeader>> headers;
