@@ -134,6 +134,10 @@ class VANTREL_API mrIDNamer : public mrLog {
   long load_res_map(const std::string& archive_path);
   long save_res_map(const std::string& archive_path);
   long check_res_map(const std::string& archive_path);
+  // As above, loading the stored map into `stored` (an empty namer), which the caller keeps.
+  long check_res_map(const std::string& archive_path, mrIDNamer& stored);
+  // Takes over the libraries and headers of `stored` that this model lacks.
+  void keep_untouched(const mrIDNamer& stored);
   int save_all_declarations(const std::string& script_path);
   static int add_file_to_zip(cmZip& zip, const std::string& file_path, const std::string& folder);
   static int add_dir_to_zip(cmZip& zip, const std::string& folder_path, const std::string& folder);
