@@ -22,25 +22,28 @@ std::string window_of(const mrAction* action) {
 
 }  // namespace
 
+// Records add, amend or take back actions at the end of the list only, so the walk goes from the
+// end back to the first action that is shown as it is: a record costs what it changed, not the
+// length of the recording.
 void LiveView::show_changes(const mrRecorder::action_list& actions) {
   if (!out_) return;
-  size_t i = 0;
-  for (const auto& action : actions) {
-    const std::string text = action_text(action.get());
-    const bool same = i < shown_.size() && shown_[i].first == action.get() && shown_[i].second == text;
-    if (!same) {
-      std::fprintf(out_, "%4zu  %s%s\n", i + 1, text.c_str(), window_of(action.get()).c_str());
-      if (i < shown_.size())
-        shown_[i] = {action.get(), text};
-      else
-        shown_.emplace_back(action.get(), text);
-    }
-    ++i;
+  const size_t count = actions.size();
+  std::vector<std::pair<size_t, const mrAction*>> changed;  // from the end
+  size_t i = count;
+  for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+    --i;
+    const mrAction* action = it->get();
+    if (i < shown_.size() && shown_[i].first == action && shown_[i].second == action_text(action)) break;
+    changed.emplace_back(i, action);
   }
-  if (i < shown_.size()) {
-    for (size_t gone = i; gone < shown_.size(); ++gone) std::fprintf(out_, "%4zu  (removed)\n", gone + 1);
-    shown_.resize(i);
+  if (shown_.size() < count) shown_.resize(count);
+  for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
+    const std::string text = action_text(c->second);
+    std::fprintf(out_, "%4zu  %s%s\n", c->first + 1, text.c_str(), window_of(c->second).c_str());
+    shown_[c->first] = {c->second, text};
   }
+  for (size_t gone = count; gone < shown_.size(); ++gone) std::fprintf(out_, "%4zu  (removed)\n", gone + 1);
+  shown_.resize(count);
   std::fflush(out_);
 }
 
