@@ -394,7 +394,8 @@ void bench_live() {
   vantrel::com_apartment com;
   mrRecorder recorder;
   ActionSource source(recorder);
-  FILE* nul = std::fopen("NUL", "w");
+  // A scratch file: Wine's NUL device costs a server call per write, which no console or pipe does.
+  FILE* nul = std::fopen("vantrel-bench-live.txt", "w");
   const size_t sizes[] = {1000, 10000};
   std::vector<double> per_action[2];
   for (int round = 0; round < 2; ++round) {
