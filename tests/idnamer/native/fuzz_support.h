@@ -10,6 +10,7 @@
 std::string mrIDNamer::expand_path(const std::string& path) { return path; }
 void mrIDNamer::calculate_platform_header_path() {}
 int mrIDNamer::process_header_in_paths(mrLibraryRes*, const std::string&, const std::string&) { return 0; }
+bool mrIDNamer::read_text_file(const std::string&, std::string&) { return false; }
 
 class FuzzNamer : public mrIDNamer {
  public:
