@@ -141,7 +141,8 @@ class Replay {
  private:
   std::string folder() const {
     std::string dir = options_.report_dir;
-    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    // The separator the user wrote: "../replay" gets "../replay/index.html".
+    if (dir.back() != '\\' && dir.back() != '/') dir += dir.find('\\') == std::string::npos && dir.find('/') != std::string::npos ? '/' : '\\';
     return dir;
   }
 
