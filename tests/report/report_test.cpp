@@ -1,7 +1,8 @@
 // The replay report of vantrel-play --report against the demo: a passing replay has one row per
 // player call, each with a picture that decodes to the size of the demo's window; a job failing at
 // a known line names that line at the top and in its row, with a picture; a job whose target exits
-// mid-way says so, and a job that fails before any window is found says why it has no picture.
+// mid-way says so, and a job that fails before any window is found says why it has no picture;
+// a job that quits still gets its report.
 // The passing report stays in report_pass\ for the browser check (browser_check.sh).
 #include <gtest/gtest.h>
 
@@ -212,6 +213,11 @@ TEST_F(Report, TargetThatExitsMidwayAndAJobWithoutATarget) {
   ASSERT_FALSE(early_steps.empty()) << early;
   EXPECT_TRUE(contains(early_steps.back(), "no picture: no target window found yet")) << early_steps.back();
   EXPECT_TRUE(contains(early, "Target: none found")) << early;
+
+  // WScript.Quit ends the job at once, and the report is still written.
+  const std::string quit = replay("report_quit", "WScript.Quit(4);\r\n", 4);
+  EXPECT_TRUE(contains(quit, "Steps: 0 passed, 0 failed")) << quit;
+  EXPECT_TRUE(contains(quit, "(WScript.Quit(4))")) << quit;
 }
 
 }  // namespace
