@@ -66,6 +66,9 @@ bool answer_state_query(UINT msg, WPARAM wp, LRESULT& result);
 // ---- Toolbars, menu bars, popup and context menus ----
 
 // ---- The grid, the option tree and the ribbon customiser ----
+// Opens the Grid Lab dialog (modal).
+void open_grid_lab(HWND frame);
+
 
 // ---- Common file dialogs and the message logger ----
 
