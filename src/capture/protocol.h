@@ -137,6 +137,60 @@ static_assert(offsetof(mrWindowRec, lparam) == 32, "window record layout");
 
 // ---- Toolbars, menu bars, popup and context menus ----
 
+// What a toolbar and menu chain was started by (0: nothing is tracked).
+enum mrToolbarTracking : int32_t {
+  ttNONE = 0,
+  ttTOOLBAR = 1,        // a left button press or release on a toolbar button
+  ttTOOLBAR_FOCUS = 2,  // a toolbar of the toolbar library receiving the keyboard focus
+  ttMAIN_MENU = 3,      // a frame entering the menu loop of its menu bar
+  ttCONTEXT_MENU = 4,   // a right click, WM_CONTEXTMENU, or a popup menu opened out of nothing
+};
+
+// One window of a chain and the item picked in it.
+struct mrToolbarRec {
+  uint64_t hwnd;
+  uint64_t hmenu;        // 0 toolbar; popup menu window: all ones until known; menu bar: GetMenu
+  int64_t control_id;    // GWLP_ID of the window
+  char window_text[260];
+  int32_t item_index;    // -1 when no item is known
+  uint32_t item_command; // 0 when none
+  char item_text[260];
+  uint32_t item_type;    // menu: fType; toolbar: fsStyle
+  uint32_t item_state;   // menu: fState; toolbar: fsState
+  int32_t x;             // where the item was hit, client coordinates of the window
+  int32_t y;
+  uint8_t bcgp;          // 1 when the class begins with "BCGPToolBar"
+  uint8_t padding[7];
+};
+static_assert(sizeof(mrToolbarRec) == kToolbarItemSize, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, window_text) == 24, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, item_index) == 284, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, item_text) == 292, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, item_type) == 552, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, x) == 560, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, bcgp) == 568, "toolbar item layout");
+
+// The head of the chain record (kind 14); `count` items follow it.
+struct mrToolbarChainRec {
+  int32_t tracking;  // mrToolbarTracking
+  uint32_t padding;
+  uint64_t start_hwnd;
+  int32_t start_x;
+  int32_t start_y;
+  uint64_t count;
+};
+static_assert(sizeof(mrToolbarChainRec) == kToolbarChainHeadSize, "toolbar chain layout");
+static_assert(offsetof(mrToolbarChainRec, start_x) == 16, "toolbar chain layout");
+static_assert(offsetof(mrToolbarChainRec, count) == 24, "toolbar chain layout");
+
+// True when a chain record of `size` bytes holds exactly the items its head counts.
+inline bool toolbar_chain_fits(const void* record, uint64_t size) {
+  if (record == nullptr || size < kToolbarChainHeadSize) return false;
+  const uint64_t count = static_cast<const mrToolbarChainRec*>(record)->count;
+  return (size - kToolbarChainHeadSize) / kToolbarItemSize == count &&
+         (size - kToolbarChainHeadSize) % kToolbarItemSize == 0;
+}
+
 // ---- The grid, the option tree and the ribbon customiser ----
 
 // ---- Common file dialogs and the message logger ----

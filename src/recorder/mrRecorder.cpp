@@ -52,6 +52,7 @@ void mrRecorder::copy_data(uint64_t kind, const void* record) {
 
 void mrRecorder::copy_data(uint64_t kind, const void* record, uint64_t size) {
   if (!vantrel::record_size_fits(kind, size)) return;
+  if (kind == ftTOOL_BAR && !vantrel::toolbar_chain_fits(record, size)) return;
   route(kind, record);
 }
 
