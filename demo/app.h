@@ -52,6 +52,19 @@ inline INT_PTR dialog_result(HWND dlg, LRESULT result) {
 // ---- Tree views, the CAD tree and the CAD view ----
 
 // ---- Toolbars, menu bars, popup and context menus ----
+// Puts the Tools menu into the menu bar and creates the Drawing and Measure toolbars.
+void create_menu_windows(HWND frame, HINSTANCE instance);
+// Places the two toolbars at (x, y) under each other; returns the y below them.
+int layout_menu_windows(int x, int y);
+// Height the two toolbars take in the frame's right-hand column.
+int menu_windows_height();
+// Commands of the Tools menu, the context menus and the two toolbars (and the item without ID).
+void menu_command(HWND frame, int id);
+// Shows the frame's or a control's context menu for WM_CONTEXTMENU from `target` at `screen`
+// (lParam of the message); false when `target` has no context menu of the demo.
+bool show_context_menu(HWND frame, HWND target, LPARAM screen);
+// Answers the frame's two point queries for tests (kMsgMenuItemPoint, kMsgButtonPoint).
+bool answer_point_query(HWND frame, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
 // ---- The grid, the option tree and the ribbon customiser ----
 

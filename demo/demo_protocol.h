@@ -104,6 +104,57 @@ constexpr const char kResLibrary[] = "demo";
 // ---- Tree views, the CAD tree and the CAD view ----
 
 // ---- Toolbars, menu bars, popup and context menus ----
+// The menu bar has a Tools menu (IDR_TOOLS_MENU) before Help: "Show Grid" (checked), "Snap to
+// Grid" (unchecked), Nested > First Level and Nested > Deeper > Alpha/Beta, "Quick Menu" (its
+// command opens IDR_CONTROL_CONTEXT at the mouse), and last an item without command ID and text
+// (a bitmap), which runs command 0. The frame and its panels show
+// IDR_FRAME_CONTEXT on a right click (Arrange is a submenu); the fruit list, the files list view,
+// the view tab and the project tree show IDR_CONTROL_CONTEXT. Two toolbars of our own sit below
+// the panels: "Drawing" (class kDrawingBarClass, IDC_DRAWING_BAR: Zoom In, Zoom Out, the check
+// button Lock and Shapes, which opens the popup toolbar "Shapes" with Line and Arc) and the
+// Measure bar (class kMeasureBarClass, IDC_MEASURE_BAR, no text: Measure and Layers, whose texts
+// come only from its string list). Both answer TB_BUTTONCOUNT, TB_GETITEMRECT, TB_GETBUTTON,
+// TB_GETBUTTONTEXTA, TB_GETSTRINGA, TB_GETHOTITEM and TB_GETSTATE, and send WM_COMMAND with the
+// button's ID to the frame. Each command shows kMenuStatus text in the status bar.
+//
+// Two registered messages to the frame tell a test where to click (screen coordinates of an
+// item's centre, packed as MAKELONG(x, y); -1 when there is no such item):
+//   kMsgMenuItemPoint: wParam = a menu handle of the demo (0: the frame's menu bar; a popup's
+//       handle comes from MN_GETHMENU sent to its "#32768" window), lParam = the item's position.
+//   kMsgButtonPoint: wParam = a toolbar of the demo (the common one, ours, or the Shapes popup),
+//       lParam = a button's command ID; the negated ID asks for the drop-down arrow of the button.
+constexpr const char kMsgMenuItemPoint[] = "VantrelDemo_MenuItemPoint";
+constexpr const char kMsgButtonPoint[] = "VantrelDemo_ButtonPoint";
+constexpr const char kDrawingBarClass[] = "BCGPToolBar";
+constexpr const char kMeasureBarClass[] = "BCGToolBar";
+constexpr const char kDrawingBarText[] = "Drawing";
+constexpr const char kShapesBarText[] = "Shapes";
+struct MenuStatus {
+  int id;
+  const char* status;
+};
+constexpr MenuStatus kMenuStatus[] = {
+    {0, "Unnamed item"},
+    {IDM_TOOLS_GRID, "Grid toggled"},
+    {IDM_TOOLS_SNAP, "Snap toggled"},
+    {IDM_TOOLS_FIRST, "First level"},
+    {IDM_TOOLS_ALPHA, "Alpha"},
+    {IDM_TOOLS_BETA, "Beta"},
+    {IDM_TOOLS_QUICK_MENU, "Quick menu"},
+    {IDM_CONTEXT_REFRESH, "View refreshed"},
+    {IDM_CONTEXT_PROPERTIES, "Properties"},
+    {IDM_CONTEXT_BY_NAME, "Arranged by name"},
+    {IDM_CONTEXT_BY_DATE, "Arranged by date"},
+    {IDM_CONTEXT_INSPECT, "Inspected"},
+    {IDM_CONTEXT_RENAME, "Renamed"},
+    {IDM_BAR_ZOOM_IN, "Zoomed in"},
+    {IDM_BAR_ZOOM_OUT, "Zoomed out"},
+    {IDM_BAR_LOCK, "Lock toggled"},
+    {IDM_SHAPE_LINE, "Line drawn"},
+    {IDM_SHAPE_ARC, "Arc drawn"},
+    {IDM_BAR_MEASURE, "Measured"},
+    {IDM_BAR_LAYERS, "Layers"},
+};
 
 // ---- The grid, the option tree and the ribbon customiser ----
 

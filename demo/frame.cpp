@@ -135,6 +135,7 @@ void layout(HWND frame) {
     SetWindowPos(panel, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
     y += r.bottom - r.top + kPanelGap;
   }
+  layout_menu_windows(x, y);
 }
 
 void set_checked(HWND frame, int id, bool checked) {
@@ -235,7 +236,7 @@ void on_command(HWND frame, int id) {
     case IDM_VIEW_TOOLBAR: toggle(frame, a.toolbar, id); break;
     case IDM_VIEW_STATUSBAR: toggle(frame, a.status, id); break;
     case IDM_VIEW_CONTROLS: toggle(frame, a.controls, id); break;
-    default: break;
+    default: menu_command(frame, id); break;
   }
 }
 
@@ -264,6 +265,7 @@ void fit_frame(HWND frame) {
     column_width = s.cx > column_width ? s.cx : column_width;
     column_height += s.cy + kPanelGap;
   }
+  column_height += menu_windows_height();
   const LONG body = pane.cy > column_height ? pane.cy : column_height;
   RECT r = {0, 0, pane.cx + column_width + kPanelGap,
             height_of(a.toolbar) + body + height_of(a.status)};
@@ -292,6 +294,7 @@ void create_children(HWND frame, HINSTANCE instance) {
                 {&a.probe_far, IDD_PROBE_FAR}};
   for (const auto& p : panels)
     *p.slot = CreateDialogParamA(instance, MAKEINTRESOURCEA(p.idd), frame, panel_proc, 0);
+  create_menu_windows(frame, instance);
 
   layout(frame);
   for (HWND w : {a.controls, a.probe_visible, a.probe_hidden, a.probe_far})
@@ -301,6 +304,7 @@ void create_children(HWND frame, HINSTANCE instance) {
 LRESULT frame_message(HWND frame, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT answer = 0;
   if (answer_query(frame, msg, wp, lp, answer)) return answer;
+  if (answer_point_query(frame, msg, wp, lp, answer)) return answer;
   switch (msg) {
     case WM_CREATE:
       app().frame = frame;
@@ -318,6 +322,9 @@ LRESULT frame_message(HWND frame, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY:
       return on_notify(frame, *reinterpret_cast<const NMHDR*>(lp));
+    case WM_CONTEXTMENU:
+      if (show_context_menu(frame, reinterpret_cast<HWND>(wp), lp)) return 0;
+      return DefWindowProcA(frame, msg, wp, lp);
     case WM_GETMINMAXINFO: {
       auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
       mmi->ptMinTrackSize.x = 400;

@@ -132,7 +132,9 @@ bool mrToolBarFactory::read_item(mrToolbarRec& rec, int index) {
                                     text, kWindowTextSize);
     if (!GetMenuItemInfoA(menu_of(rec), static_cast<UINT>(index), TRUE, &info)) return false;
     if ((info.fType & MFT_SEPARATOR) != 0) return false;
-    rec.item_command = info.wID;
+    // An item that opens a submenu has no command; the menu reports the submenu's handle as its
+    // identifier, which differs from run to run.
+    rec.item_command = info.hSubMenu != nullptr ? 0u : info.wID;
     rec.item_type = info.fType;
     rec.item_state = info.fState;
     rec.item_index = index;
@@ -374,6 +376,11 @@ bool mrToolBarFactory::handle_tracked(int kind, const vantrel::HookedMessage& m,
       }
       return true;
     }
+  }
+  if (m.message == WM_SYSCOMMAND) {
+    // A system menu command (Close, Move, ...) is the generic recorder's, even on a window of the chain.
+    consumed = is_swallowed_class(class_name);
+    return true;
   }
   if (is_in_stack(m.hwnd)) {
     in_stack_message(m, class_name);

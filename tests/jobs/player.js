@@ -10,7 +10,8 @@ var stand_in_finders = [
   "MainWindow", "WindowByID", "ActiveDialog", "ActiveDocument",
   "ChildWindow", "ChildDialog", "ChildDialogByControl", "ChildDialogByVisibleControl",
   "Window", "Button", "ButtonByID", "Edit", "EditByID", "ComboBox", "ComboBoxByID",
-  "GroupCombo", "GroupComboByID", "ListBox", "ListBoxByID", "ListView", "ListViewByID"
+  "GroupCombo", "GroupComboByID", "ListBox", "ListBoxByID", "ListView", "ListViewByID",
+  "Toolbar", "MainMenu", "CurrentContextMenu", "GetItemByID", "GetItem", "Expand"
 ];
 
 var stand_in_actions = [
@@ -49,15 +50,32 @@ function StandInWindow(chain) {
   this.chain = chain;
 }
 
+// Windows found since the last call: a job sets a property on one (`x.Checked = true;`), which
+// plain JScript cannot see happen, so the next call of the player, or the end of main(), echoes
+// it as "<chain>.Checked = true".
+var stand_in_found = [];
+
+function stand_in_flush() {
+  for (var i = 0; i < stand_in_found.length; i++) {
+    var w = stand_in_found[i];
+    if (typeof w.Checked != "undefined") WScript.Echo(w.chain + ".Checked = " + String(w.Checked));
+  }
+  stand_in_found = [];
+}
+
 function stand_in_finder(name) {
   return function () {
+    stand_in_flush();
     var call = name + "(" + stand_in_args(arguments) + ")";
-    return new StandInWindow(this.chain == "" ? call : this.chain + "." + call);
+    var found = new StandInWindow(this.chain == "" ? call : this.chain + "." + call);
+    stand_in_found.push(found);
+    return found;
   };
 }
 
 function stand_in_action(name) {
   return function () {
+    stand_in_flush();
     WScript.Echo(this.chain + "." + name + "(" + stand_in_args(arguments) + ")");
   };
 }
@@ -69,5 +87,11 @@ for (var a = 0; a < stand_in_actions.length; a++)
 
 function ActiveXObject(name) {
   if (name != "ZaderOruzev.ZaderOruzev") throw new Error("no stand-in for " + name);
+  // The job creates the player, then calls its main(): echo what the last line set, too.
+  if (typeof main == "function" && !main.stand_in_wrapped) {
+    var job_main = main;
+    main = function () { job_main(); stand_in_flush(); };
+    main.stand_in_wrapped = true;
+  }
   return new StandInWindow("");
 }

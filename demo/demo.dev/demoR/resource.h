@@ -123,6 +123,31 @@
 // ---- Tree views, the CAD tree and the CAD view (IDD 130-139, IDC 2400-2599, IDM 41200-41299) ----
 
 // ---- Toolbars, menu bars, popup and context menus (IDD 140-149, IDR 210-229, IDC 2600-2799, IDM 41300-41499) ----
+#define IDR_TOOLS_MENU               210  // the Tools menu, put into the menu bar before Help
+#define IDR_FRAME_CONTEXT            211  // context menu of the frame and its panels
+#define IDR_CONTROL_CONTEXT          212  // context menu of the lists, the tab and the tree
+#define IDC_DRAWING_BAR              2600 // toolbar of class "BCGPToolBar", text "Drawing"
+#define IDC_MEASURE_BAR              2601 // toolbar of class "BCGToolBar", no text
+#define IDM_TOOLS_GRID               41300 // checked at start; toggles
+#define IDM_TOOLS_SNAP               41301 // unchecked at start; toggles
+#define IDM_TOOLS_FIRST              41302 // Tools > Nested > First Level
+#define IDM_TOOLS_ALPHA              41303 // Tools > Nested > Deeper > Alpha
+#define IDM_TOOLS_BETA               41304 // Tools > Nested > Deeper > Beta
+#define IDM_TOOLS_QUICK_MENU         41305 // opens IDR_CONTROL_CONTEXT at the mouse
+#define IDM_CONTEXT_REFRESH          41310 // frame context menu
+#define IDM_CONTEXT_PROPERTIES       41311
+#define IDM_CONTEXT_BY_NAME          41312 // frame context menu > Arrange
+#define IDM_CONTEXT_BY_DATE          41313
+#define IDM_CONTEXT_INSPECT          41314 // control context menu
+#define IDM_CONTEXT_RENAME           41315
+#define IDM_BAR_ZOOM_IN              41320 // Drawing bar
+#define IDM_BAR_ZOOM_OUT             41321
+#define IDM_BAR_LOCK                 41322 // check button, unchecked at start
+#define IDM_BAR_SHAPES               41323 // opens the Shapes popup toolbar
+#define IDM_SHAPE_LINE               41324 // Shapes popup toolbar
+#define IDM_SHAPE_ARC                41325
+#define IDM_BAR_MEASURE              41326 // Measure bar (texts from its string list)
+#define IDM_BAR_LAYERS               41327
 
 // ---- The grid, the option tree and the ribbon customiser (IDD 150-159, IDC 2800-2999, IDM 41500-41599) ----
 
