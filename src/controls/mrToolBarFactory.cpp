@@ -198,12 +198,18 @@ bool mrToolBarFactory::read_menu_select(mrToolbarRec& rec, WPARAM wParam) {
   if ((HIWORD(wParam) & MF_POPUP) != 0) return read_item(rec, LOWORD(wParam));
   const int count = GetMenuItemCount(menu_of(rec));
   if (count < 1) return false;
+  // Several items can carry one identifier (0: separators and items without a command): the
+  // highlighted one is the item selected; otherwise the first that is not a separator.
+  int first = -1;
   for (int i = 0; i < count; ++i) {
-    MENUITEMINFOA info = menu_query(MIIM_ID, nullptr, 0);
-    if (GetMenuItemInfoA(menu_of(rec), static_cast<UINT>(i), TRUE, &info) && info.wID == LOWORD(wParam))
-      return read_item(rec, i);
+    MENUITEMINFOA info = menu_query(MIIM_ID | MIIM_STATE | MIIM_FTYPE, nullptr, 0);
+    if (!GetMenuItemInfoA(menu_of(rec), static_cast<UINT>(i), TRUE, &info) || info.wID != LOWORD(wParam) ||
+        (info.fType & MFT_SEPARATOR) != 0)
+      continue;
+    if ((info.fState & MFS_HILITE) != 0) return read_item(rec, i);
+    if (first < 0) first = i;
   }
-  return false;
+  return first >= 0 && read_item(rec, first);
 }
 
 // ---- State ----------------------------------------------------------------------------------------

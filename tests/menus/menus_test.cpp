@@ -134,6 +134,7 @@ TEST(ToolbarItems, MenuItemsByPositionAndFromMenuSelect) {
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), "&Sub");
   AppendMenuA(menu, MF_STRING | MF_CHECKED, 11, "&Checked");
+  AppendMenuA(menu, MF_STRING, 0, "No command");
 
   mrToolbarRec rec = mrToolBarFactory::new_record(w.frame, menu);
   EXPECT_EQ(-1, rec.item_index);
@@ -150,6 +151,18 @@ TEST(ToolbarItems, MenuItemsByPositionAndFromMenuSelect) {
   EXPECT_EQ(0u, rec.item_command);
   EXPECT_STREQ("&Sub", rec.item_text);
   EXPECT_FALSE(mrToolBarFactory::read_menu_select(rec, MAKEWPARAM(99, 0)));
+  // Identifier 0 is the separator's too: the item is the first one that can be picked, or the
+  // highlighted one.
+  ASSERT_TRUE(mrToolBarFactory::read_menu_select(rec, MAKEWPARAM(0, 0)));
+  EXPECT_EQ(4, rec.item_index);
+  AppendMenuA(menu, MF_STRING, 0, "Another");
+  MENUITEMINFOA hilite{};
+  hilite.cbSize = sizeof hilite;
+  hilite.fMask = MIIM_STATE;
+  hilite.fState = MFS_HILITE;
+  SetMenuItemInfoA(menu, 5, TRUE, &hilite);
+  ASSERT_TRUE(mrToolBarFactory::read_menu_select(rec, MAKEWPARAM(0, 0)));
+  EXPECT_EQ(5, rec.item_index);
   DestroyMenu(menu);
 }
 

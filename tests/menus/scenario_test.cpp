@@ -58,7 +58,7 @@ void mouse(DWORD flags) {
 }
 
 void move_to(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
+  SetCursorPos(screen.x - 1, screen.y);
   testkit::pump_for(80);
   // A small move through the input queue, so the window under the cursor sees WM_MOUSEMOVE.
   INPUT in{};
@@ -66,6 +66,8 @@ void move_to(POINT screen) {
   in.mi.dwFlags = MOUSEEVENTF_MOVE;
   in.mi.dx = 1;
   send_input(in);
+  SetCursorPos(screen.x, screen.y);
+  testkit::pump_for(80);
 }
 
 void click(POINT screen) {
@@ -338,17 +340,20 @@ TEST_F(MenuScenario, ToolbarsOfTheToolbarLibraryAndAPopupToolbar) {
             job.chains);
 }
 
-TEST_F(MenuScenario, ButtonHeldLongerThanASecondRecordsNothing) {
+// The press starts the chain and its timer; the first message after one second ends it. Under real
+// input that message is never the release: the focused edit's caret blinks twice a second. The
+// release then starts a new chain on the same button, whose command follows: one Click.
+TEST_F(MenuScenario, ButtonHeldLongerThanASecondIsRecordedByItsRelease) {
   reset_status();
   move_to(button(GetDlgItem(frame_, IDC_TOOLBAR), IDM_FILE_SAVE));
   mouse(MOUSEEVENTF_LEFTDOWN);
   testkit::pump_for(1500);
   mouse(MOUSEEVENTF_LEFTUP);
-  ASSERT_TRUE(status_is("Drawing saved"));  // the application ran the command
-  let_timer_expire();
+  ASSERT_TRUE(status_is("Drawing saved"));
+  ASSERT_TRUE(wait_actions(1));
   const Job job = finish("held_button");
-  EXPECT_EQ(std::vector<std::string>{}, job.lines) << job.text;
-  EXPECT_EQ(chains({}), job.chains);
+  EXPECT_EQ(std::vector<std::string>{"  ToolbarButton_40003().Click();"}, job.lines) << job.text;
+  EXPECT_EQ(chains({kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40003).Click()"}), job.chains);
 }
 
 // ---- The menu bar -----------------------------------------------------------------------------------
@@ -356,7 +361,7 @@ TEST_F(MenuScenario, ButtonHeldLongerThanASecondRecordsNothing) {
 TEST_F(MenuScenario, MenuBarItemThenPopupItemByMouse) {
   reset_status();
   std::set<HWND> known;
-  click(menu_item(nullptr, 4));  // Tools
+  click(menu_item(nullptr, 3));  // Tools
   HMENU tools = new_popup(known);
   ASSERT_NE(nullptr, tools);
   click(menu_item(tools, 0));  // Show Grid, checked
@@ -373,7 +378,7 @@ TEST_F(MenuScenario, MenuBarItemThenPopupItemByMouse) {
 TEST_F(MenuScenario, NestedPopupsTwoLevelsDeep) {
   reset_status();
   std::set<HWND> known;
-  click(menu_item(nullptr, 4));  // Tools
+  click(menu_item(nullptr, 3));  // Tools
   HMENU tools = new_popup(known);
   ASSERT_NE(nullptr, tools);
   move_to(menu_item(tools, 3));  // Nested
@@ -395,15 +400,15 @@ TEST_F(MenuScenario, NestedPopupsTwoLevelsDeep) {
 TEST_F(MenuScenario, ItemWithoutCommandOrTextIsPickedByPosition) {
   reset_status();
   std::set<HWND> known;
-  click(menu_item(nullptr, 4));  // Tools
+  click(menu_item(nullptr, 3));  // Tools
   HMENU tools = new_popup(known);
   ASSERT_NE(nullptr, tools);
-  click(menu_item(tools, 7));  // the bitmap item, last
+  click(menu_item(tools, 6));  // the bitmap item, last
   ASSERT_TRUE(status_is("Unnamed item"));
   ASSERT_TRUE(wait_actions(1));
   const Job job = finish("unnamed_item");
-  EXPECT_EQ(std::vector<std::string>{"  ToolbarButton_7().Checked = true;"}, job.lines) << job.text;
-  EXPECT_EQ(chains({kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItem(7).Checked = true"}),
+  EXPECT_EQ(std::vector<std::string>{"  ToolbarButton_6().Checked = true;"}, job.lines) << job.text;
+  EXPECT_EQ(chains({kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItem(6).Checked = true"}),
             job.chains);
 }
 
@@ -455,7 +460,7 @@ TEST_F(MenuScenario, AcceleratorDoesNotMatchTheItemLastSelected) {
 
 TEST_F(MenuScenario, EscapeClosesTheMenuAndNothingIsRecorded) {
   std::set<HWND> known;
-  click(menu_item(nullptr, 4));  // Tools
+  click(menu_item(nullptr, 3));  // Tools
   HMENU tools = new_popup(known);
   ASSERT_NE(nullptr, tools);
   move_to(menu_item(tools, 1));
@@ -471,7 +476,7 @@ TEST_F(MenuScenario, IgnoredCommandEndsTheChainWithoutARecord) {
   reset_status();
   recorder_->add_ignore_command(IDM_TOOLS_FIRST);
   std::set<HWND> known;
-  click(menu_item(nullptr, 4));  // Tools
+  click(menu_item(nullptr, 3));  // Tools
   HMENU tools = new_popup(known);
   ASSERT_NE(nullptr, tools);
   move_to(menu_item(tools, 3));  // Nested
