@@ -48,6 +48,11 @@ inline INT_PTR dialog_result(HWND dlg, LRESULT result) {
 // ---- Buttons, edit boxes, combo boxes and group combos ----
 
 // ---- List boxes, list views, tabs and track bars ----
+// The Lists window (lists.cpp): opens it for IDM_VIEW_LISTS (true when `id` was that command),
+// and lets it handle dialog keys for its controls.
+bool lists_command(HWND frame, int id);
+bool lists_dialog_message(MSG& msg);
+HWND lists_window();
 
 // ---- Tree views, the CAD tree and the CAD view ----
 

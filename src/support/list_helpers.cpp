@@ -24,14 +24,27 @@ std::string get_list_item(HWND list, int index, bool bounded) {
   const LONG_PTR style = GetWindowLongPtrA(list, GWL_STYLE);
   if ((style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0 && (style & LBS_HASSTRINGS) == 0)
     return std::string();
-  const LRESULT length = vantrel::ask_control(list, LB_GETTEXTLEN, index, 0, LB_ERR);
-  if (length <= 0 || length > 0x100000) return std::string();
-  // Room for a double-byte answer: the length the box gives may count characters, not bytes.
-  std::vector<char> buffer(static_cast<size_t>(length) * 2 + 1, '\0');
-  const LRESULT got = vantrel::ask_control(list, LB_GETTEXT, index,
-                                           reinterpret_cast<LPARAM>(buffer.data()), LB_ERR);
-  if (got <= 0) return std::string();
-  std::string text(buffer.data(), strnlen(buffer.data(), buffer.size()));
+  // Asked in UTF-16 and converted here: Wine hands the 8-bit form of LB_GETTEXT between processes
+  // back unconverted (UTF-16 in a char buffer; seen with SendMessageTimeoutA).
+  DWORD_PTR length = 0;
+  if (SendMessageTimeoutW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0, SMTO_NORMAL,
+                          vantrel::kControlQueryTimeoutMs, &length) == 0 ||
+      static_cast<LRESULT>(length) <= 0 || length > 0x100000) {
+    return std::string();
+  }
+  std::vector<wchar_t> wide(static_cast<size_t>(length) + 1, L'\0');
+  DWORD_PTR got = 0;
+  if (SendMessageTimeoutW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide.data()),
+                          SMTO_NORMAL, vantrel::kControlQueryTimeoutMs, &got) == 0 ||
+      static_cast<LRESULT>(got) <= 0) {
+    return std::string();
+  }
+  wide.back() = L'\0';
+  const int chars = static_cast<int>(wcsnlen(wide.data(), wide.size()));
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), chars, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string();
+  std::string text(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), chars, &text[0], bytes, nullptr, nullptr);
   if (bounded && text.size() > 259) text.resize(259);
   return text;
 }

@@ -10,12 +10,32 @@ var stand_in_finders = [
   "MainWindow", "WindowByID", "ActiveDialog", "ActiveDocument",
   "ChildWindow", "ChildDialog", "ChildDialogByControl", "ChildDialogByVisibleControl",
   "Window", "Button", "ButtonByID", "Edit", "EditByID", "ComboBox", "ComboBoxByID",
-  "GroupCombo", "GroupComboByID", "ListBox", "ListBoxByID", "ListView", "ListViewByID"
+  "GroupCombo", "GroupComboByID", "ListBox", "ListBoxByID", "ListView", "ListViewByID",
+  "TabCtrl", "TabCtrlByID", "TrackBar", "TrackBarByID"
 ];
 
 var stand_in_actions = [
-  "Click", "MouseDown", "MouseUp", "DoubleClick", "Command", "Close", "ContextMenu", "SetFocus"
+  "Click", "MouseDown", "MouseUp", "DoubleClick", "Command", "Close", "ContextMenu", "SetFocus",
+  "SelectItem", "SelectItemByName", "UnselectItem", "UnselectItemByName", "AddToSelection",
+  "AddToSelectionByName", "Select"
 ];
+
+// Properties a job assigns ("TrackBar(...).Pos = 5;"). JScript has no setters, so every window
+// found is remembered and an assignment is echoed as "<chain>.Pos = 5" at the next call into the
+// stand-in, or when main() returns.
+var stand_in_properties = ["Pos"];
+var stand_in_found = [];
+
+function stand_in_flush() {
+  for (var w = 0; w < stand_in_found.length; w++) {
+    var win = stand_in_found[w];
+    for (var p = 0; p < stand_in_properties.length; p++) {
+      var name = stand_in_properties[p];
+      if (win[name] !== undefined) WScript.Echo(win.chain + "." + name + " = " + stand_in_value(win[name]));
+    }
+  }
+  stand_in_found = [];
+}
 
 function stand_in_hex(n) {
   var digits = "0123456789ABCDEF";
@@ -51,13 +71,17 @@ function StandInWindow(chain) {
 
 function stand_in_finder(name) {
   return function () {
+    stand_in_flush();
     var call = name + "(" + stand_in_args(arguments) + ")";
-    return new StandInWindow(this.chain == "" ? call : this.chain + "." + call);
+    var found = new StandInWindow(this.chain == "" ? call : this.chain + "." + call);
+    stand_in_found.push(found);
+    return found;
   };
 }
 
 function stand_in_action(name) {
   return function () {
+    stand_in_flush();
     WScript.Echo(this.chain + "." + name + "(" + stand_in_args(arguments) + ")");
   };
 }
@@ -70,4 +94,14 @@ for (var a = 0; a < stand_in_actions.length; a++)
 function ActiveXObject(name) {
   if (name != "ZaderOruzev.ZaderOruzev") throw new Error("no stand-in for " + name);
   return new StandInWindow("");
+}
+
+// The job's main() is declared by the time this runs (declarations are made before any code):
+// wrap it so that an assignment on its last line is echoed too.
+if (typeof main == "function") {
+  var stand_in_job_main = main;
+  main = function () {
+    stand_in_job_main();
+    stand_in_flush();
+  };
 }
