@@ -2,6 +2,9 @@
 // index of each item whose selection changed; the recorder side reads whether that item is now
 // selected and its text from the live box (the list box text messages cross processes), so the
 // record stays small.
+//
+// Wine differs from Windows in one point that matters here: the space bar toggles an item of a
+// multiple-selection box without notifying the parent, so key releases are checked as well.
 #include "controls/mrListBoxFactory.h"
 
 #include <algorithm>
@@ -35,7 +38,23 @@ bool mrListBoxFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (!m.valid || m.hwnd == nullptr) return false;
   char cls[260];
   if (class_of(m.hwnd, cls) && is_wrapped_type(cls)) {
-    if (m.message == WM_SETFOCUS && is_multiple_selection(m.hwnd)) fill_selected(m.hwnd, m_sel_items);
+    // The snapshot is taken when the box gets the focus; a box that already had the focus when
+    // the recording started gets it when a button or key press reaches it, before the box acts.
+    const bool press = kind == vantrel::hkGET_MESSAGE &&
+                       (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONDBLCLK || m.message == WM_KEYDOWN);
+    if ((m.message == WM_SETFOCUS || (press && m_sel_list != m.hwnd)) && is_multiple_selection(m.hwnd)) {
+      fill_selected(m.hwnd, m_sel_items);
+      m_sel_list = m.hwnd;
+    }
+    // Wine toggles an item of a multiple-selection box on the space bar without LBN_SELCHANGE:
+    // a key release compares the box with its snapshot (after a notified change they agree).
+    if (kind == vantrel::hkGET_MESSAGE && m.message == WM_KEYUP && m_sel_list == m.hwnd &&
+        (GetWindowLongPtrA(m.hwnd, GWL_STYLE) & LBS_NOTIFY) != 0 && is_multiple_selection(m.hwnd) &&
+        IsWindowVisible(m.hwnd) && IsWindowEnabled(m.hwnd)) {
+      m_record = {};
+      m_record.hwnd = reinterpret_cast<uint64_t>(m.hwnd);
+      update_selected(m.hwnd);
+    }
     return true;
   }
   if (m.message != WM_COMMAND || m.lParam == 0) return false;
@@ -66,6 +85,9 @@ void mrListBoxFactory::fill_selected(HWND list, selection& items) {
 }
 
 void mrListBoxFactory::update_selected(HWND list) {
+  // Another box's snapshot says nothing about this one: every selected item is reported then.
+  if (m_sel_list != list) m_sel_items.clear();
+  m_sel_list = list;
   selection now;
   fill_selected(list, now);
   check_list(list, now, m_sel_items);

@@ -1,7 +1,7 @@
 // The recorder of list boxes (factory slot 3). A selection in a single-selection list box becomes
 // SelectItemByName (SelectItem with the index for an item without text). In a multiple- or
 // extended-selection box the factory keeps a snapshot of the selection, taken when the box gets
-// the focus, and records every item that became selected and every one that stopped being
+// the focus (or, for a box that had it before the recording, at the first press in it), and records every item that became selected and every one that stopped being
 // selected (UnselectItemByName / UnselectItem). A context menu on a list box is ContextMenu(true)
 // over a selected item, else ContextMenu(false). Every message addressed to a list box is taken,
 // so clicks in it never become generic mouse actions.
@@ -40,7 +40,9 @@ class VANTREL_API mrListBoxFactory : public mrBaseWindowFactory {
   // Sends one record for each index of `a` that is not in `b`, in the order of `a`.
   void check_list(HWND list, const selection& a, const selection& b);
 
-  // Snapshot of the multiple-selection box that last got the focus (one for the whole factory).
+  // Snapshot of the selection of one multiple-selection box, the one that last got the focus or
+  // a press.
   selection m_sel_items;
+  HWND m_sel_list = nullptr;
   vantrel::mrListBoxRec m_record{};
 };

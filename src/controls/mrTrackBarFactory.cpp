@@ -1,5 +1,6 @@
 // The end of a scroll on a track bar: its parent receives WM_HSCROLL or WM_VSCROLL with
-// SB_ENDSCROLL and the track bar in lParam; the target side reads the position then.
+// SB_ENDSCROLL and the track bar in lParam; the target side reads the position then. Under Wine a
+// drag ends with two such messages, so the recorder drops a repeat of the position just recorded.
 #include "controls/mrTrackBarFactory.h"
 
 #include <commctrl.h>
@@ -37,9 +38,18 @@ void mrTrackBarFactory::copy_data(const void* record) {
   const auto& rec = *static_cast<const vantrel::mrTrackBarRec*>(record);
   mrRecorder* recorder = get_recorder();
   if (recorder == nullptr) return;
-  auto made = std::make_unique<mrTrackBar>(reinterpret_cast<HWND>(rec.hwnd), this);
-  made->set_action_string(vantrel::format("Pos = %d;", static_cast<int>(rec.position)));
-  recorder->get_actions().push_back(std::move(made));
+  HWND bar = reinterpret_cast<HWND>(rec.hwnd);
+  const std::string text = vantrel::format("Pos = %d;", static_cast<int>(rec.position));
+  auto& actions = recorder->get_actions();
+  // Wine's track bar ends a drag twice (on the release and when it loses the capture); the same
+  // position again right after the last one would replay as nothing new.
+  if (!actions.empty()) {
+    const auto* last = dynamic_cast<const mrTrackBar*>(actions.back().get());
+    if (last != nullptr && last->is_path_window(bar) && last->get_action_string() == text) return;
+  }
+  auto made = std::make_unique<mrTrackBar>(bar, this);
+  made->set_action_string(text);
+  actions.push_back(std::move(made));
 }
 
 mrContextMenuRes mrTrackBarFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
