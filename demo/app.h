@@ -58,6 +58,11 @@ bool answer_state_query(UINT msg, WPARAM wp, LRESULT& result);
 // ---- Buttons, edit boxes, combo boxes and group combos ----
 
 // ---- List boxes, list views, tabs and track bars ----
+// The Lists window (lists.cpp): opens it for IDM_VIEW_LISTS (true when `id` was that command),
+// and lets it handle dialog keys for its controls.
+bool lists_command(HWND frame, int id);
+bool lists_dialog_message(MSG& msg);
+HWND lists_window();
 
 // ---- Tree views, the CAD tree and the CAD view ----
 

@@ -109,6 +109,35 @@ constexpr unsigned long kStateCopyDataTag = 0x56445354;  // "VDST"
 // ---- Buttons, edit boxes, combo boxes and group combos ----
 
 // ---- List boxes, list views, tabs and track bars ----
+// The Lists window (IDD_LISTS, opened by IDM_VIEW_LISTS): an owned, modeless "#32770" pop-up with
+// caption "Lists" beside the frame. Its dialog answers "MSG_QX_GetDialogTemplateID" with IDD_LISTS
+// and the library "demo" for its controls. It holds a multiple-selection list box
+// (IDC_SIZES_LIST, item 1 selected at start), a common tab control (IDC_QUOTE_TAB, tab 0 current),
+// two tab windows of class "BCGTabWnd" (IDC_SHEETS_TAB, IDC_PAGES_TAB, tab 0 current), a report
+// list view (IDC_PARTS_LIST, nothing selected) and a vertical track bar (IDC_LEVEL_TRACKBAR, 0 to
+// 10, at 5). Texts with a double quote and a backslash are meant: they test the quoting of jobs.
+//
+// "BCGTabWnd" is a tab window of the application's toolbar library, reduced to what the recorder
+// relies on: a click on a tab or the left and right arrow keys make it current and announce the
+// change to the parent with lParam = the tab window, by sending the registered message
+// "BCGM_ONCHANGE_ACTIVE_TAB" (wParam: the new index), or, with style kTabPostsActivated, by
+// posting kMsgTabActivated. It answers TCM_GETCURSEL, TCM_SETCURSEL (no announcement),
+// TCM_GETITEMCOUNT, TCM_GETITEMA (TCIF_TEXT; with style kTabAnswersOwnText it sets pszText to its
+// own text instead of filling the buffer) and TCM_GETITEMRECT.
+constexpr const char kListsTitle[] = "Lists";
+constexpr const char kBcgTabClass[] = "BCGTabWnd";
+constexpr const char kMsgBcgChangeActiveTab[] = "BCGM_ONCHANGE_ACTIVE_TAB";
+constexpr UINT kMsgTabActivated = 0x785;
+constexpr DWORD kTabPostsActivated = 0x0001;
+constexpr DWORD kTabAnswersOwnText = 0x0002;
+constexpr const char* kSizeItems[] = {"Small", "Medium", "Large", "Say \"cheese\"", "C:\\temp\\plans", "Extra large"};
+constexpr const char* kQuoteTabs[] = {"Plain", "Say \"hi\"", "C:\\data", ""};
+constexpr const char* kSheetTabs[] = {"Model", "Layout 1", "Layout \"A\""};
+constexpr const char* kPageTabs[] = {"Front", "Back\\Side", "Top"};
+constexpr const char* kPartItems[] = {"Bolt \"M6\"", "Nut\\Washer", "Screw", "Hinge"};
+constexpr int kLevelMin = 0;
+constexpr int kLevelMax = 10;
+constexpr int kLevelStart = 5;
 
 // ---- Tree views, the CAD tree and the CAD view ----
 

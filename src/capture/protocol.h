@@ -133,6 +133,60 @@ static_assert(offsetof(mrWindowRec, lparam) == 32, "window record layout");
 
 // ---- List boxes, list views, tabs and track bars ----
 
+// List box (kind 3): an item that became selected or, in a multiple- or extended-selection box,
+// stopped being selected; the recorder reads which from the live list box.
+struct mrListBoxRec {
+  uint32_t kind;       // always 0
+  uint32_t reserved0;  // zero
+  uint64_t hwnd;       // the list box
+  int32_t index;       // the item
+  int32_t reserved1;   // zero
+};
+static_assert(sizeof(mrListBoxRec) == kListBoxRecSize, "list box record layout");
+static_assert(offsetof(mrListBoxRec, hwnd) == 8, "list box record layout");
+static_assert(offsetof(mrListBoxRec, index) == 16, "list box record layout");
+
+// List view (kind 4): the whole selection, one record per selected item in index order, or an
+// activation (double click, Enter).
+enum mrListViewRecKind : uint32_t { lvFIRST_SELECTED = 0, lvMORE_SELECTED = 1, lvACTIVATED = 2 };
+
+constexpr size_t kItemTextSize = 260;
+
+struct mrListViewRec {
+  uint32_t kind;              // mrListViewRecKind
+  uint32_t reserved0;         // zero
+  uint64_t hwnd;              // the list view
+  int32_t index;              // the item (selection kinds)
+  char text[kItemTextSize];   // its first column, zero-terminated (selection kinds)
+};
+static_assert(sizeof(mrListViewRec) == kListViewRecSize, "list view record layout");
+static_assert(offsetof(mrListViewRec, hwnd) == 8, "list view record layout");
+static_assert(offsetof(mrListViewRec, index) == 16, "list view record layout");
+static_assert(offsetof(mrListViewRec, text) == 20, "list view record layout");
+
+// Tab control (kind 5): the tab that became current.
+struct mrTabCtrlRec {
+  uint64_t hwnd;              // the tab window
+  int64_t index;              // its current tab
+  char text[kItemTextSize];   // that tab's text, zero-terminated
+  uint32_t reserved;          // zero
+};
+static_assert(sizeof(mrTabCtrlRec) == kTabCtrlRecSize, "tab record layout");
+static_assert(offsetof(mrTabCtrlRec, index) == 8, "tab record layout");
+static_assert(offsetof(mrTabCtrlRec, text) == 16, "tab record layout");
+
+// Track bar (kind 6): the position at the end of a scroll.
+struct mrTrackBarRec {
+  uint64_t hwnd;     // the track bar
+  int64_t position;  // TBM_GETPOS
+};
+static_assert(sizeof(mrTrackBarRec) == kTrackBarRecSize, "track bar record layout");
+static_assert(offsetof(mrTrackBarRec, position) == 8, "track bar record layout");
+
+// Announcements of a new active tab by the target's tab windows (lParam: the tab window): the
+// registered kMsgBcgChangeActiveTab, sent or posted, and this message, taken from the queue.
+constexpr UINT kMsgTabActivated = 0x785;
+
 // ---- Tree views, the CAD tree and the CAD view ----
 
 // ---- Toolbars, menu bars, popup and context menus ----

@@ -11,12 +11,32 @@ var stand_in_finders = [
   "ChildWindow", "ChildDialog", "ChildDialogByControl", "ChildDialogByVisibleControl",
   "Window", "Button", "ButtonByID", "Edit", "EditByID", "ComboBox", "ComboBoxByID",
   "GroupCombo", "GroupComboByID", "ListBox", "ListBoxByID", "ListView", "ListViewByID",
+  "TabCtrl", "TabCtrlByID", "TrackBar", "TrackBarByID",
   "Toolbar", "MainMenu", "CurrentContextMenu", "GetItemByID", "GetItem", "Expand"
 ];
 
 var stand_in_actions = [
-  "Click", "MouseDown", "MouseUp", "DoubleClick", "Command", "Close", "ContextMenu", "SetFocus"
+  "Click", "MouseDown", "MouseUp", "DoubleClick", "Command", "Close", "ContextMenu", "SetFocus",
+  "SelectItem", "SelectItemByName", "UnselectItem", "UnselectItemByName", "AddToSelection",
+  "AddToSelectionByName", "Select"
 ];
+
+// Properties a job assigns ("TrackBar(...).Pos = 5;"). JScript has no setters, so every window
+// found is remembered and an assignment is echoed as "<chain>.Pos = 5" at the next call into the
+// stand-in, or when main() returns.
+var stand_in_properties = ["Pos", "Checked"];
+var stand_in_found = [];
+
+function stand_in_flush() {
+  for (var w = 0; w < stand_in_found.length; w++) {
+    var win = stand_in_found[w];
+    for (var p = 0; p < stand_in_properties.length; p++) {
+      var name = stand_in_properties[p];
+      if (win[name] !== undefined) WScript.Echo(win.chain + "." + name + " = " + stand_in_value(win[name]));
+    }
+  }
+  stand_in_found = [];
+}
 
 function stand_in_hex(n) {
   var digits = "0123456789ABCDEF";
@@ -24,7 +44,7 @@ function stand_in_hex(n) {
 }
 
 function stand_in_value(v) {
-  if (typeof v == "number") return String(v);
+  if (typeof v == "number" || typeof v == "boolean") return String(v);
   if (typeof v == "string") {
     var out = "\"";
     for (var i = 0; i < v.length; i++) {
@@ -48,19 +68,6 @@ function stand_in_args(args) {
 
 function StandInWindow(chain) {
   this.chain = chain;
-}
-
-// Windows found since the last call: a job sets a property on one (`x.Checked = true;`), which
-// plain JScript cannot see happen, so the next call of the player, or the end of main(), echoes
-// it as "<chain>.Checked = true".
-var stand_in_found = [];
-
-function stand_in_flush() {
-  for (var i = 0; i < stand_in_found.length; i++) {
-    var w = stand_in_found[i];
-    if (typeof w.Checked != "undefined") WScript.Echo(w.chain + ".Checked = " + String(w.Checked));
-  }
-  stand_in_found = [];
 }
 
 function stand_in_finder(name) {
@@ -87,11 +94,15 @@ for (var a = 0; a < stand_in_actions.length; a++)
 
 function ActiveXObject(name) {
   if (name != "ZaderOruzev.ZaderOruzev") throw new Error("no stand-in for " + name);
-  // The job creates the player, then calls its main(): echo what the last line set, too.
-  if (typeof main == "function" && !main.stand_in_wrapped) {
-    var job_main = main;
-    main = function () { job_main(); stand_in_flush(); };
-    main.stand_in_wrapped = true;
-  }
   return new StandInWindow("");
+}
+
+// The job's main() is declared by the time this runs (declarations are made before any code):
+// wrap it so that an assignment on its last line is echoed too.
+if (typeof main == "function") {
+  var stand_in_job_main = main;
+  main = function () {
+    stand_in_job_main();
+    stand_in_flush();
+  };
 }

@@ -119,6 +119,16 @@
 // ---- Buttons, edit boxes, combo boxes and group combos (IDD 110-119, IDC 2000-2199, IDM 41000-41099) ----
 
 // ---- List boxes, list views, tabs and track bars (IDD 120-129, IDC 2200-2399, IDM 41100-41199) ----
+#define IDD_LISTS                    120  // modeless "Lists" window owned by the frame (View > Lists...)
+#define IDC_SIZES_LABEL              2200
+#define IDC_SIZES_LIST               2201  // multiple-selection list box (LBS_MULTIPLESEL)
+#define IDC_QUOTE_TAB                2202  // common tab control whose tab texts hold quotes
+#define IDC_SHEETS_TAB               2203  // "BCGTabWnd" tab window: sends BCGM_ONCHANGE_ACTIVE_TAB
+#define IDC_PAGES_TAB                2204  // "BCGTabWnd" tab window: posts 0x785
+#define IDC_PARTS_LIST               2205  // report list view whose item texts hold quotes
+#define IDC_LEVEL_LABEL              2206
+#define IDC_LEVEL_TRACKBAR           2207  // vertical track bar
+#define IDM_VIEW_LISTS               41100  // opens the Lists window
 
 // ---- Tree views, the CAD tree and the CAD view (IDD 130-139, IDC 2400-2599, IDM 41200-41299) ----
 
