@@ -235,7 +235,7 @@ void on_command(HWND frame, int id) {
     case IDM_VIEW_TOOLBAR: toggle(frame, a.toolbar, id); break;
     case IDM_VIEW_STATUSBAR: toggle(frame, a.status, id); break;
     case IDM_VIEW_CONTROLS: toggle(frame, a.controls, id); break;
-    default: break;
+    default: trees_command(frame, id); break;
   }
 }
 

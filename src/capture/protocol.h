@@ -221,6 +221,15 @@ constexpr WPARAM kViewPositionText = 0;
 // text takes that camera position and answers 1; anything else leaves the camera and answers 0.
 constexpr const char kMsgSetViewPosition[] = "MSG_QX_SetViewPosition";
 
+// "vokWM_CAD_TREE_APPLY_CHANGE", for playback: sent to a CAD tree with wParam an item and lParam
+// the change kind in bits 32-63 and the value (the colour) in bits 0-31. The tree makes the change
+// as if the user had made it (reporting it with vokWM_CAD_TREE_CHANGED when something changed) and
+// answers 1; an unknown item or kind answers 0.
+constexpr const char kMsgCadTreeApplyChange[] = "vokWM_CAD_TREE_APPLY_CHANGE";
+constexpr LPARAM cad_tree_change_lparam(uint32_t kind, int32_t value) {
+  return static_cast<LPARAM>((static_cast<uint64_t>(kind) << 32) | static_cast<uint32_t>(value));
+}
+
 
 // ---- Toolbars, menu bars, popup and context menus ----
 
