@@ -65,6 +65,10 @@ bool lists_dialog_message(MSG& msg);
 HWND lists_window();
 
 // ---- Tree views, the CAD tree and the CAD view ----
+// Runs the model window's commands (IDM_VIEW_MODEL); false for any other command.
+bool trees_command(HWND frame, int id);
+// The name the frame gives the model window (a new atom reference), 0 for any other window.
+LRESULT trees_window_name(HWND w);
 
 // ---- Toolbars, menu bars, popup and context menus ----
 // Puts the Tools menu into the menu bar and creates the Drawing and Measure toolbars.

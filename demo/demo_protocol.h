@@ -140,6 +140,48 @@ constexpr int kLevelMax = 10;
 constexpr int kLevelStart = 5;
 
 // ---- Tree views, the CAD tree and the CAD view ----
+// The model window (View > Model Window, IDM_VIEW_MODEL; a second command brings the open one to
+// the front): a modeless pop-up "#32770" owned by the frame, title "Model", template IDD_MODEL,
+// named "ModelWindow" by the frame's answer to "MSG_QX_GetWindowName"; it answers its own template
+// ID (IDD_MODEL) and library "demo". It holds:
+//   CAD tree IDC_CAD_TREE   a tree control that answers vokWM_REQUEST_CAD_TREE_INFORMATION with 165
+//       and reports each change of a part to its parent with vokWM_CAD_TREE_CHANGED (the module's
+//       protocol header has both). Parts (kCadParts) carry check, visibility, colour and star:
+//       check: click the check box or press Space; visibility: click the part's icon (a filled dot
+//       shown, a ring hidden) or press V; colour: click the swatch right of the label or press C
+//       (cycles through kCadColors); star: click the star right of the swatch or press S.
+//       Keys act on the selected part.
+//   CAD view IDC_CAD_VIEW   class "VantrelCADView": draws the visible parts of the assembly as
+//       boxes in their colours. Left-button drag rotates the camera (half a degree of yaw per pixel
+//       across, of pitch per pixel down); arrow keys pan it by kCadPanStep pixels, Page Up/Page Down
+//       zoom by kCadZoomStep percent, Home resets it. Right click opens a context menu (Reset
+//       camera, Top view, Front view). It answers "MSG_QX_GetViewPosition" (wParam 1: 1; wParam 0:
+//       a new atom reference holding the position text) and "MSG_QX_SetViewPosition" (an atom
+//       holding a position text: the camera takes it, answer 1; an unreadable text: 0).
+// Position text: kCadPositionFormat filled with yaw, pitch, pan x, pan y, zoom (percent).
+constexpr const char kModelTitle[] = "Model";
+constexpr const char kModelWindowName[] = "ModelWindow";
+constexpr const char kCadViewClass[] = "VantrelCADView";
+constexpr const char kCadPositionFormat[] = "yaw %d pitch %d pan %d %d zoom %d";
+constexpr int kCadStartYaw = 30;
+constexpr int kCadStartPitch = 20;
+constexpr int kCadStartZoom = 100;
+constexpr int kCadPanStep = 10;
+constexpr int kCadZoomStep = 10;
+
+// The parts of the CAD tree in tree order: depth 0 is a root item.
+struct CadPart {
+  int depth;
+  const char* name;
+};
+constexpr CadPart kCadParts[] = {
+    {0, "Assembly"}, {1, "Base plate"}, {1, "Column"}, {1, "Beam"},
+    {0, "Sketches"}, {1, "Outline"},    {0, "Lights"},
+};
+// A part starts checked, shown, unstarred and black (colour 0); C moves through these colours in
+// turn (COLORREF values: red, green, blue, black).
+constexpr int kCadColors[] = {0x0000FF, 0x00A000, 0xFF0000, 0x000000};
+
 
 // ---- Toolbars, menu bars, popup and context menus ----
 // The menu bar has a Tools menu (IDR_TOOLS_MENU) before Help: "Show Grid" (checked), "Snap to

@@ -238,7 +238,10 @@ void on_command(HWND frame, int id) {
     case IDM_VIEW_TOOLBAR: toggle(frame, a.toolbar, id); break;
     case IDM_VIEW_STATUSBAR: toggle(frame, a.status, id); break;
     case IDM_VIEW_CONTROLS: toggle(frame, a.controls, id); break;
-    default: menu_command(frame, id); break;
+    default:
+      trees_command(frame, id);
+      menu_command(frame, id);
+      break;
   }
 }
 

@@ -57,6 +57,7 @@ HWND resolve(const WindowName& entry) {
 
 LRESULT name_of(HWND w) {
   if (w == nullptr) return 0;
+  if (const LRESULT name = trees_window_name(w)) return name;
   for (const WindowName& entry : kWindowNames) {
     if (resolve(entry) == w) return GlobalAddAtomA(entry.name);
   }

@@ -188,6 +188,102 @@ static_assert(offsetof(mrTrackBarRec, position) == 8, "track bar record layout")
 constexpr UINT kMsgTabActivated = 0x785;
 
 // ---- Tree views, the CAD tree and the CAD view ----
+// The application's CAD tree and its change notification. The application and this module agree on
+// two registered messages (each process registers the names once, on first use):
+// vokWM_REQUEST_CAD_TREE_INFORMATION, sent to a tree window (0, 0), is answered with
+// kCadTreeAnswer by a CAD tree; vokWM_CAD_TREE_CHANGED is sent by the application (to the tree's
+// parent) with lParam pointing to an mrCADTreeChange.
+constexpr const char kMsgCadTreeChanged[] = "vokWM_CAD_TREE_CHANGED";
+constexpr const char kMsgRequestCadTreeInformation[] = "vokWM_REQUEST_CAD_TREE_INFORMATION";
+constexpr LRESULT kCadTreeAnswer = 165;
+
+inline UINT vokWM_CAD_TREE_CHANGED() noexcept {
+  static const UINT id = RegisterWindowMessageA(kMsgCadTreeChanged);
+  return id;
+}
+inline UINT vokWM_REQUEST_CAD_TREE_INFORMATION() noexcept {
+  static const UINT id = RegisterWindowMessageA(kMsgRequestCadTreeInformation);
+  return id;
+}
+
+// What changed on a CAD tree item (mrCADTreeChange::kind).
+enum mrCADTreeChangeKind : uint32_t {
+  ckSHOWN = 0,
+  ckHIDDEN = 1,
+  ckCHECKED = 2,
+  ckUNCHECKED = 3,
+  ckCOLOR = 4,  // value: the new colour
+  ckSTARRED = 5,
+  ckUNSTARRED = 6,
+};
+
+// The structure lParam of vokWM_CAD_TREE_CHANGED points to.
+struct mrCADTreeChange {
+  uint64_t hwnd;  // the tree window
+  uint64_t item;  // the item (HTREEITEM)
+  uint32_t kind;  // mrCADTreeChangeKind
+  int32_t value;  // the colour for ckCOLOR
+};
+static_assert(sizeof(mrCADTreeChange) == 24, "CAD tree change layout");
+
+// What a tree record reports.
+enum mrTreeViewActionType : int32_t { tvNONE = -1, tvSELECT = 0, tvRENAME = 1 };
+
+// Record of the tree view recorder (kind 9) and of the CAD tree recorder (kind 10).
+struct mrTreeRec {
+  int32_t type;        // mrTreeViewActionType, tvSELECT or tvRENAME
+  uint32_t reserved0;  // zero
+  uint64_t hwnd;       // the tree window
+  uint64_t item;       // the item (HTREEITEM)
+  char label[260];     // tvRENAME: the new label, zero-terminated
+  uint32_t reserved1;  // zero
+};
+static_assert(sizeof(mrTreeRec) == kTreeRecSize, "tree record layout");
+static_assert(offsetof(mrTreeRec, hwnd) == 8, "tree record layout");
+static_assert(offsetof(mrTreeRec, item) == 16, "tree record layout");
+static_assert(offsetof(mrTreeRec, label) == 24, "tree record layout");
+
+// Change record of the CAD tree recorder (kind 10): the marker, then the change structure.
+struct mrCADTreeChangeRec {
+  uint32_t marker;     // kCadTreeChangeMarker
+  uint32_t reserved0;  // zero
+  mrCADTreeChange change;
+};
+static_assert(sizeof(mrCADTreeChangeRec) == kCadTreeChangeRecSize, "CAD tree change record layout");
+static_assert(offsetof(mrCADTreeChangeRec, change) == 8, "CAD tree change record layout");
+
+// Record of the CAD view recorder (kind 13): a mouse button message to the view.
+struct mrCADViewMouseRec {
+  uint64_t hwnd;       // the view window
+  uint32_t message;    // WM_LBUTTONDOWN .. WM_MBUTTONDBLCLK
+  uint32_t reserved0;  // zero
+  uint64_t wparam;     // MK_ flags
+  int64_t lparam;      // client x in bits 0-15, y in bits 16-31, both signed
+};
+static_assert(sizeof(mrCADViewMouseRec) == kCadViewMouseRecSize, "CAD view record layout");
+static_assert(offsetof(mrCADViewMouseRec, wparam) == 16, "CAD view record layout");
+
+// "MSG_QX_GetViewPosition" (kMsgGetViewPosition): wParam kViewIsView asks whether a window is a
+// CAD view (answer kViewIsViewAnswer); wParam kViewPositionText asks a view for its camera position
+// as a new global atom reference (the asker deletes it).
+constexpr WPARAM kViewIsView = 1;
+constexpr LRESULT kViewIsViewAnswer = 1;
+constexpr WPARAM kViewPositionText = 0;
+
+// "MSG_QX_SetViewPosition", for playback: wParam 0, lParam a global atom holding a position text
+// that the view once handed out (the sender deletes the atom afterwards). A view that accepts the
+// text takes that camera position and answers 1; anything else leaves the camera and answers 0.
+constexpr const char kMsgSetViewPosition[] = "MSG_QX_SetViewPosition";
+
+// "vokWM_CAD_TREE_APPLY_CHANGE", for playback: sent to a CAD tree with wParam an item and lParam
+// the change kind in bits 32-63 and the value (the colour) in bits 0-31. The tree makes the change
+// as if the user had made it (reporting it with vokWM_CAD_TREE_CHANGED when something changed) and
+// answers 1; an unknown item or kind answers 0.
+constexpr const char kMsgCadTreeApplyChange[] = "vokWM_CAD_TREE_APPLY_CHANGE";
+constexpr LPARAM cad_tree_change_lparam(uint32_t kind, int32_t value) {
+  return static_cast<LPARAM>((static_cast<uint64_t>(kind) << 32) | static_cast<uint32_t>(value));
+}
+
 
 // ---- Toolbars, menu bars, popup and context menus ----
 

@@ -131,6 +131,15 @@
 #define IDM_VIEW_LISTS               41100  // opens the Lists window
 
 // ---- Tree views, the CAD tree and the CAD view (IDD 130-139, IDC 2400-2599, IDM 41200-41299) ----
+#define IDD_MODEL                    130  // modeless model window (View > Model Window): CAD tree and CAD view
+#define IDC_CAD_TREE_LABEL           2400
+#define IDC_CAD_TREE                 2401  // the CAD tree: check, visibility, colour and star of each part
+#define IDC_CAD_VIEW_LABEL           2402
+#define IDC_CAD_VIEW                 2403  // the CAD view: left-button drag rotates, keys move the camera
+#define IDM_VIEW_MODEL               41200  // opens the model window
+#define IDM_CAMERA_RESET             41201  // CAD view context menu: camera back to its start
+#define IDM_CAMERA_TOP               41202  // CAD view context menu: look from above
+#define IDM_CAMERA_FRONT             41203  // CAD view context menu: look from the front
 
 // ---- Toolbars, menu bars, popup and context menus (IDD 140-149, IDR 210-229, IDC 2600-2799, IDM 41300-41499) ----
 #define IDR_TOOLS_MENU               210  // the Tools menu, put into the menu bar before Help
