@@ -46,6 +46,11 @@ inline INT_PTR dialog_result(HWND dlg, LRESULT result) {
 }
 
 // ---- Buttons, edit boxes, combo boxes and group combos ----
+// The Control Lab (control_lab.cpp): the open dialog or null, whether a command opens it, and
+// running it modally over `frame`.
+HWND& control_lab();
+bool is_control_lab_command(int id);
+void run_control_lab(HWND frame);
 
 // ---- List boxes, list views, tabs and track bars ----
 

@@ -103,8 +103,13 @@ ComboExItem read_combo_ex_item(HWND combo, int index) {
 }
 
 std::string read_combo_text(HWND combo, int index, bool owner_data_text) {
-  LRESULT length = 0;
-  if (!ask(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0, length) || length == CB_ERR) return std::string();
+  DWORD_PTR answer = 0;
+  if (SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0, SMTO_NORMAL, kAnswerTimeoutMs,
+                          &answer) == 0) {
+    return std::string();
+  }
+  const LRESULT length = static_cast<LRESULT>(answer);
+  if (length == CB_ERR) return std::string();
   const LONG_PTR style = GetWindowLongPtrA(combo, GWL_STYLE);
   const bool owner_drawn = (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
   if (owner_drawn && (style & CBS_HASSTRINGS) == 0) {
@@ -115,13 +120,22 @@ std::string read_combo_text(HWND combo, int index, bool owner_data_text) {
     return vantrel::format("%I64d", static_cast<long long>(data));
   }
   if (length <= 0 || length > kMaxItemText) return std::string();
-  std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-  LRESULT copied = 0;
-  if (!ask(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()), copied) ||
-      copied == CB_ERR) {
+  // Asked in UTF-16: across processes Wine hands the ANSI form of CB_GETLBTEXT back cut after its
+  // first character.
+  std::vector<wchar_t> wide(static_cast<size_t>(length) + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (SendMessageTimeoutW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide.data()),
+                          SMTO_NORMAL, kAnswerTimeoutMs, &copied) == 0 ||
+      static_cast<LRESULT>(copied) == CB_ERR) {
     return std::string();
   }
-  return std::string(text.data(), strnlen(text.data(), text.size()));
+  const int wide_length = static_cast<int>(wcsnlen(wide.data(), wide.size()));
+  if (wide_length == 0) return std::string();
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string();
+  std::string text(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), wide_length, &text[0], bytes, nullptr, nullptr);
+  return text;
 }
 
 }  // namespace
