@@ -56,6 +56,11 @@ void register_state_describer(const char* class_prefix, StateDescriber describe)
 bool answer_state_query(UINT msg, WPARAM wp, LRESULT& result);
 
 // ---- Buttons, edit boxes, combo boxes and group combos ----
+// The Control Lab (control_lab.cpp): the open dialog or null, whether a command opens it, and
+// running it modally over `frame`.
+HWND& control_lab();
+bool is_control_lab_command(int id);
+void run_control_lab(HWND frame);
 
 // ---- List boxes, list views, tabs and track bars ----
 // The Lists window (lists.cpp): opens it for IDM_VIEW_LISTS (true when `id` was that command),

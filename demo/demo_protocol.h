@@ -107,6 +107,54 @@ constexpr const char kMsgDumpState[] = "VantrelDemo_DumpState";
 constexpr unsigned long kStateCopyDataTag = 0x56445354;  // "VDST"
 
 // ---- Buttons, edit boxes, combo boxes and group combos ----
+// The Control Lab: modal, owned by the frame, class "#32770", title "Control Lab", template
+// IDD_CONTROL_LAB; opened by IDM_EDIT_CONTROL_LAB (Edit > Control Lab...), closed by its Close
+// button. It answers the template ID and library queries like the settings dialog. Its controls:
+//   IDC_LAB_PRESS counts its presses in IDC_LAB_PRESS_COUNT ("Pressed N times"); pressing
+//   IDC_LAB_PRESS_TWICE makes the dialog send itself BN_CLICKED of IDC_LAB_PRESS as well.
+//   IDC_REMEMBER "Remember me" (automatic), IDC_LAB_TRISTATE (automatic three-state),
+//   IDC_LAB_MANUAL (BS_CHECKBOX: the dialog toggles it on BN_CLICKED), IDC_LAB_TOGGLE (owner-drawn
+//   button answering BM_GETCHECK/BM_SETCHECK itself; the dialog toggles it on BN_CLICKED), the
+//   radios IDC_LAB_SMALL (checked at start) and IDC_LAB_LARGE, and IDC_LAB_QUOTED captioned
+//   kLabQuotedCaption.
+//   IDC_LAB_FILL sets IDC_LAB_NOTE to kLabFillText (WM_SETTEXT); IDC_LAB_APPEND appends
+//   kLabAppendText to it (EM_REPLACESEL); IDC_LAB_CHAIN sets IDC_LAB_CHAIN1 to "link 1", and while
+//   it runs each EN_CHANGE of chain edit N (1 to 5) sets edit N+1 to "link N+1", so six
+//   program-made changes are in progress at once; IDC_LAB_STAMP sends WM_CHAR 'x' to the disabled
+//   edit IDC_LAB_DISABLED_EDIT and the hidden IDC_LAB_HIDDEN_EDIT, and VK_DOWN to the disabled
+//   combo IDC_LAB_DISABLED_COMBO and the hidden IDC_LAB_HIDDEN_COMBO (items kLabPlainItems, the
+//   first selected).
+//   Empty edits IDC_LAB_FIRST, IDC_LAB_SECOND, IDC_LAB_LONG; IDC_LAB_COUNT "5" with its up-down
+//   IDC_LAB_COUNT_SPIN (0 to 20).
+//   Combos: IDC_LAB_CITY (CBS_DROPDOWN, kLabCities, empty at start), IDC_LAB_SIZE
+//   (CBS_DROPDOWNLIST, kLabSizes, the first selected), IDC_LAB_COLOUR (owner-drawn without stored
+//   strings: each item's data is a colour, kLabColourCount items, none selected) and the group
+//   combo IDC_LAB_MATERIAL (kLabMaterials, the first selected).
+constexpr const char kControlLabTitle[] = "Control Lab";
+constexpr const char kLabQuotedCaption[] = "Say \"hi\" \\ there";
+constexpr const char kLabFillText[] = "Filled by the program";
+constexpr const char kLabAppendText[] = " and more";
+constexpr const char* const kLabPlainItems[] = {"One", "Two", "Three"};
+constexpr const char* const kLabCities[] = {"Berlin", "Oslo", "Paris", "Rome"};
+constexpr const char* const kLabSizes[] = {"Small", "Medium", "Size \"L\" \\ wide"};
+constexpr int kLabColourCount = 4;
+
+// The group combo follows the recorder's group combo convention: the window property
+// kGroupComboProperty marks it; headings carry the item data kGroupHeadingData and no
+// indentation; the items of a heading are indented by one level; an item without indentation
+// that is not a heading stands under none.
+constexpr const char kGroupComboProperty[] = "zelGroupCombo";
+constexpr LPARAM kGroupHeadingData = 0x7A48;
+struct GroupItem {
+  const char* text;
+  bool heading;
+  int indent;
+};
+constexpr GroupItem kLabMaterials[] = {
+    {"Any material", false, 0}, {"Metals", true, 0}, {"Steel", false, 1},
+    {"Copper", false, 1},       {"Woods", true, 0},  {"Oak", false, 1},
+    {"Pine \"knotty\" \\ soft", false, 1},
+};
 
 // ---- List boxes, list views, tabs and track bars ----
 // The Lists window (IDD_LISTS, opened by IDM_VIEW_LISTS): an owned, modeless "#32770" pop-up with

@@ -35,6 +35,7 @@ constexpr CommandInfo kCommands[] = {
     {IDM_EDIT_COPY, "Copy", "Copy"},
     {IDM_EDIT_PASTE, "Paste", "Paste"},
     {IDM_EDIT_SETTINGS, "Settings", nullptr},
+    {IDM_EDIT_CONTROL_LAB, "Control Lab", nullptr},
     {IDM_VIEW_TOOLBAR, "Toolbar toggled", nullptr},
     {IDM_VIEW_STATUSBAR, "Status bar toggled", nullptr},
     {IDM_VIEW_CONTROLS, "Controls pane toggled", "Show or hide the controls pane"},
@@ -197,7 +198,7 @@ void forward_to_edit(UINT msg) {
 
 bool opens_modal(int id) {
   return id == IDM_FILE_OPEN || id == IDM_FILE_SAVE_AS || id == IDM_EDIT_SETTINGS ||
-         id == IDM_HELP_ABOUT;
+         id == IDM_HELP_ABOUT || is_control_lab_command(id);
 }
 
 void on_command(HWND frame, int id) {
@@ -238,6 +239,7 @@ void on_command(HWND frame, int id) {
     case IDM_VIEW_TOOLBAR: toggle(frame, a.toolbar, id); break;
     case IDM_VIEW_STATUSBAR: toggle(frame, a.status, id); break;
     case IDM_VIEW_CONTROLS: toggle(frame, a.controls, id); break;
+    case IDM_EDIT_CONTROL_LAB: run_control_lab(frame); break;
     default:
       trees_command(frame, id);
       menu_command(frame, id);
@@ -340,6 +342,7 @@ LRESULT frame_message(HWND frame, UINT msg, WPARAM wp, LPARAM lp) {
       // Closing also ends an open modal dialog: its loop sees the frame go and returns.
       if (app().settings) EndDialog(app().settings, IDCANCEL);
       if (app().about) EndDialog(app().about, IDCANCEL);
+      if (control_lab()) EndDialog(control_lab(), IDCANCEL);
       DestroyWindow(frame);
       return 0;
     case WM_DESTROY:

@@ -34,12 +34,13 @@ HWND dialog_by_template(int idd) {
     case IDD_CONTROLS: return a.controls;
     case IDD_SETTINGS: return a.settings;
     case IDD_ABOUT: return a.about;
+    case IDD_CONTROL_LAB: return control_lab();
     default: return nullptr;
   }
 }
 
 int template_id_of(HWND w) {
-  for (int idd : {IDD_CONTROLS, IDD_SETTINGS, IDD_ABOUT}) {
+  for (int idd : {IDD_CONTROLS, IDD_SETTINGS, IDD_ABOUT, IDD_CONTROL_LAB}) {
     if (w != nullptr && dialog_by_template(idd) == w) return idd;
   }
   return 0;

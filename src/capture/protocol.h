@@ -130,6 +130,40 @@ static_assert(offsetof(mrWindowRec, wparam) == 24, "window record layout");
 static_assert(offsetof(mrWindowRec, lparam) == 32, "window record layout");
 
 // ---- Buttons, edit boxes, combo boxes and group combos ----
+// Button recorder (kind 7): a click on a button, or a changed check state of a check box.
+enum mrButtonRecKind : uint32_t { brCLICK = 0, brCHECK_CHANGED = 1 };
+
+struct mrButtonRec {
+  uint32_t kind;      // mrButtonRecKind
+  uint32_t reserved;  // zero
+  uint64_t hwnd;      // the button
+};
+static_assert(sizeof(mrButtonRec) == kButtonRecSize, "button record layout");
+static_assert(offsetof(mrButtonRec, hwnd) == 8, "button record layout");
+
+// Edit recorder (kind 8): the text of an edit control changed.
+constexpr uint32_t erTEXT_CHANGED = 0;
+
+struct mrEditRec {
+  uint32_t kind;      // always erTEXT_CHANGED
+  uint32_t reserved;  // zero
+  uint64_t hwnd;      // the edit control
+};
+static_assert(sizeof(mrEditRec) == kEditRecSize, "edit record layout");
+static_assert(offsetof(mrEditRec, hwnd) == 8, "edit record layout");
+
+// Combo box (kind 2) and group combo (kind 16) recorders: the selection changed.
+constexpr uint32_t crSELECTION_CHANGED = 0;
+
+struct mrComboRec {
+  uint32_t kind;      // always crSELECTION_CHANGED
+  uint32_t reserved;  // zero
+  uint64_t hwnd;      // the combo box
+  int64_t index;      // CB_GETCURSEL's answer, -1 when nothing is selected
+};
+static_assert(sizeof(mrComboRec) == kComboRecSize, "combo record layout");
+static_assert(offsetof(mrComboRec, hwnd) == 8, "combo record layout");
+static_assert(offsetof(mrComboRec, index) == 16, "combo record layout");
 
 // ---- List boxes, list views, tabs and track bars ----
 

@@ -5,11 +5,14 @@
 //   MainWindow("demo", "", "Afx").ChildWindow("", "Button", 1001).Click(1, 10, 20, 0)
 // Strings are echoed in double quotes with \\, \" and \xNN for control bytes; numbers as numbers.
 // A method the job calls that is not listed below fails the run, as a mistyped one would.
+// JScript has no property setters, so an assignment to a property of a found window ("Checked =
+// true", "Text = ...") is echoed as "<chain>.Checked = true" when the job next calls the player,
+// and at the end of the job's main().
 
 var stand_in_finders = [
   "MainWindow", "WindowByID", "ActiveDialog", "ActiveDocument",
   "ChildWindow", "ChildDialog", "ChildDialogByControl", "ChildDialogByVisibleControl",
-  "Window", "Button", "ButtonByID", "Edit", "EditByID", "ComboBox", "ComboBoxByID",
+  "Window", "Button", "ButtonByID", "CheckBox", "CheckBoxByID", "Edit", "EditByID", "ComboBox", "ComboBoxByID",
   "GroupCombo", "GroupComboByID", "ListBox", "ListBoxByID", "ListView", "ListViewByID",
   "TabCtrl", "TabCtrlByID", "TrackBar", "TrackBarByID",
   "Toolbar", "MainMenu", "CurrentContextMenu", "GetItemByID", "GetItem", "Expand"
@@ -20,23 +23,6 @@ var stand_in_actions = [
   "SelectItem", "SelectItemByName", "UnselectItem", "UnselectItemByName", "AddToSelection",
   "AddToSelectionByName", "Select"
 ];
-
-// Properties a job assigns ("TrackBar(...).Pos = 5;"). JScript has no setters, so every window
-// found is remembered and an assignment is echoed as "<chain>.Pos = 5" at the next call into the
-// stand-in, or when main() returns.
-var stand_in_properties = ["Pos", "Checked"];
-var stand_in_found = [];
-
-function stand_in_flush() {
-  for (var w = 0; w < stand_in_found.length; w++) {
-    var win = stand_in_found[w];
-    for (var p = 0; p < stand_in_properties.length; p++) {
-      var name = stand_in_properties[p];
-      if (win[name] !== undefined) WScript.Echo(win.chain + "." + name + " = " + stand_in_value(win[name]));
-    }
-  }
-  stand_in_found = [];
-}
 
 function stand_in_hex(n) {
   var digits = "0123456789ABCDEF";
@@ -70,6 +56,20 @@ function StandInWindow(chain) {
   this.chain = chain;
 }
 
+// Windows found since the last echo; their own properties other than the chain were assigned.
+var stand_in_found = [];
+
+function stand_in_flush() {
+  var found = stand_in_found;
+  stand_in_found = [];
+  for (var i = 0; i < found.length; i++) {
+    for (var p in found[i]) {
+      if (p != "chain" && found[i].hasOwnProperty(p))
+        WScript.Echo(found[i].chain + "." + p + " = " + stand_in_value(found[i][p]));
+    }
+  }
+}
+
 function stand_in_finder(name) {
   return function () {
     stand_in_flush();
@@ -94,15 +94,14 @@ for (var a = 0; a < stand_in_actions.length; a++)
 
 function ActiveXObject(name) {
   if (name != "ZaderOruzev.ZaderOruzev") throw new Error("no stand-in for " + name);
+  // The job's main() (declared before this runs) also echoes the assignments of its last line.
+  if (typeof main == "function" && !main.stand_in_wrapped) {
+    var job_main = main;
+    main = function () {
+      job_main();
+      stand_in_flush();
+    };
+    main.stand_in_wrapped = true;
+  }
   return new StandInWindow("");
-}
-
-// The job's main() is declared by the time this runs (declarations are made before any code):
-// wrap it so that an assignment on its last line is echoed too.
-if (typeof main == "function") {
-  var stand_in_job_main = main;
-  main = function () {
-    stand_in_job_main();
-    stand_in_flush();
-  };
 }

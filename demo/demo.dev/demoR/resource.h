@@ -117,6 +117,55 @@
 #define IDM_HELP_ABOUT               40304  // opens IDD_ABOUT (modal)
 
 // ---- Buttons, edit boxes, combo boxes and group combos (IDD 110-119, IDC 2000-2199, IDM 41000-41099) ----
+#define IDD_CONTROL_LAB              110  // modal "Control Lab" (Edit > Control Lab...)
+#define IDM_EDIT_CONTROL_LAB         41000  // opens IDD_CONTROL_LAB (modal)
+#define IDC_LAB_PRESS                2000  // push button: counts presses
+#define IDC_LAB_PRESS_TWICE          2001  // push button: its parent also clicks IDC_LAB_PRESS
+#define IDC_LAB_PRESS_COUNT          2002  // static: "Pressed N times"
+#define IDC_REMEMBER                 2003  // automatic check box "Remember me"
+#define IDC_LAB_TRISTATE             2004  // automatic three-state box
+#define IDC_LAB_MANUAL               2005  // non-automatic check box: its parent toggles it
+#define IDC_LAB_TOGGLE               2006  // owner-drawn button with a check state its parent toggles
+#define IDC_LAB_SMALL                2007  // radio button
+#define IDC_LAB_LARGE                2008  // radio button
+#define IDC_LAB_QUOTED               2009  // check box whose caption holds a double quote and a backslash
+#define IDC_LAB_FILL                 2010  // push button: the program sets IDC_LAB_NOTE (WM_SETTEXT)
+#define IDC_LAB_APPEND               2011  // push button: the program appends to IDC_LAB_NOTE (EM_REPLACESEL)
+#define IDC_LAB_CHAIN                2012  // push button: six nested program-made changes of IDC_LAB_CHAIN1..6
+#define IDC_LAB_STAMP                2013  // push button: the program types into the disabled and hidden edits
+                                           // and moves the disabled and hidden combos
+#define IDC_LAB_NOTE                 2014
+#define IDC_LAB_DISABLED_EDIT        2015
+#define IDC_LAB_HIDDEN_EDIT          2016
+#define IDC_LAB_DISABLED_COMBO       2017
+#define IDC_LAB_HIDDEN_COMBO         2018
+#define IDC_LAB_FIRST_LABEL          2020
+#define IDC_LAB_FIRST                2021
+#define IDC_LAB_SECOND_LABEL         2022
+#define IDC_LAB_SECOND               2023
+#define IDC_LAB_LONG_LABEL           2024
+#define IDC_LAB_LONG                 2025
+#define IDC_LAB_COUNT_LABEL          2026
+#define IDC_LAB_COUNT                2027
+#define IDC_LAB_COUNT_SPIN           2028
+#define IDC_LAB_CHAIN1               2030
+#define IDC_LAB_CHAIN2               2031
+#define IDC_LAB_CHAIN3               2032
+#define IDC_LAB_CHAIN4               2033
+#define IDC_LAB_CHAIN5               2034
+#define IDC_LAB_CHAIN6               2035
+#define IDC_LAB_CITY_LABEL           2040
+#define IDC_LAB_CITY                 2041  // drop-down combo with an edit
+#define IDC_LAB_SIZE_LABEL           2042
+#define IDC_LAB_SIZE                 2043  // drop-down-list combo
+#define IDC_LAB_COLOUR_LABEL         2044
+#define IDC_LAB_COLOUR               2045  // owner-drawn combo without stored strings
+#define IDC_LAB_MATERIAL_LABEL       2046
+#define IDC_LAB_MATERIAL             2047  // group combo: items under headings
+#define IDC_LAB_BUTTONS_GROUP        2050
+#define IDC_LAB_PROGRAM_GROUP        2051
+#define IDC_LAB_TEXT_GROUP           2052
+#define IDC_LAB_CHOICES_GROUP        2053
 
 // ---- List boxes, list views, tabs and track bars (IDD 120-129, IDC 2200-2399, IDM 41100-41199) ----
 #define IDD_LISTS                    120  // modeless "Lists" window owned by the frame (View > Lists...)
