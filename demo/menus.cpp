@@ -273,11 +273,23 @@ bool has_control_menu(HWND target) {
   }
 }
 
+// The state dump's line of one of our toolbars: its checked buttons.
+std::string bar_state(HWND w) {
+  std::string checked;
+  if (const Bar* bar = bar_of(w)) {
+    for (const BarButton& b : bar->buttons)
+      if ((b.state & TBSTATE_CHECKED) != 0) checked += (checked.empty() ? "" : ",") + std::to_string(b.id);
+  }
+  return "checked=[" + checked + "]";
+}
+
 }  // namespace
 
 void create_menu_windows(HWND frame, HINSTANCE instance) {
   register_bar_class(instance, kDrawingBarClass);
   register_bar_class(instance, kMeasureBarClass);
+  register_state_describer(kDrawingBarClass, bar_state);
+  register_state_describer(kMeasureBarClass, bar_state);
 
   // Tools goes before Help; its last item has neither command ID nor text.
   HMENU bar = GetMenu(frame);

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "demo_protocol.h"
 #include "jscript_run.h"
 #include "recorder/mrRecorder.h"
+#include "run_captured.h"
 #include "testkit.h"
 
 namespace {
@@ -117,23 +119,23 @@ std::string between(const std::string& text, const std::string& from, const std:
   return b == std::string::npos ? std::string() : text.substr(a + from.size(), b - a - from.size());
 }
 
+// A freshly started demo and its main window.
+HWND start_demo(testkit::ChildProcess& app) {
+  if (!app.start("\"" + testkit::bin_dir() + "demo.exe\"")) return nullptr;
+  HWND frame = testkit::wait_for_top_window(app.pid(), demo::kFrameClass, demo::kFrameTitle, kTimeout);
+  if (frame == nullptr || !testkit::wait_until([&] { return IsWindowVisible(frame) != FALSE; }, kTimeout)) return nullptr;
+  return frame;
+}
+
 // ---- The fixture ------------------------------------------------------------------------------------
 
+// Each scenario records a freshly started demo; a round trip replays the job with vantrel-play on
+// another fresh demo and compares the two demos' states.
 class MenuScenario : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    app_ = new testkit::ChildProcess;
-    ASSERT_TRUE(app_->start("\"" + testkit::bin_dir() + "demo.exe\""));
-    frame_ = testkit::wait_for_top_window(app_->pid(), demo::kFrameClass, demo::kFrameTitle, kTimeout);
-    ASSERT_NE(nullptr, frame_);
-    ASSERT_TRUE(testkit::wait_until([] { return IsWindowVisible(frame_) != FALSE; }, kTimeout));
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-
   void SetUp() override {
+    app_ = std::make_unique<testkit::ChildProcess>();
+    frame_ = start_demo(*app_);
     ASSERT_NE(nullptr, frame_);
     recorder_ = std::make_unique<mrRecorder>();
     window_ = make_recorder_window(recorder_.get());
@@ -152,6 +154,8 @@ class MenuScenario : public ::testing::Test {
     for (size_t i = popups().size(); i > 0; --i) press(VK_ESCAPE);
     DestroyWindow(window_);
     recorder_.reset();
+    app_.reset();
+    frame_ = nullptr;
   }
 
   static LRESULT send(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -233,15 +237,19 @@ class MenuScenario : public ::testing::Test {
   // The job's action lines (after the first SetFocus line), and the chains the stand-in player
   // echoes for them.
   struct Job {
+    std::string name;
     std::string text;
     std::vector<std::string> lines;
     std::vector<std::string> chains;
+    std::string state;  // the demo's state when the recording ended
   };
   Job finish(const std::string& name) {
     testkit::pump_for(200);
     recorder_->stop_recording();
     Job job;
+    job.name = name;
     recorder_->get_script(job.text);
+    job.state = testkit::demo_state(frame_);
     job.lines = jobs::lines_of(between(job.text, "// Script begin\r\n", "  // Script end"));
     if (!job.lines.empty() && job.lines.front() == "  Main_demo().SetFocus();") job.lines.erase(job.lines.begin());
     const jobs::ScriptRun run = jobs::run_job(job.text, "menus_" + name);
@@ -251,17 +259,48 @@ class MenuScenario : public ::testing::Test {
     return job;
   }
 
+  // Replays the job on a fresh demo and returns the demo's state afterwards (empty on failure).
+  std::string replay(const Job& job) {
+    const std::string dir = testkit::bin_dir();
+    std::string text = job.text;
+    // The job includes the constants script of the ID map; this test has no map.
+    const size_t src = text.find("src=\"");
+    if (src != std::string::npos) {
+      const size_t end = text.find('"', src + 5);
+      text.replace(src + 5, end - src - 5, "menus_consts.js");
+    }
+    const std::string path = dir + "menus_" + job.name + ".wsf";
+    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream(dir + "menus_consts.js", std::ios::binary) << "// no constants\r\n";
+    testkit::ChildProcess fresh;
+    HWND frame = start_demo(fresh);
+    EXPECT_NE(nullptr, frame);
+    if (frame == nullptr) return std::string();
+    SetForegroundWindow(frame);
+    testkit::pump_for(500);
+    const testkit::CapturedRun run =
+        testkit::run_captured("\"" + dir + "vantrel-play.exe\" \"" + path + "\"", 120000);
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(0u, run.exit_code) << run.out << run.err;
+    testkit::pump_for(500);
+    return testkit::demo_state(frame);
+  }
+  // The round trip: the replayed demo ends as the recorded one did.
+  void round_trip(const Job& job) {
+    ASSERT_FALSE(job.state.empty());
+    EXPECT_EQ(job.state, replay(job)) << job.text;
+  }
+
   static std::vector<std::string> chains(std::vector<std::string> lines) {
     lines.push_back("Script ended");
     return lines;
   }
 
-  static testkit::ChildProcess* app_;
   static HWND frame_;
+  std::unique_ptr<testkit::ChildProcess> app_;
   std::unique_ptr<mrRecorder> recorder_;
   HWND window_ = nullptr;
 };
-testkit::ChildProcess* MenuScenario::app_ = nullptr;
 HWND MenuScenario::frame_ = nullptr;
 
 // ---- Toolbars ---------------------------------------------------------------------------------------
@@ -274,6 +313,7 @@ TEST_F(MenuScenario, PlainToolbarButton) {
   const Job job = finish("plain_button");
   EXPECT_EQ(std::vector<std::string>{"  ToolbarButton_40001().Click();"}, job.lines) << job.text;
   EXPECT_EQ(chains({kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40001).Click()"}), job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, ToolbarCheckButtonGivesTheStateItSets) {
@@ -292,6 +332,7 @@ TEST_F(MenuScenario, ToolbarCheckButtonGivesTheStateItSets) {
       << job.text;
   const std::string item = kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40203)";
   EXPECT_EQ(chains({item + ".Checked = false", item + ".Checked = true"}), job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, DropDownButtonAndItsPopupMenu) {
@@ -308,6 +349,7 @@ TEST_F(MenuScenario, DropDownButtonAndItsPopupMenu) {
   EXPECT_EQ(chains({kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40005).Expand()"
                             ".GetItemByID(\"Print Pre&view\", 40006).Checked = true"}),
             job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, ToolbarsOfTheToolbarLibraryAndAPopupToolbar) {
@@ -338,6 +380,7 @@ TEST_F(MenuScenario, ToolbarsOfTheToolbarLibraryAndAPopupToolbar) {
                     bar + ".GetItemByID(\"Shapes\", 41323).Expand().GetItemByID(\"Arc\", 41325).Click()",
                     kMain + ".Toolbar(\"\", 2601).GetItemByID(\"Measure\", 41326).Click()"}),
             job.chains);
+  round_trip(job);
 }
 
 // The press starts the chain and its timer; the first message after one second ends it. Under real
@@ -354,6 +397,7 @@ TEST_F(MenuScenario, ButtonHeldLongerThanASecondIsRecordedByItsRelease) {
   const Job job = finish("held_button");
   EXPECT_EQ(std::vector<std::string>{"  ToolbarButton_40003().Click();"}, job.lines) << job.text;
   EXPECT_EQ(chains({kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40003).Click()"}), job.chains);
+  round_trip(job);
 }
 
 // ---- The menu bar -----------------------------------------------------------------------------------
@@ -373,6 +417,7 @@ TEST_F(MenuScenario, MenuBarItemThenPopupItemByMouse) {
   EXPECT_EQ(chains({kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"Show &Grid\", 41300)"
                             ".Checked = false"}),
             job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, NestedPopupsTwoLevelsDeep) {
@@ -395,6 +440,7 @@ TEST_F(MenuScenario, NestedPopupsTwoLevelsDeep) {
   EXPECT_EQ(chains({kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"&Nested\", 0).Expand()"
                             ".GetItemByID(\"&Deeper\", 0).Expand().GetItemByID(\"&Alpha\", 41303).Checked = true"}),
             job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, ItemWithoutCommandOrTextIsPickedByPosition) {
@@ -410,6 +456,7 @@ TEST_F(MenuScenario, ItemWithoutCommandOrTextIsPickedByPosition) {
   EXPECT_EQ(std::vector<std::string>{"  ToolbarButton_6().Checked = true;"}, job.lines) << job.text;
   EXPECT_EQ(chains({kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItem(6).Checked = true"}),
             job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, MenuItemPickedByKeyboard) {
@@ -429,6 +476,7 @@ TEST_F(MenuScenario, MenuItemPickedByKeyboard) {
   EXPECT_EQ(chains({kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"&Snap to Grid\", 41301)"
                             ".Checked = true"}),
             job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, AcceleratorStaysAGenericCommand) {
@@ -439,6 +487,7 @@ TEST_F(MenuScenario, AcceleratorStaysAGenericCommand) {
   const Job job = finish("accelerator");
   EXPECT_EQ(std::vector<std::string>{"  Main_demo().Command(40001);"}, job.lines) << job.text;
   EXPECT_EQ(chains({kMain + ".Command(40001)"}), job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, AcceleratorDoesNotMatchTheItemLastSelected) {
@@ -456,6 +505,7 @@ TEST_F(MenuScenario, AcceleratorDoesNotMatchTheItemLastSelected) {
   let_timer_expire();
   const Job job = finish("accelerator_mismatch");
   EXPECT_EQ(std::vector<std::string>{"  Main_demo().Command(40001);"}, job.lines) << job.text;
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, EscapeClosesTheMenuAndNothingIsRecorded) {
@@ -470,6 +520,7 @@ TEST_F(MenuScenario, EscapeClosesTheMenuAndNothingIsRecorded) {
   let_timer_expire();
   const Job job = finish("escape");
   EXPECT_EQ(std::vector<std::string>{}, job.lines) << job.text;
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, IgnoredCommandEndsTheChainWithoutARecord) {
@@ -491,6 +542,12 @@ TEST_F(MenuScenario, IgnoredCommandEndsTheChainWithoutARecord) {
   recorder_->clear_ignore_commands();
   const Job job = finish("ignored");
   EXPECT_EQ(std::vector<std::string>{"  TBB_Zoom_Out().Click();"}, job.lines) << job.text;
+  // The application ran the ignored command; the job does not: the replay shows all but its count.
+  std::string expected = job.state;
+  const size_t at = expected.find(std::to_string(IDM_TOOLS_FIRST) + "x1,");
+  ASSERT_NE(std::string::npos, at) << expected;
+  expected.erase(at, std::to_string(IDM_TOOLS_FIRST).size() + 3);
+  EXPECT_EQ(expected, replay(job)) << job.text;
 }
 
 // ---- Context menus ---------------------------------------------------------------------------------
@@ -519,6 +576,7 @@ TEST_F(MenuScenario, ContextMenuOnTheFrame) {
   EXPECT_EQ(chains({kMain + ".ChildDialogByVisibleControl(\"Options\", 1100).ContextMenu(" + point + ")",
                     kMain + ".CurrentContextMenu().GetItemByID(\"&Refresh View\", 41310).Checked = true"}),
             job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, PopupMenuOpenedWhileNothingIsTracked) {
@@ -537,29 +595,88 @@ TEST_F(MenuScenario, PopupMenuOpenedWhileNothingIsTracked) {
       << job.text;
   EXPECT_EQ(chains({kMain + ".Command(41305)", kMain + ".CurrentContextMenu().GetItemByID(\"&Inspect\", 41314).Checked = true"}),
             job.chains);
+  round_trip(job);
 }
 
-// A context menu on a control of the controls pane is offered to the control's recorder first; the
-// generic recorder answers for controls whose recorder records no context menu.
-TEST_F(MenuScenario, ContextMenuOnAListBox) {
-  reset_status();
-  HWND list = GetDlgItem(GetDlgItem(frame_, IDC_CONTROLS_PANE), IDC_FRUIT_LIST);
-  ASSERT_NE(nullptr, list);
-  POINT at{20, 30};
-  ClientToScreen(list, &at);
+// A context menu on a control is offered to the control's recorder first: its ContextMenu action
+// (on a selected item or not) comes before the command.
+TEST_F(MenuScenario, ContextMenusOnListsTabAndTree) {
+  struct Case {
+    int id;
+    POINT at;
+    int item;  // Inspect 0, Rename 1
+    const char* status;
+    const char* line;   // the control's action line
+    const char* chain;  // its chain
+  };
+  const Case cases[] = {
+      {IDC_FRUIT_LIST, {20, 30}, 1, "Renamed", "  ListBox_1041().ContextMenu(true);",
+       ".WindowByID(\"ControlsPane\").ListBox(1041).ContextMenu(true)"},
+      {IDC_FILES_LIST, {40, 60}, 0, "Inspected", "  ListView_1053().ContextMenu(false);",
+       ".WindowByID(\"ControlsPane\").ListView(1053).ContextMenu(false)"},
+      {IDC_VIEW_TAB, {20, 10}, 1, "Renamed", "  TabCtrl_1050().ContextMenu(true);",
+       ".WindowByID(\"ControlsPane\").TabCtrl(1050).ContextMenu(true)"},
+      {IDC_PROJECT_TREE, {40, 10}, 0, "Inspected", "  TreeCtrl_1045().ContextMenu(false);",
+       ".WindowByID(\"ControlsPane\").TreeCtrl(1045).ContextMenu(false)"},
+  };
+  std::vector<std::string> lines, expected_chains;
+  size_t n = 0;
+  for (const Case& c : cases) {
+    reset_status();
+    HWND control = GetDlgItem(GetDlgItem(frame_, IDC_CONTROLS_PANE), c.id);
+    ASSERT_NE(nullptr, control) << c.id;
+    POINT at = c.at;
+    ClientToScreen(control, &at);
+    std::set<HWND> known;
+    right_click(at);
+    HMENU menu = new_popup(known);
+    ASSERT_NE(nullptr, menu) << c.id;
+    click(menu_item(menu, c.item));
+    ASSERT_TRUE(status_is(c.status)) << c.id;
+    n += 2;
+    ASSERT_TRUE(wait_actions(n)) << c.id;
+    const std::string item = c.item == 0 ? "Inspect" : "Rename";
+    lines.push_back(c.line);
+    lines.push_back("  TBB_" + item + "().Checked = true;");
+    expected_chains.push_back(kMain + c.chain);
+    expected_chains.push_back(kMain + ".CurrentContextMenu().GetItemByID(\"" +
+                              (c.item == 0 ? std::string("&Inspect") : std::string("Re&name")) + "\", " +
+                              std::to_string(c.item == 0 ? IDM_CONTEXT_INSPECT : IDM_CONTEXT_RENAME) + ").Checked = true");
+  }
+  const Job job = finish("control_context");
+  EXPECT_EQ(lines, job.lines) << job.text;
+  EXPECT_EQ(chains(expected_chains), job.chains);
+  round_trip(job);
+}
+
+TEST_F(MenuScenario, ContextMenuOnTheCadView) {
+  PostMessageA(frame_, WM_COMMAND, IDM_VIEW_MODEL, 0);
+  HWND model = testkit::wait_for_top_window(app_->pid(), demo::kDialogClass, demo::kModelTitle, kTimeout);
+  ASSERT_NE(nullptr, model);
+  HWND view = GetDlgItem(model, IDC_CAD_VIEW);
+  ASSERT_NE(nullptr, view);
+  ASSERT_TRUE(wait_actions(1));
+  SetForegroundWindow(model);
+  testkit::pump_for(300);
+  POINT at{30, 30};
+  ClientToScreen(view, &at);
   std::set<HWND> known;
   right_click(at);
   HMENU menu = new_popup(known);
   ASSERT_NE(nullptr, menu);
-  click(menu_item(menu, 1));  // Rename
-  ASSERT_TRUE(status_is("Renamed"));
-  ASSERT_TRUE(wait_actions(2));
-  const Job job = finish("listbox_context");
-  ASSERT_EQ(2u, job.lines.size()) << job.text;
-  EXPECT_EQ("  TBB_Rename().Checked = true;", job.lines[1]) << job.text;
-  EXPECT_EQ("ContextMenu(20, 30);", job.lines[0].substr(job.lines[0].find(").") + 2)) << job.text;
-  ASSERT_EQ(3u, job.chains.size());
-  EXPECT_EQ(kMain + ".CurrentContextMenu().GetItemByID(\"Re&name\", 41315).Checked = true", job.chains[1]);
+  click(menu_item(menu, 1));  // Top view
+  ASSERT_TRUE(wait_actions(3));
+  const Job job = finish("cad_view_context");
+  ASSERT_EQ(3u, job.lines.size()) << job.text;
+  EXPECT_EQ("  Main_demo().Command(" + std::to_string(IDM_VIEW_MODEL) + ");", job.lines[0]) << job.text;
+  EXPECT_EQ(0u, job.lines[1].find("  CADView_")) << job.text;
+  EXPECT_NE(std::string::npos, job.lines[1].find(".ContextMenu(30, 30, ")) << job.text;
+  EXPECT_EQ("  TBB_Top_view().Checked = true;", job.lines[2]) << job.text;
+  ASSERT_EQ(4u, job.chains.size());
+  EXPECT_EQ(kMain + ".CurrentContextMenu().GetItemByID(\"&Top view\", " +
+                std::to_string(IDM_CAMERA_TOP) + ").Checked = true",
+            job.chains[2]);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, ContextMenuOfAnEditRecordsNoMenuAction) {
