@@ -80,6 +80,19 @@ void set_list_view_state(HWND w, int index, UINT state, UINT mask) {
   send(w, LVM_SETITEMSTATE, static_cast<WPARAM>(index), mem.address());
 }
 
+// An item text of a combo or list box through the system's own copying between processes. Wine
+// hands an ANSI caller from another process the UTF-16 text; that shows as a text shorter than
+// the length the control gave, and is converted.
+std::string marshalled_text(HWND w, UINT length_msg, UINT text_msg, int index) {
+  const LRESULT length = send(w, length_msg, index, 0);
+  if (length <= 0 || static_cast<size_t>(length) >= kTextRoom) return std::string();
+  std::vector<char> buf(kTextRoom * 2 + 2, '\0');
+  const LRESULT got = send(w, text_msg, index, reinterpret_cast<LPARAM>(buf.data()));
+  if (got > 0 && std::strlen(buf.data()) < static_cast<size_t>(got))
+    return narrow(reinterpret_cast<const wchar_t*>(buf.data()), static_cast<int>(got));
+  return std::string(buf.data());
+}
+
 }  // namespace
 
 int item_count(HWND w) {
@@ -97,22 +110,12 @@ std::string item_text(HWND w, int index) {
   check_index(w, index);
   std::vector<char> text(kTextRoom, '\0');
   switch (kind_of(w)) {
-    case Kind::Combo: {
-      RemoteMemory mem(w, kTextRoom);
-      const LRESULT length = send(w, CB_GETLBTEXTLEN, index, 0);
-      if (length < 0 || static_cast<size_t>(length) >= kTextRoom) return std::string();
-      send(w, CB_GETLBTEXT, index, mem.address());
-      mem.read(text.data(), kTextRoom - 1);
-      break;
-    }
-    case Kind::ListBox: {
-      RemoteMemory mem(w, kTextRoom);
-      const LRESULT length = send(w, LB_GETTEXTLEN, index, 0);
-      if (length < 0 || static_cast<size_t>(length) >= kTextRoom) return std::string();
-      send(w, LB_GETTEXT, index, mem.address());
-      mem.read(text.data(), kTextRoom - 1);
-      break;
-    }
+    // Combo and list box messages are below WM_USER: the system copies their texts between the
+    // processes itself, so they take a buffer of ours.
+    case Kind::Combo:
+      return marshalled_text(w, CB_GETLBTEXTLEN, CB_GETLBTEXT, index);
+    case Kind::ListBox:
+      return marshalled_text(w, LB_GETTEXTLEN, LB_GETTEXT, index);
     case Kind::ComboEx: {
       RemoteMemory mem(w, sizeof(COMBOBOXEXITEMA) + kTextRoom);
       COMBOBOXEXITEMA item = {};
@@ -246,7 +249,8 @@ void context_menu_on_selection(HWND w, bool on_selection) {
         LRESULT index = send(w, LB_GETCARETINDEX, 0, 0);
         if (is_multi(w) ? send(w, LB_GETSEL, index, 0) <= 0 : true) index = send(w, LB_GETCURSEL, 0, 0);
         if (index < 0) fail(describe(w) + ": no item is selected to right-click");
-        target = remote_rect(w, LB_GETITEMRECT, static_cast<WPARAM>(index), RECT{});
+        if (!send(w, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&target)))
+          fail(describe(w) + ": cannot get the rectangle of item " + std::to_string(index));
         break;
       }
       case Kind::ListView: {

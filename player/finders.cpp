@@ -70,6 +70,13 @@ HWND pick(const std::vector<HWND>& candidates, Test test) {
   return hidden;
 }
 
+// The recorder writes a class filtered; a job written by hand may give it whole.
+bool class_matches(const std::string& wanted, HWND w) {
+  if (wanted.empty()) return true;
+  const std::string cls = class_of(w);
+  return cls == wanted || filter_class_name(cls) == wanted;
+}
+
 bool text_matches(const std::string& wanted, HWND w) {
   return wanted.empty() || text_of(w) == wanted;
 }
@@ -216,8 +223,7 @@ HWND find_window(const WindowQuery& q, HWND parent) {
   switch (q.type) {
     case WindowQuery::Main:
       return pick(windows_below(parent, false), [&](HWND w) {
-        return (q.class_name.empty() || filter_class_name(class_of(w)) == q.class_name) &&
-               text_matches(q.text, w) &&
+        return class_matches(q.class_name, w) && text_matches(q.text, w) &&
                (q.module.empty() || _stricmp(module_of(w).c_str(), q.module.c_str()) == 0);
       });
     case WindowQuery::ByName:
@@ -248,9 +254,7 @@ HWND find_window(const WindowQuery& q, HWND parent) {
     }
     case WindowQuery::Child:
       return pick(windows_below(parent, q.recursive), [&](HWND w) {
-        return id_matches(q.id, w) &&
-               (q.class_name.empty() || filter_class_name(class_of(w)) == q.class_name) &&
-               text_matches(q.text, w);
+        return id_matches(q.id, w) && class_matches(q.class_name, w) && text_matches(q.text, w);
       });
     case WindowQuery::Dialog:
       return pick(windows_below(parent, q.recursive), [&](HWND w) {

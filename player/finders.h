@@ -15,7 +15,8 @@
 //   "demo" finds demo.exe and demoG.exe.
 // - A class is compared exactly with the window's class after the recorder's filtering: cut at
 //   the first ":", drop one final "d"/"D", then (unless the result is "#32770") every trailing
-//   digit; so "AfxWnd" finds AfxWnd140d and "Afx" finds Afx:400000:8:10003.
+//   digit; so "AfxWnd" finds AfxWnd140d and "Afx" finds Afx:400000:8:10003. The whole class
+//   name matches too (a job written by hand may give "msctls_trackbar32").
 // - A name (the ...ByID finders) is compared exactly with the name the application gives the
 //   window (its answer to "MSG_QX_GetWindowName"); the search always covers every window below.
 // - Visible windows come first: a hidden window is taken only when no visible one matches. Among

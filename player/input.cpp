@@ -50,8 +50,10 @@ std::string describe(HWND w) {
   char text[120] = {};
   // GetWindowText: never waits on a hung window (it reads the caption the system keeps).
   GetWindowTextA(w, text, sizeof text);
+  // A top-level window's ID slot holds its menu: it has no ID, as the recorder says.
+  const bool child = (GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD) != 0;
   std::snprintf(buf, sizeof buf, "%s \"%s\" id=%lld hwnd=0x%llx", class_of(w).c_str(), text,
-                static_cast<long long>(GetWindowLongPtrA(w, GWLP_ID)),
+                child ? static_cast<long long>(GetWindowLongPtrA(w, GWLP_ID)) : 0LL,
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(w)));
   return buf;
 }

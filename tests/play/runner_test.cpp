@@ -52,6 +52,34 @@ TEST(PlayRunner, RunsTheScriptsOfAJobInOrderInOneScope) {
   EXPECT_EQ("", run.err);
 }
 
+// With the player unregistered, the runner registers the vantrel-player.dll beside it.
+TEST(PlayRunner, RegistersThePlayerBesideItWhenItIsNotRegistered) {
+  const std::string dll = testkit::bin_dir() + "vantrel-player.dll";
+  HMODULE player = LoadLibraryA(dll.c_str());
+  ASSERT_NE(nullptr, player);
+  typedef HRESULT(STDAPICALLTYPE * RegisterFn)();
+  const auto unregister = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(GetProcAddress(player, "DllUnregisterServer")));
+  ASSERT_NE(nullptr, unregister);
+  EXPECT_EQ(S_OK, unregister());
+  FreeLibrary(player);
+  CLSID clsid;
+  ASSERT_FALSE(SUCCEEDED(CLSIDFromProgID(L"ZaderOruzev.ZaderOruzev", &clsid)));
+
+  write_job("create.js", "var p = new ActiveXObject(\"ZaderOruzev.ZaderOruzev\");\r\nWScript.Echo(typeof p);\r\n");
+  const testkit::CapturedRun run = play("create.js");
+  EXPECT_EQ(0u, run.exit_code) << run.err;
+  EXPECT_EQ("object\n", run.out);
+  ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(L"ZaderOruzev.ZaderOruzev", &clsid)));
+  char path[MAX_PATH] = {};
+  DWORD size = sizeof path;
+  wchar_t guid[64] = {};
+  StringFromGUID2(clsid, guid, 64);
+  char key[128] = {};
+  wsprintfA(key, "CLSID\\%ls\\InprocServer32", guid);
+  ASSERT_EQ(ERROR_SUCCESS, RegGetValueA(HKEY_CLASSES_ROOT, key, nullptr, RRF_RT_REG_SZ, nullptr, path, &size));
+  EXPECT_EQ(0, lstrcmpiA(dll.c_str(), path)) << path;
+}
+
 TEST(PlayRunner, HelpListsTheExitCodes) {
   const testkit::CapturedRun run = play("--help");
   EXPECT_EQ(0u, run.exit_code);
@@ -90,6 +118,16 @@ TEST(PlayRunner, BadJobsAndCommandLines) {
        "sleep.js(1): WScript.Sleep needs one number of milliseconds (0 to one day)\n", ""},
       {"argument.js", "WScript.Echo(WScript.Arguments(3));\r\n", "argument.js a", 3,
        "argument.js(1): WScript.Arguments.Item: no argument 3 (the job has 1)\n", ""},
+      // The player's own errors: a window not found within the job's wait, a wrong argument.
+      {"nowindow.wsf", head + "var p = new ActiveXObject(\"ZaderOruzev.ZaderOruzev\");\r\np.FindTimeout = 300;\r\n"
+                              "p.MainWindow(\"nothing\", \"\", \"NoSuchClass\").Button(\"OK\", 1).Click(1, 2, 3, 0);\r\n" + tail,
+       "nowindow.wsf", 3,
+       "nowindow.wsf(5): window not found within 300 ms: MainWindow(\"nothing\", \"\", \"NoSuchClass\")"
+       ".Button(\"OK\", 1)\n", ""},
+      {"badarg.js", "var p = new ActiveXObject(\"Vantrel.Player\");\r\np.MainWindow(\"demo\", 0, \"X\");\r\n", "badarg.js", 3,
+       "badarg.js(2): MainWindow: argument 2 (text) must be a string, not a number\n", ""},
+      {"badcount.js", "var p = new ActiveXObject(\"Vantrel.Player\");\r\n\r\np.MainWindow();\r\n", "badcount.js", 3,
+       "badcount.js(3): MainWindow: expects 3 arguments, got 0\n", ""},
       {"vb.wsf", "<job>\r\n<script language=\"VBScript\">\r\nMsgBox 1\r\n</script></job>", "vb.wsf", 3,
        "vb.wsf(2): unsupported script language \"VBScript\" (only JScript runs here)\n", ""},
       // WScript.Quit ends the job at once with its code: not even a catch block runs.

@@ -21,7 +21,7 @@ std::string registered_player_path() {
   const std::string key = "CLSID\\" + narrow(guid, wcslen(guid)) + "\\InprocServer32";
   char path[MAX_PATH * 2] = {};
   DWORD size = sizeof path;
-  if (RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, path,
+  if (RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path,
                    &size) != ERROR_SUCCESS)
     return std::string();
   return path;

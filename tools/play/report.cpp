@@ -65,7 +65,8 @@ const char kStyle[] =
     "tr.failed td.result{color:#a00;font-weight:bold}"
     "td.result{color:#070}"
     "code{font-family:monospace;white-space:pre-wrap}"
-    "img.thumb{max-width:200px;max-height:150px;border:1px solid #888}"
+    "img.thumb{max-width:160px;max-height:120px;border:1px solid #888}"
+    "td code{word-break:break-word}"
     "img.large{max-width:100%;border:1px solid #888}"
     ".none{color:#777;font-style:italic}";
 
@@ -117,7 +118,8 @@ std::string report_html(const ReportSummary& s, const std::vector<StepRecord>& s
     h += "<td>" + std::to_string(step.number) + "</td>";
     h += "<td class=\"line\">" + (step.line.line ? std::to_string(step.line.line) : std::string("?")) + "</td>";
     h += "<td><code>" + escaped(step.line.text) + "</code></td>";
-    h += "<td><code>" + escaped(step.chain) + (step.call.empty() ? "" : "." + escaped(step.call)) + "</code></td>";
+    const bool dot = !step.chain.empty() && !step.call.empty();
+    h += "<td><code>" + escaped(step.chain) + (dot ? "." : "") + escaped(step.call) + "</code></td>";
     h += "<td>" + escaped_lines(step.found) + "</td>";
     h += "<td>" + ms_text(step.milliseconds) + "</td>";
     h += "<td class=\"result\">" + (step.ok ? std::string("ok") : "failed: " + escaped(step.error)) + "</td>";
