@@ -474,8 +474,10 @@ bool mrToolBarFactory::handle_start(const vantrel::HookedMessage& m, const char*
     HWND window = m.hwnd;
     if (m.message == WM_CONTEXTMENU) {
       if (m_tracking == vantrel::ttCONTEXT_MENU && !m_snapshot.empty()) return true;
-      ScreenToClient(m.hwnd, &point);
+      // The menu is for the window in wParam; a parent that gets the request passed on from its
+      // child is not that window, so the point is made relative to the window itself.
       window = reinterpret_cast<HWND>(m.wParam);
+      ScreenToClient(window, &point);
     }
     // A new start drops whatever chain was still open.
     m_stack.clear();

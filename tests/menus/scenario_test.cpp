@@ -249,7 +249,7 @@ class MenuScenario : public ::testing::Test {
     Job job;
     job.name = name;
     recorder_->get_script(job.text);
-    job.state = testkit::demo_state(frame_);
+    job.state = without_tooltips(testkit::demo_state(frame_));
     job.lines = jobs::lines_of(between(job.text, "// Script begin\r\n", "  // Script end"));
     if (!job.lines.empty() && job.lines.front() == "  Main_demo().SetFocus();") job.lines.erase(job.lines.begin());
     const jobs::ScriptRun run = jobs::run_job(job.text, "menus_" + name);
@@ -272,6 +272,9 @@ class MenuScenario : public ::testing::Test {
     const std::string path = dir + "menus_" + job.name + ".wsf";
     std::ofstream(path, std::ios::binary) << text;
     std::ofstream(dir + "menus_consts.js", std::ios::binary) << "// no constants\r\n";
+    // Only one demo may run: the job finds its main window by module and class.
+    app_.reset();
+    frame_ = nullptr;
     testkit::ChildProcess fresh;
     HWND frame = start_demo(fresh);
     EXPECT_NE(nullptr, frame);
@@ -283,12 +286,25 @@ class MenuScenario : public ::testing::Test {
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(0u, run.exit_code) << run.out << run.err;
     testkit::pump_for(500);
-    return testkit::demo_state(frame);
+    return without_tooltips(testkit::demo_state(frame));
   }
   // The round trip: the replayed demo ends as the recorded one did.
   void round_trip(const Job& job) {
     ASSERT_FALSE(job.state.empty());
     EXPECT_EQ(job.state, replay(job)) << job.text;
+  }
+  // A demo's state without the tooltips the mouse left showing: they are no state of the
+  // application.
+  static std::string without_tooltips(const std::string& state) {
+    std::string out;
+    size_t at = 0;
+    while (at < state.size()) {
+      size_t end = state.find('\n', at);
+      end = end == std::string::npos ? state.size() : end + 1;
+      if (state.compare(at, 24, "window tooltips_class32 ") != 0) out += state.substr(at, end - at);
+      at = end;
+    }
+    return out;
   }
 
   static std::vector<std::string> chains(std::vector<std::string> lines) {
@@ -610,14 +626,18 @@ TEST_F(MenuScenario, ContextMenusOnListsTabAndTree) {
     const char* chain;  // its chain
   };
   const Case cases[] = {
-      {IDC_FRUIT_LIST, {20, 30}, 1, "Renamed", "  ListBox_1041().ContextMenu(true);",
-       ".WindowByID(\"ControlsPane\").ListBox(1041).ContextMenu(true)"},
-      {IDC_FILES_LIST, {40, 60}, 0, "Inspected", "  ListView_1053().ContextMenu(false);",
-       ".WindowByID(\"ControlsPane\").ListView(1053).ContextMenu(false)"},
+      // Banana, not the selected Cherry.
+      {IDC_FRUIT_LIST, {20, 20}, 1, "Renamed", "  ListBox_1041().ContextMenu(false);",
+       ".WindowByID(\"ControlsPane\").ListBox(1041).ContextMenu(false)"},
+      // The selected plan.drw.
+      {IDC_FILES_LIST, {40, 30}, 0, "Inspected", "  ListView_1053().ContextMenu(true);",
+       ".WindowByID(\"ControlsPane\").ListView(1053).ContextMenu(true)"},
+      // The current tab, All.
       {IDC_VIEW_TAB, {20, 10}, 1, "Renamed", "  TabCtrl_1050().ContextMenu(true);",
        ".WindowByID(\"ControlsPane\").TabCtrl(1050).ContextMenu(true)"},
-      {IDC_PROJECT_TREE, {40, 10}, 0, "Inspected", "  TreeCtrl_1045().ContextMenu(false);",
-       ".WindowByID(\"ControlsPane\").TreeCtrl(1045).ContextMenu(false)"},
+      // The selected House.
+      {IDC_PROJECT_TREE, {40, 10}, 0, "Inspected", "  TreeCtrl_1045().ContextMenu(true);",
+       ".WindowByID(\"ControlsPane\").TreeCtrl(1045).ContextMenu(true)"},
   };
   std::vector<std::string> lines, expected_chains;
   size_t n = 0;
@@ -667,15 +687,16 @@ TEST_F(MenuScenario, ContextMenuOnTheCadView) {
   click(menu_item(menu, 1));  // Top view
   ASSERT_TRUE(wait_actions(3));
   const Job job = finish("cad_view_context");
-  ASSERT_EQ(3u, job.lines.size()) << job.text;
+  // The CAD view's recorder puts the camera before its ContextMenu; the view's size follows the point.
+  ASSERT_EQ(4u, job.lines.size()) << job.text;
   EXPECT_EQ("  Main_demo().Command(" + std::to_string(IDM_VIEW_MODEL) + ");", job.lines[0]) << job.text;
-  EXPECT_EQ(0u, job.lines[1].find("  CADView_")) << job.text;
-  EXPECT_NE(std::string::npos, job.lines[1].find(".ContextMenu(30, 30, ")) << job.text;
-  EXPECT_EQ("  TBB_Top_view().Checked = true;", job.lines[2]) << job.text;
-  ASSERT_EQ(4u, job.chains.size());
+  EXPECT_EQ(0u, job.lines[1].find("  CADView().SetCameraPosition(")) << job.text;
+  EXPECT_EQ(0u, job.lines[2].find("  CADView().ContextMenu(30, 30, ")) << job.text;
+  EXPECT_EQ("  TBB_Top_view().Checked = true;", job.lines[3]) << job.text;
+  ASSERT_EQ(5u, job.chains.size());
   EXPECT_EQ(kMain + ".CurrentContextMenu().GetItemByID(\"&Top view\", " +
                 std::to_string(IDM_CAMERA_TOP) + ").Checked = true",
-            job.chains[2]);
+            job.chains[3]);
   round_trip(job);
 }
 
