@@ -236,7 +236,7 @@ constexpr int kCadColors[] = {0x0000FF, 0x00A000, 0xFF0000, 0x000000};
 // The menu bar has a Tools menu (IDR_TOOLS_MENU) before Help: "Show Grid" (checked), "Snap to
 // Grid" (unchecked), Nested > First Level and Nested > Deeper > Alpha/Beta, "Quick Menu" (its
 // command opens IDR_CONTROL_CONTEXT at the mouse), and last an item without command ID and text
-// (a bitmap), which runs command 0. The frame and its panels show
+// (a bitmap), which runs command 0. The frame itself (its client area between the panes) shows
 // IDR_FRAME_CONTEXT on a right click (Arrange is a submenu); the fruit list, the files list view,
 // the view tab and the project tree show IDR_CONTROL_CONTEXT. Two toolbars of our own sit below
 // the panels: "Drawing" (class kDrawingBarClass, IDC_DRAWING_BAR: Zoom In, Zoom Out, the check

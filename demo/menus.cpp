@@ -356,7 +356,7 @@ void menu_command(HWND frame, int id) {
 
 bool show_context_menu(HWND frame, HWND target, LPARAM screen) {
   const bool control = has_control_menu(target);
-  if (!control && target != frame && GetParent(target) != frame) return false;
+  if (!control && target != frame) return false;
   HMENU menu = LoadMenuA(app().instance, MAKEINTRESOURCEA(control ? IDR_CONTROL_CONTEXT : IDR_FRAME_CONTEXT));
   if (!menu) return false;
   POINT at{static_cast<short>(LOWORD(screen)), static_cast<short>(HIWORD(screen))};

@@ -393,7 +393,12 @@ bool mrToolBarFactory::handle_tracked(int kind, const vantrel::HookedMessage& m,
     return true;
   }
   if (is_left_button(m.message) && GetParent(m.hwnd) == nullptr) return true;
-  if (m.hwnd == m_start_window) return true;
+  // The start window's own messages belong to the chain, except a right-button press or release:
+  // swallowed, a right drag or a right click that opens no menu would lose its release. They start
+  // the context-menu tracking anew at their point and go on to the other recorders.
+  const bool right_button = m.message == WM_RBUTTONDOWN || m.message == WM_RBUTTONUP;
+  if (m.hwnd == m_start_window && !right_button) return true;
+  if (right_button) return false;
   if (!is_timer_set()) {
     consumed = is_swallowed_class(class_name);
     return true;

@@ -246,6 +246,11 @@ TEST(ToolbarTracking, PressAwayFromButtonsAndOtherClassesStartNothing) {
   EXPECT_FALSE(offer(f, w.child, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 6)));
   EXPECT_EQ(vantrel::ttCONTEXT_MENU, f.get_tracking());
   EXPECT_FALSE(f.handle_message(vantrel::hkCALL_WINDOW_RETURN, 0, 0, 0));
+  // The release of a right drag still reaches the other recorders; other messages to the window
+  // the menu was asked on belong to the chain.
+  EXPECT_FALSE(offer(f, w.child, WM_RBUTTONUP, 0, MAKELPARAM(30, 6)));
+  EXPECT_EQ(vantrel::ttCONTEXT_MENU, f.get_tracking());
+  EXPECT_TRUE(offer(f, w.child, WM_MOUSEMOVE, 0, MAKELPARAM(30, 6)));
 }
 
 // ---- The action and its path ------------------------------------------------------------------------

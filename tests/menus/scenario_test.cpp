@@ -190,6 +190,18 @@ class MenuScenario : public ::testing::Test {
     return unpack(p);
   }
 
+  // A client point of the frame that none of its children covers; (-1, -1) when there is none.
+  static POINT frame_point() {
+    RECT r;
+    GetClientRect(frame_, &r);
+    for (LONG y = 2; y < r.bottom - 2; y += 2)
+      for (LONG x = r.right - 4; x > 2; x -= 4) {
+        const POINT p{x, y};
+        if (ChildWindowFromPointEx(frame_, p, CWP_SKIPINVISIBLE) == frame_) return p;
+      }
+    return POINT{-1, -1};
+  }
+
   // The demo's visible popup menu windows, oldest first.
   static std::vector<HWND> popups() {
     struct Found {
@@ -570,13 +582,10 @@ TEST_F(MenuScenario, IgnoredCommandEndsTheChainWithoutARecord) {
 
 TEST_F(MenuScenario, ContextMenuOnTheFrame) {
   reset_status();
-  HWND options = testkit::find_descendant(frame_, "Static", "Options");
-  ASSERT_NE(nullptr, options);
-  HWND panel = GetParent(options);
-  RECT r;
-  GetClientRect(panel, &r);
-  POINT at{r.right - 10, r.bottom - 10};
-  ClientToScreen(panel, &at);
+  const POINT free = frame_point();
+  ASSERT_GE(free.x, 0) << "no part of the frame's client area is free of its children";
+  POINT at = free;
+  ClientToScreen(frame_, &at);
   std::set<HWND> known;
   right_click(at);
   HMENU menu = new_popup(known);
@@ -585,11 +594,12 @@ TEST_F(MenuScenario, ContextMenuOnTheFrame) {
   ASSERT_TRUE(status_is("View refreshed"));
   ASSERT_TRUE(wait_actions(2));
   const Job job = finish("frame_context");
-  const std::string point = std::to_string(r.right - 10) + ", " + std::to_string(r.bottom - 10);
-  EXPECT_EQ((std::vector<std::string>{"  Options().ContextMenu(" + point + ");", "  TBB_Refresh_View().Checked = true;"}),
+  // The right click that opened the menu gives way to the frame's ContextMenu.
+  const std::string point = std::to_string(free.x) + ", " + std::to_string(free.y);
+  EXPECT_EQ((std::vector<std::string>{"  Main_demo().ContextMenu(" + point + ");", "  TBB_Refresh_View().Checked = true;"}),
             job.lines)
       << job.text;
-  EXPECT_EQ(chains({kMain + ".ChildDialogByVisibleControl(\"Options\", 1100).ContextMenu(" + point + ")",
+  EXPECT_EQ(chains({kMain + ".ContextMenu(" + point + ")",
                     kMain + ".CurrentContextMenu().GetItemByID(\"&Refresh View\", 41310).Checked = true"}),
             job.chains);
   round_trip(job);
@@ -673,8 +683,8 @@ TEST_F(MenuScenario, ContextMenuOnTheCadView) {
   PostMessageA(frame_, WM_COMMAND, IDM_VIEW_MODEL, 0);
   HWND model = testkit::wait_for_top_window(app_->pid(), demo::kDialogClass, demo::kModelTitle, kTimeout);
   ASSERT_NE(nullptr, model);
-  HWND view = GetDlgItem(model, IDC_CAD_VIEW);
-  ASSERT_NE(nullptr, view);
+  HWND view = nullptr;
+  ASSERT_TRUE(testkit::wait_until([&] { return (view = GetDlgItem(model, IDC_CAD_VIEW)) != nullptr; }, kTimeout));
   ASSERT_TRUE(wait_actions(1));
   SetForegroundWindow(model);
   testkit::pump_for(300);

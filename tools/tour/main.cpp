@@ -190,7 +190,7 @@ int main() {
   press(VK_ESCAPE);
   settle();
 
-  if (!tour_menus(frame, options)) return fail("a toolbar or menu step found no window");
+  if (!tour_menus(frame)) return fail("a toolbar or menu step found no window");
 
   step("Ctrl+Break in the demo");
   SetForegroundWindow(frame);

@@ -82,9 +82,24 @@ bool pick(HWND frame, HMENU menu, int position) {
   return true;
 }
 
+// A client point of the frame between its panes, the first from the top right.
+bool frame_point(HWND frame, POINT& out) {
+  RECT r;
+  GetClientRect(frame, &r);
+  for (LONG y = 2; y < r.bottom - 2; y += 2)
+    for (LONG x = r.right - 4; x > 2; x -= 4) {
+      const POINT p{x, y};
+      if (ChildWindowFromPointEx(frame, p, CWP_SKIPINVISIBLE) == frame) {
+        out = p;
+        return true;
+      }
+    }
+  return false;
+}
+
 }  // namespace
 
-bool tour_menus(HWND frame, HWND options_panel) {
+bool tour_menus(HWND frame) {
   SetForegroundWindow(frame);
   Sleep(300);
   announce("New from the toolbar");
@@ -99,11 +114,9 @@ bool tour_menus(HWND frame, HWND options_panel) {
   press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   if (!pick(frame, wait_popup(frame), 0)) return false;
 
-  announce("Refresh View from the context menu of the Options panel");
-  RECT r;
-  GetClientRect(options_panel, &r);
-  p = POINT{r.right - 12, r.bottom - 12};
-  ClientToScreen(options_panel, &p);
+  announce("Refresh View from the frame's context menu");
+  if (!frame_point(frame, p)) return false;
+  ClientToScreen(frame, &p);
   press_at(p, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   return pick(frame, wait_popup(frame), 0);
 }

@@ -4,5 +4,5 @@
 #include <windows.h>
 
 // A button of the frame's toolbar, Tools > Show Grid picked with the mouse from the menu bar, and
-// Refresh View from the context menu of the Options panel. False when a step found no window.
-bool tour_menus(HWND frame, HWND options_panel);
+// Refresh View from the frame's context menu. False when a step found no window.
+bool tour_menus(HWND frame);
