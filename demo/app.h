@@ -93,6 +93,9 @@ bool show_context_menu(HWND frame, HWND target, LPARAM screen);
 bool answer_point_query(HWND frame, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
 // ---- The grid, the option tree and the ribbon customiser ----
+// Opens the Grid Lab dialog (modal).
+void open_grid_lab(HWND frame);
+
 
 // ---- Common file dialogs and the message logger ----
 

@@ -31,6 +31,8 @@ LRESULT ask(HWND w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessage
 const JobCase kJobs[] = {
     {"click_4_numbers", "Pane().ChildWindow(\"&Apply\", \"Button\", 1011).Click(1, 5, 5, 0);",
      {std::string(kStatus) + "\"Apply pressed\""}, nullptr, ""},
+    {"click_6_numbers", "Pane().Button(\"&Apply\", 1011).Click(1, 50, 50, 100, 100, 0);",
+     {std::string(kStatus) + "\"Apply pressed\""}, nullptr, ""},
     {"button_click", "Pane().Button(\"&Run\", 1012).Click();",
      {std::string(kStatus) + "\"Run pressed\""}, nullptr, ""},
     {"mouse_down_up", "Pane().Button(\"&Apply\", 1011).MouseDown(1, 6, 6, 0);\r\n"
@@ -117,6 +119,16 @@ const JobCase kJobs[] = {
        return start == 0 && end == 17;
      },
      "the whole text selected"},
+    {"context_menu_scaled", "Pane().Edit(1022).DoubleClick(1, 8, 6, 0);\r\n"
+                     "Pane().Edit(1022).ContextMenu(50, 50, 100, 100);\r\n"
+                     "Pane().Edit(1022).CurrentContextMenu().GetItemByID(\"Select &All\", 0).Checked = true;",
+     {},
+     [](const Demo& d) {
+       DWORD start = 1, end = 0;
+       ask(d.control(IDC_NAME_EDIT), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+       return start == 0 && end == 17;
+     },
+     "the whole text selected"},
     {"active_dialog", "Main_demo().Command(40105);\r\n"
                       "Main_demo().ActiveDialog().Edit(1202).Text = \"bob\";\r\n"
                       "Main_demo().ActiveDialog().CheckBox(\"&Save on exit\", 1206).Checked = true;",
@@ -130,9 +142,7 @@ const JobCase kJobs[] = {
      {"40105x1", "!window #32770 \"Demo Settings\""}, nullptr, ""},
     {"open_save_dialog", "Main_demo().Command(40004);\r\n"
                          "Main_demo().OpenSaveDialog().File(\"C:\\\\windows\\\\temp\\\\tower.drw\");",
-     {"40004x1", "!window #32770 \"Save Drawing As\""},
-     [](const Demo& d) { return d.top_window(demo::kSaveTitle) == nullptr && d.document() == "tower.drw"; },
-     "save dialog closed, document tower.drw"},
+     {"40004x1", "!window #32770 \"Save Drawing As\"", "file \"C:\\\\windows\\\\temp\\\\tower.drw\""}, nullptr, ""},
     {"child_dialog_by_visible_control",
      "Main_demo().ChildDialogByVisibleControl(\"Options\", 1100).CheckBox(\"Show &grid\", 1101).Checked = true;",
      {"\"\"/1101 Button check=1"}, nullptr, ""},
@@ -158,7 +168,8 @@ TEST_P(Vocabulary, JobChangesTheDemo) {
   for (const std::string& line : c.state)
     if (line[0] != '!') ASSERT_EQ(std::string::npos, before.find(line)) << "already in the state: " << line;
   const JobRun run = run_job(c.name, c.body);
-  ASSERT_TRUE(run.ran) << "cscript did not end";
+  ASSERT_TRUE(run.ran) << "vantrel-play did not end";
+  EXPECT_EQ(0u, run.exit_code) << c.body;
   EXPECT_EQ("", run.error) << c.body;
   EXPECT_TRUE(run.ended) << c.body;
   std::string after;
