@@ -11,6 +11,7 @@
 #include <string>
 
 #include "demo_protocol.h"
+#include "menus_tour.h"
 #include "resource.h"
 
 namespace {
@@ -188,6 +189,8 @@ int main() {
     step("(the edit box showed no context menu)");
   press(VK_ESCAPE);
   settle();
+
+  if (!tour_menus(frame)) return fail("a toolbar or menu step found no window");
 
   step("Ctrl+Break in the demo");
   SetForegroundWindow(frame);
