@@ -116,6 +116,10 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
       !is_wrapped_type(class_of(control).c_str())) {
     return false;
   }
+  // A button sends BN_CLICKED; one that was posted is a command of the program's own, such as
+  // the IDCANCEL a dialog posts itself when it is closed from its system menu (the close is
+  // already recorded, and a click on a button of the closed dialog could not be replayed).
+  if (kind == vantrel::hkGET_MESSAGE) return true;
   uint32_t record_kind = vantrel::brCLICK;
   const int type = button_type_of(control);
   if (is_check_box_type(type)) {

@@ -275,7 +275,7 @@ TEST(RecordTool, TourOfTheDemoApplication) {
   ASSERT_TRUE(tour.wait(90000));
   EXPECT_EQ(0u, tour.exit_code());
   ASSERT_EQ(0, tool.finish()) << tool.out();
-  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 7 action(s)")) << tool.out();
+  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 17 action(s)")) << tool.out();
 
   const std::string job = read_shared(job_path);
   EXPECT_EQ(
@@ -286,7 +286,17 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "  Options().MouseUp(#, #, #, #);\r\n"
       "  Main_demo().Command(#);\r\n"
       "  SettingsDialog().Close();\r\n"
-      "  Edit_#().Click(#, #, #, #);\r\n",
+      "  Main_demo().Command(#);\r\n"
+      "  Press_me().Click();\r\n"
+      "  Remember_me().Checked = true;\r\n"
+      "  Three_states().CheckedState = tsCHECKED;\r\n"
+      "  Three_states().CheckedState = tsINDETERMINATE;\r\n"
+      "  Toggle().Checked = true;\r\n"
+      "  Edit_#().Text = \"Tour text\";\r\n"
+      "  Edit_#().Text = \"#\";\r\n"
+      "  ComboBox_#().SelectItemByName(\"Medium\");\r\n"
+      "  GroupCombo_#().SelectItemByName(\"Metals\", \"Steel\");\r\n"
+      "  Close().Click();\r\n",
       digits_masked(between(job, "// Script begin\r\n", "  // Script end")))
       << job;
   EXPECT_TRUE(contains(job, "  Main_demo().Command(40105);\r\n")) << job;
@@ -296,7 +306,16 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "function Options()\r\n{\r\n  return Main_demo().\r\n    ChildDialogByVisibleControl(\"Options\", 1100);\r\n}\r\n\r\n"
       "function Filters()\r\n{\r\n  return Main_demo().\r\n    ChildDialogByControl(\"Filters\", 1110);\r\n}\r\n\r\n"
       "function SettingsDialog()\r\n{\r\n  return Main_demo().\r\n    WindowByID(\"SettingsDialog\");\r\n}\r\n\r\n"
-      "function Edit_1124()\r\n{\r\n  return Main_demo().\r\n    Edit(1124, mpRECURSIVE_SEARCH);\r\n}\r\n\r\n",
+      "function ActiveDialog()\r\n{\r\n  return Main_demo().\r\n    ActiveDialog();\r\n}\r\n\r\n"
+      "function Press_me()\r\n{\r\n  return ActiveDialog().\r\n    Button(\"&Press me\", 2000);\r\n}\r\n\r\n"
+      "function Remember_me()\r\n{\r\n  return ActiveDialog().\r\n    CheckBox(\"Remember me\", 2003);\r\n}\r\n\r\n"
+      "function Three_states()\r\n{\r\n  return ActiveDialog().\r\n    CheckBox(\"Three states\", 2004);\r\n}\r\n\r\n"
+      "function Toggle()\r\n{\r\n  return ActiveDialog().\r\n    CheckBox(\"Toggle\", 2006);\r\n}\r\n\r\n"
+      "function Edit_2021()\r\n{\r\n  return ActiveDialog().\r\n    Edit(2021);\r\n}\r\n\r\n"
+      "function Edit_2027()\r\n{\r\n  return ActiveDialog().\r\n    Edit(2027);\r\n}\r\n\r\n"
+      "function ComboBox_2043()\r\n{\r\n  return ActiveDialog().\r\n    ComboBox(2043);\r\n}\r\n\r\n"
+      "function GroupCombo_2047()\r\n{\r\n  return ActiveDialog().\r\n    GroupCombo(2047);\r\n}\r\n\r\n"
+      "function Close()\r\n{\r\n  return ActiveDialog().\r\n    Button(\"Close\", 2);\r\n}\r\n\r\n",
       between(job, "// Windows declarations begin\r\n", "// Windows declarations end"));
 
   const jobs::ScriptRun run = jobs::run_job(job, "record_tour");
@@ -312,7 +331,17 @@ TEST(RecordTool, TourOfTheDemoApplication) {
                 m + ".ChildDialogByVisibleControl(\"Options\", #).MouseUp(#, #, #, #)",
                 m + ".Command(#)",
                 m + ".WindowByID(\"SettingsDialog\").Close()",
-                m + ".Edit(#, #).Click(#, #, #, #)",
+                m + ".Command(#)",
+                m + ".ActiveDialog().Button(\"&Press me\", #).Click()",
+                m + ".ActiveDialog().CheckBox(\"Remember me\", #).Checked = true",
+                m + ".ActiveDialog().CheckBox(\"Three states\", #).CheckedState = #",
+                m + ".ActiveDialog().CheckBox(\"Three states\", #).CheckedState = #",
+                m + ".ActiveDialog().CheckBox(\"Toggle\", #).Checked = true",
+                m + ".ActiveDialog().Edit(#).Text = \"Tour text\"",
+                m + ".ActiveDialog().Edit(#).Text = \"#\"",
+                m + ".ActiveDialog().ComboBox(#).SelectItemByName(\"Medium\")",
+                m + ".ActiveDialog().GroupCombo(#).SelectItemByName(\"Metals\", \"Steel\")",
+                m + ".ActiveDialog().Button(\"Close\", #).Click()",
             }),
             masked);
 }
