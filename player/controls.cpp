@@ -98,11 +98,21 @@ std::string item_text(HWND w, int index) {
   std::vector<char> text(kTextRoom, '\0');
   switch (kind_of(w)) {
     case Kind::Combo: {
-      RemoteMemory mem(w, kTextRoom);
-      const LRESULT length = send(w, CB_GETLBTEXTLEN, index, 0);
-      if (length < 0 || static_cast<size_t>(length) >= kTextRoom) return std::string();
-      send(w, CB_GETLBTEXT, index, mem.address());
-      mem.read(text.data(), kTextRoom - 1);
+      // The system copies CB_GETLBTEXT across processes into a buffer of ours; asked in UTF-16,
+      // because Wine hands the ANSI form back cut after its first character.
+      DWORD_PTR length = 0;
+      if (!SendMessageTimeoutW(w, CB_GETLBTEXTLEN, index, 0, SMTO_NORMAL, 5000, &length) ||
+          static_cast<LRESULT>(length) < 0 || length >= kTextRoom) {
+        return std::string();
+      }
+      std::vector<wchar_t> wide(kTextRoom, L'\0');
+      DWORD_PTR copied = 0;
+      if (!SendMessageTimeoutW(w, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(wide.data()), SMTO_NORMAL, 5000,
+                               &copied) ||
+          static_cast<LRESULT>(copied) < 0) {
+        return std::string();
+      }
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, text.data(), static_cast<int>(kTextRoom - 1), nullptr, nullptr);
       break;
     }
     case Kind::ListBox: {
