@@ -41,13 +41,22 @@ std::string class_of(HWND window) {
 }  // namespace
 
 mrButtonFactory::mrButtonFactory()
-    : mrBaseWindowFactory("Button", "Button"), m_tracked_button(nullptr), m_last_check(0), m_check_changed(0) {
+    : mrBaseWindowFactory("Button", "Button"),
+      m_tracked_button(nullptr),
+      m_last_check(0),
+      m_check_changed(0),
+      m_click_in_progress(nullptr) {
   set_timeout(100);
 }
 
 mrFactoryType mrButtonFactory::get_factory_type() { return ftBUTTON; }
 
-void mrButtonFactory::on_start_record() { reset(); }
+void mrButtonFactory::on_start_record() {
+  reset();
+  m_click_in_progress = nullptr;
+}
+
+bool mrButtonFactory::click_pending() const { return is_timer_set() || m_click_in_progress != nullptr; }
 
 void mrButtonFactory::reset() {
   clear_tracking();
@@ -74,10 +83,13 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   }
   const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
   if (!m.valid || m.hwnd == nullptr) return false;
+  // A message retrieved from the queue: the handling of the previous one is over.
+  if (kind == vantrel::hkGET_MESSAGE) m_click_in_progress = nullptr;
 
-  // An armed timer: watch the tracked owner-drawn button until its state changes or time is up.
+  // An armed timer: watch the tracked owner-drawn button until its state changes or time is up
+  // (never before the click's own handling is over).
   if (is_timer_set()) {
-    if (is_timeout()) {
+    if (is_timeout() && m_click_in_progress == nullptr) {
       reset();
     } else {
       const LRESULT state = m_tracked_button != nullptr ? SendMessageA(m_tracked_button, BM_GETCHECK, 0, 0) : 0;
@@ -95,6 +107,7 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
       send_button_record(vantrel::brCLICK, m.hwnd);
       m_check_changed = 0;
       set_timer();
+      if (kind == vantrel::hkGET_MESSAGE) m_click_in_progress = m.hwnd;
     }
     if (is_timer_set()) {
       if (m_tracked_button == m.hwnd && (m.message == WM_DESTROY || m.message == WM_SHOWWINDOW)) reset();
@@ -125,9 +138,10 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (is_check_box_type(type)) {
     record_kind = vantrel::brCHECK_CHANGED;
   } else if (type == BS_OWNERDRAW) {
-    if (is_timer_set()) return true;
+    if (click_pending()) return true;
     set_timer();
-  } else if (is_timer_set()) {
+    m_click_in_progress = control;
+  } else if (click_pending()) {
     return true;
   }
   // The notification returning from the parent repeats only a check state, which the parent may
