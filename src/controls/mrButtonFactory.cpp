@@ -104,6 +104,12 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
 
   if (is_wrapped_type(class_of(m.hwnd).c_str())) {
     if (m.message == WM_LBUTTONUP) {
+      // An owner-drawn button clicked while the timer of an earlier click still ran was not
+      // watched yet (a replay clicks faster than a user): watch it from its state now.
+      if (m_tracked_button != m.hwnd && button_type_of(m.hwnd) == BS_OWNERDRAW) {
+        m_tracked_button = m.hwnd;
+        m_last_check = SendMessageA(m.hwnd, BM_GETCHECK, 0, 0);
+      }
       send_button_record(vantrel::brCLICK, m.hwnd);
       m_check_changed = 0;
       set_timer();
