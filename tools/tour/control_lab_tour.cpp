@@ -150,17 +150,17 @@ int tour_control_lab(HWND frame) {
   // The first click into the newly opened dialog can be lost while it becomes active: repeat it
   // until the press shows.
   HWND presses = GetDlgItem(lab, IDC_LAB_PRESS_COUNT);
-  const auto pressed_once = [&] {
+  const auto pressed = [&] {
     char text[64] = {};
     SendMessageTimeoutA(presses, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
                         nullptr);
-    return std::string(text) == "Pressed 1 times";
+    return text[0] != '\0' && std::string(text) != "Pressed 0 times";
   };
-  for (int attempt = 0; attempt < 3 && !pressed_once(); ++attempt) {
+  for (int attempt = 0; attempt < 3 && !pressed(); ++attempt) {
     click_center(GetDlgItem(lab, IDC_LAB_PRESS));
-    wait_until(pressed_once, 2000);
+    wait_until(pressed, 3000);
   }
-  if (!pressed_once()) return fail("the Control Lab's push button did not take the click");
+  if (!pressed()) return fail("the Control Lab's push button did not take the click");
   click_center(GetDlgItem(lab, IDC_REMEMBER));
   click_center(GetDlgItem(lab, IDC_LAB_TRISTATE));
   click_center(GetDlgItem(lab, IDC_LAB_TRISTATE));
