@@ -103,7 +103,10 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   }
 
   if (is_wrapped_type(class_of(m.hwnd).c_str())) {
-    if (m.message == WM_LBUTTONUP) {
+    // A release on a button that the press did not push (a double click that closed a dialog
+    // above it ends here) is no click.
+    if (m.message == WM_LBUTTONUP && (kind != vantrel::hkGET_MESSAGE ||
+                                      (SendMessageA(m.hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0)) {
       // An owner-drawn button clicked while the timer of an earlier click still ran was not
       // watched yet (a replay clicks faster than a user): watch it from its state now.
       if (m_tracked_button != m.hwnd && button_type_of(m.hwnd) == BS_OWNERDRAW) {
