@@ -41,13 +41,22 @@ std::string class_of(HWND window) {
 }  // namespace
 
 mrButtonFactory::mrButtonFactory()
-    : mrBaseWindowFactory("Button", "Button"), m_tracked_button(nullptr), m_last_check(0), m_check_changed(0) {
+    : mrBaseWindowFactory("Button", "Button"),
+      m_tracked_button(nullptr),
+      m_last_check(0),
+      m_check_changed(0),
+      m_click_in_progress(nullptr) {
   set_timeout(100);
 }
 
 mrFactoryType mrButtonFactory::get_factory_type() { return ftBUTTON; }
 
-void mrButtonFactory::on_start_record() { reset(); }
+void mrButtonFactory::on_start_record() {
+  reset();
+  m_click_in_progress = nullptr;
+}
+
+bool mrButtonFactory::click_pending() const { return is_timer_set() || m_click_in_progress != nullptr; }
 
 void mrButtonFactory::reset() {
   clear_tracking();
@@ -74,10 +83,13 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   }
   const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
   if (!m.valid || m.hwnd == nullptr) return false;
+  // A message retrieved from the queue: the handling of the previous one is over.
+  if (kind == vantrel::hkGET_MESSAGE) m_click_in_progress = nullptr;
 
-  // An armed timer: watch the tracked owner-drawn button until its state changes or time is up.
+  // An armed timer: watch the tracked owner-drawn button until its state changes or time is up
+  // (never before the click's own handling is over).
   if (is_timer_set()) {
-    if (is_timeout()) {
+    if (is_timeout() && m_click_in_progress == nullptr) {
       reset();
     } else {
       const LRESULT state = m_tracked_button != nullptr ? SendMessageA(m_tracked_button, BM_GETCHECK, 0, 0) : 0;
@@ -91,10 +103,20 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   }
 
   if (is_wrapped_type(class_of(m.hwnd).c_str())) {
-    if (m.message == WM_LBUTTONUP) {
+    // A release on a button that the press did not push (a double click that closed a dialog
+    // above it ends here) is no click.
+    if (m.message == WM_LBUTTONUP && (kind != vantrel::hkGET_MESSAGE ||
+                                      (SendMessageA(m.hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0)) {
+      // An owner-drawn button clicked while the timer of an earlier click still ran was not
+      // watched yet (a replay clicks faster than a user): watch it from its state now.
+      if (m_tracked_button != m.hwnd && button_type_of(m.hwnd) == BS_OWNERDRAW) {
+        m_tracked_button = m.hwnd;
+        m_last_check = SendMessageA(m.hwnd, BM_GETCHECK, 0, 0);
+      }
       send_button_record(vantrel::brCLICK, m.hwnd);
       m_check_changed = 0;
       set_timer();
+      if (kind == vantrel::hkGET_MESSAGE) m_click_in_progress = m.hwnd;
     }
     if (is_timer_set()) {
       if (m_tracked_button == m.hwnd && (m.message == WM_DESTROY || m.message == WM_SHOWWINDOW)) reset();
@@ -116,14 +138,19 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
       !is_wrapped_type(class_of(control).c_str())) {
     return false;
   }
+  // A button sends BN_CLICKED; one that was posted is a command of the program's own, such as
+  // the IDCANCEL a dialog posts itself when it is closed from its system menu (the close is
+  // already recorded, and a click on a button of the closed dialog could not be replayed).
+  if (kind == vantrel::hkGET_MESSAGE) return true;
   uint32_t record_kind = vantrel::brCLICK;
   const int type = button_type_of(control);
   if (is_check_box_type(type)) {
     record_kind = vantrel::brCHECK_CHANGED;
   } else if (type == BS_OWNERDRAW) {
-    if (is_timer_set()) return true;
+    if (click_pending()) return true;
     set_timer();
-  } else if (is_timer_set()) {
+    m_click_in_progress = control;
+  } else if (click_pending()) {
     return true;
   }
   // The notification returning from the parent repeats only a check state, which the parent may

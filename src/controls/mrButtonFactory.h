@@ -45,7 +45,16 @@ class VANTREL_API mrButtonFactory : public mrBaseWindowFactory {
   void clear_tracking();
   void send_button_record(uint32_t kind, HWND button);
 
+  // True while the click of the last record is still being handled: the 100 ms timer runs, or
+  // the message that made the click (a mouse release, an owner-drawn button's BN_CLICKED) has not
+  // yet been followed by another retrieved message.
+  bool click_pending() const;
+
   HWND m_tracked_button;  // owner-drawn button whose check state is watched
   LRESULT m_last_check;   // its last BM_GETCHECK answer
   int32_t m_check_changed;
+  // The button whose click is in the handling of the message being dispatched; cleared by the
+  // next message the thread retrieves. The 100 ms alone can run out on a loaded machine before the
+  // BN_CLICKED the same release causes arrives, which would record the click twice.
+  HWND m_click_in_progress;
 };

@@ -68,6 +68,16 @@ const Scenario kButtonScenarios[] = {
     {"caption_with_quote_and_backslash", true, [](Demo& d) { click_item(d, IDC_LAB_QUOTED); },
      [](const Demo& d) { return d.check(IDC_LAB_QUOTED) == BST_CHECKED; },
      {"  Say_hi__there().Checked = true;"}},
+    // The dialog posts itself IDCANCEL's BN_CLICKED when closed from its system menu: only the
+    // close is recorded (a click on Cancel after it would find no window when replayed).
+    {"closed_from_system_menu_without_a_cancel_click", true,
+     [](Demo&) {
+       lab::chord(VK_MENU, VK_SPACE);
+       testkit::pump_for(500);
+       lab::press('C');
+     },
+     [](const Demo& d) { return IsWindow(d.lab()) == FALSE; },
+     {"  ActiveDialog().Close();"}},
 };
 
 TEST(Buttons, RecordedFromRealInput) {

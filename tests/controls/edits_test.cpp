@@ -39,7 +39,14 @@ const Scenario kEditScenarios[] = {
      {"  Edit_demoIDC_LAB_SECOND().Text = \"say \\\"hi\\\" \\\\ now\";"}},
     {"text_of_300_characters_cut_to_259", true, [](Demo& d) { type_into(d, IDC_LAB_LONG, long_text()); },
      [](const Demo& d) { return d.text(IDC_LAB_LONG).size() == 300; },
-     {"  Edit_demoIDC_LAB_LONG().Text = \"" + long_text().substr(0, 259) + "\";"}},
+     {"  Edit_demoIDC_LAB_LONG().Text = \"" + long_text().substr(0, 259) + "\";"},
+     // The replay types the 259 recorded characters.
+     [](const std::string& state) {
+       std::string implied = state;
+       const size_t at = implied.find(long_text());
+       if (at != std::string::npos) implied.replace(at, long_text().size(), long_text().substr(0, 259));
+       return implied;
+     }},
     // WM_SETTEXT and EM_REPLACESEL sent by the program.
     {"program_made_changes_not_recorded", true,
      [](Demo& d) {

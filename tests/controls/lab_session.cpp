@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "demo_protocol.h"
 #include "jscript_run.h"
+#include "run_captured.h"
 
 namespace lab {
 
@@ -270,6 +273,31 @@ void run_scenario(const Scenario& s) {
   if (s.lines.empty()) expected.clear();
   EXPECT_EQ(expected, action_lines(job)) << job;
   EXPECT_EQ("", run_with_stand_in(job, std::string("controls_") + s.name));
+
+  // The round trip.
+  const std::string recorded_state = testkit::demo_state(demo.frame());
+  ASSERT_FALSE(recorded_state.empty());
+  const std::string expected_state = s.implied ? s.implied(recorded_state) : recorded_state;
+  const std::string job_path = testkit::bin_dir() + "controls_" + s.name + ".wsf";
+  {
+    std::ofstream out(job_path, std::ios::binary | std::ios::trunc);
+    out << job;
+  }
+  Demo fresh;
+  ASSERT_TRUE(fresh.start(s.open_lab));
+  const testkit::CapturedRun play =
+      testkit::run_captured("\"" + testkit::bin_dir() + "vantrel-play.exe\" \"" + job_path + "\"", 120000);
+  ASSERT_TRUE(play.finished);
+  EXPECT_EQ(0u, play.exit_code) << play.out << play.err;
+  EXPECT_EQ("Script ended\n", play.out) << play.err;
+  std::string replayed_state;
+  EXPECT_TRUE(testkit::wait_until(
+      [&] {
+        replayed_state = testkit::demo_state(fresh.frame());
+        return replayed_state == expected_state;
+      },
+      10000))
+      << "expected after the replay:\n" << expected_state << "\nafter the replay:\n" << replayed_state;
 }
 
 }  // namespace lab

@@ -94,9 +94,13 @@ struct Scenario {
   std::function<void(Demo&)> input;
   std::function<bool(const Demo&)> done;
   std::vector<std::string> lines;
+  // Where the job records less than the user did: the demo's state the recorded lines imply,
+  // made from its state after the recording. Null: the same state.
+  std::function<std::string(const std::string&)> implied = nullptr;
 };
 
-// Records the scenario and checks its job (lines, and a run with the stand-in player).
+// Records the scenario and checks its job: its lines, a run with the stand-in player, and the
+// round trip (the job replayed by vantrel-play on a fresh demo leaves the demo in the same state).
 void run_scenario(const Scenario& s);
 
 }  // namespace lab
