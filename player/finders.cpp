@@ -77,8 +77,16 @@ bool class_matches(const std::string& wanted, HWND w) {
   return cls == wanted || filter_class_name(cls) == wanted;
 }
 
+// The text the recorder wrote: GetWindowTextA, which reads the text the system keeps for a window
+// of another process without sending it a message (so a hung window cannot stop the search).
+std::string caption_of(HWND w) {
+  char text[260] = {};
+  GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
 bool text_matches(const std::string& wanted, HWND w) {
-  return wanted.empty() || text_of(w) == wanted;
+  return wanted.empty() || caption_of(w) == wanted;
 }
 
 bool id_matches(long long wanted, HWND w) {
@@ -102,7 +110,7 @@ BOOL CALLBACK probe_one(HWND candidate, LPARAM lp) {
   if (GetParent(candidate) != label.dialog) return TRUE;
   const std::string cls = class_of(candidate);
   if (!(cls == "Static" || (cls == "Button" && (style_of(candidate) & 0xF) == BS_GROUPBOX))) return TRUE;
-  if (text_of(candidate).empty()) return TRUE;
+  if (caption_of(candidate).empty()) return TRUE;
   RECT d, r;
   if (!GetWindowRect(label.dialog, &d) || !GetWindowRect(candidate, &r)) return TRUE;
   const LONG x = r.left - d.left, y = r.top - d.top;
@@ -264,10 +272,10 @@ HWND find_window(const WindowQuery& q, HWND parent) {
     case WindowQuery::DialogByVisibleControl:
       return pick(windows_below(parent, q.recursive), [&](HWND w) {
         if (class_of(w) != "#32770" || !(style_of(w) & WS_CHILD) || GetWindowLongPtrA(w, GWLP_ID) != 0 ||
-            !text_of(w).empty())
+            !caption_of(w).empty())
           return false;
         HWND label = labelling_control(w);
-        if (!label || text_of(label) != q.text || !id_matches(q.id, label)) return false;
+        if (!label || caption_of(label) != q.text || !id_matches(q.id, label)) return false;
         return (IsWindowVisible(label) != FALSE) == (q.type == WindowQuery::DialogByVisibleControl);
       });
     case WindowQuery::Control:

@@ -38,6 +38,9 @@ std::string class_of(HWND w) {
 
 std::string text_of(HWND w) {
   LRESULT length = 0;
+  // Under Wine a WM_GETTEXTLENGTH / WM_GETTEXT sent to a thread that does not answer can wait
+  // past its timeout; ask the thread first.
+  if (!try_send(w, WM_NULL, 0, 0, length, 2000)) return std::string();
   if (!try_send(w, WM_GETTEXTLENGTH, 0, 0, length) || length <= 0) return std::string();
   std::vector<char> buf(static_cast<size_t>(length) + 2, '\0');
   LRESULT got = 0;
@@ -138,6 +141,8 @@ bool settle(HWND w) {
 void bring_to_front(HWND w) {
   HWND top = GetAncestor(w, GA_ROOT);
   if (!top) fail("no top-level window above " + describe(w));
+  // Input to a thread that does not answer would wait in its queue: fail the step instead.
+  send(top, WM_NULL, 0, 0);
   // A disabled owner (a modal dialog is open) cannot take the foreground; its last active popup can.
   HWND target = top;
   if (!IsWindowEnabled(top)) {
@@ -167,6 +172,7 @@ void bring_to_front(HWND w) {
 
 void focus(HWND w) {
   bring_to_front(w);
+  send(w, WM_NULL, 0, 0);  // the focus change below is sent to w's thread
   const DWORD target = GetWindowThreadProcessId(w, nullptr);
   const DWORD self = GetCurrentThreadId();
   const bool attached = target != self && AttachThreadInput(self, target, TRUE);

@@ -172,6 +172,12 @@ TEST(PlayerHungTarget, AStepOnAWindowThatDoesNotAnswerEndsWithAnError) {
   EXPECT_FALSE(run.ended);
   EXPECT_NE(std::string::npos, run.error.find("ListBox")) << run.error;
   EXPECT_NE(std::string::npos, run.error.find("does not answer within 5000 ms (hung?)")) << run.error;
+  // Real input is not queued for a thread that does not answer; finding it by its text does not
+  // wait for it either.
+  const JobRun click = run_job("hung_click", "macro_player.MainWindow(\"\", \"Hung\", \"VantrelHungTarget\").Click(1, 20, 20, 0);");
+  ASSERT_TRUE(click.ran) << "the job did not end: the player waited for the hung window";
+  EXPECT_NE(std::string::npos, click.error.find("VantrelHungTarget \"Hung\" id=0")) << click.error;
+  EXPECT_NE(std::string::npos, click.error.find("does not answer within 5000 ms (hung?)")) << click.error;
   DestroyWindow(top);
 }
 
