@@ -58,12 +58,39 @@ void register_state_describer(const char* class_prefix, StateDescriber describe)
 bool answer_state_query(UINT msg, WPARAM wp, LRESULT& result);
 
 // ---- Buttons, edit boxes, combo boxes and group combos ----
+// The Control Lab (control_lab.cpp): the open dialog or null, whether a command opens it, and
+// running it modally over `frame`.
+HWND& control_lab();
+bool is_control_lab_command(int id);
+void run_control_lab(HWND frame);
 
 // ---- List boxes, list views, tabs and track bars ----
+// The Lists window (lists.cpp): opens it for IDM_VIEW_LISTS (true when `id` was that command),
+// and lets it handle dialog keys for its controls.
+bool lists_command(HWND frame, int id);
+bool lists_dialog_message(MSG& msg);
+HWND lists_window();
 
 // ---- Tree views, the CAD tree and the CAD view ----
+// Runs the model window's commands (IDM_VIEW_MODEL); false for any other command.
+bool trees_command(HWND frame, int id);
+// The name the frame gives the model window (a new atom reference), 0 for any other window.
+LRESULT trees_window_name(HWND w);
 
 // ---- Toolbars, menu bars, popup and context menus ----
+// Puts the Tools menu into the menu bar and creates the Drawing and Measure toolbars.
+void create_menu_windows(HWND frame, HINSTANCE instance);
+// Places the two toolbars at (x, y) under each other; returns the y below them.
+int layout_menu_windows(int x, int y);
+// Height the two toolbars take in the frame's right-hand column.
+int menu_windows_height();
+// Commands of the Tools menu, the context menus and the two toolbars (and the item without ID).
+void menu_command(HWND frame, int id);
+// Shows the frame's or a control's context menu for WM_CONTEXTMENU from `target` at `screen`
+// (lParam of the message); false when `target` has no context menu of the demo.
+bool show_context_menu(HWND frame, HWND target, LPARAM screen);
+// Answers the frame's two point queries for tests (kMsgMenuItemPoint, kMsgButtonPoint).
+bool answer_point_query(HWND frame, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
 // ---- The grid, the option tree and the ribbon customiser ----
 // Opens the Grid Lab dialog (modal).

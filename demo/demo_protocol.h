@@ -108,12 +108,182 @@ constexpr const char kMsgDumpState[] = "VantrelDemo_DumpState";
 constexpr unsigned long kStateCopyDataTag = 0x56445354;  // "VDST"
 
 // ---- Buttons, edit boxes, combo boxes and group combos ----
+// The Control Lab: modal, owned by the frame, class "#32770", title "Control Lab", template
+// IDD_CONTROL_LAB; opened by IDM_EDIT_CONTROL_LAB (Edit > Control Lab...), closed by its Close
+// button. It answers the template ID and library queries like the settings dialog. Its controls:
+//   IDC_LAB_PRESS counts its presses in IDC_LAB_PRESS_COUNT ("Pressed N times"); pressing
+//   IDC_LAB_PRESS_TWICE makes the dialog send itself BN_CLICKED of IDC_LAB_PRESS as well.
+//   IDC_REMEMBER "Remember me" (automatic), IDC_LAB_TRISTATE (automatic three-state),
+//   IDC_LAB_MANUAL (BS_CHECKBOX: the dialog toggles it on BN_CLICKED), IDC_LAB_TOGGLE (owner-drawn
+//   button answering BM_GETCHECK/BM_SETCHECK itself; the dialog toggles it on BN_CLICKED), the
+//   radios IDC_LAB_SMALL (checked at start) and IDC_LAB_LARGE, and IDC_LAB_QUOTED captioned
+//   kLabQuotedCaption.
+//   IDC_LAB_FILL sets IDC_LAB_NOTE to kLabFillText (WM_SETTEXT); IDC_LAB_APPEND appends
+//   kLabAppendText to it (EM_REPLACESEL); IDC_LAB_CHAIN sets IDC_LAB_CHAIN1 to "link 1", and while
+//   it runs each EN_CHANGE of chain edit N (1 to 5) sets edit N+1 to "link N+1", so six
+//   program-made changes are in progress at once; IDC_LAB_STAMP sends WM_CHAR 'x' to the disabled
+//   edit IDC_LAB_DISABLED_EDIT and the hidden IDC_LAB_HIDDEN_EDIT, and VK_DOWN to the disabled
+//   combo IDC_LAB_DISABLED_COMBO and the hidden IDC_LAB_HIDDEN_COMBO (items kLabPlainItems, the
+//   first selected).
+//   Empty edits IDC_LAB_FIRST, IDC_LAB_SECOND, IDC_LAB_LONG; IDC_LAB_COUNT "5" with its up-down
+//   IDC_LAB_COUNT_SPIN (0 to 20).
+//   Combos: IDC_LAB_CITY (CBS_DROPDOWN, kLabCities, empty at start), IDC_LAB_SIZE
+//   (CBS_DROPDOWNLIST, kLabSizes, the first selected), IDC_LAB_COLOUR (owner-drawn without stored
+//   strings: each item's data is a colour, kLabColourCount items, none selected) and the group
+//   combo IDC_LAB_MATERIAL (kLabMaterials, the first selected).
+constexpr const char kControlLabTitle[] = "Control Lab";
+constexpr const char kLabQuotedCaption[] = "Say \"hi\" \\ there";
+constexpr const char kLabFillText[] = "Filled by the program";
+constexpr const char kLabAppendText[] = " and more";
+constexpr const char* const kLabPlainItems[] = {"One", "Two", "Three"};
+constexpr const char* const kLabCities[] = {"Berlin", "Oslo", "Paris", "Rome"};
+constexpr const char* const kLabSizes[] = {"Small", "Medium", "Size \"L\" \\ wide"};
+constexpr int kLabColourCount = 4;
+
+// The group combo follows the recorder's group combo convention: the window property
+// kGroupComboProperty marks it; headings carry the item data kGroupHeadingData and no
+// indentation; the items of a heading are indented by one level; an item without indentation
+// that is not a heading stands under none.
+constexpr const char kGroupComboProperty[] = "zelGroupCombo";
+constexpr LPARAM kGroupHeadingData = 0x7A48;
+struct GroupItem {
+  const char* text;
+  bool heading;
+  int indent;
+};
+constexpr GroupItem kLabMaterials[] = {
+    {"Any material", false, 0}, {"Metals", true, 0}, {"Steel", false, 1},
+    {"Copper", false, 1},       {"Woods", true, 0},  {"Oak", false, 1},
+    {"Pine \"knotty\" \\ soft", false, 1},
+};
 
 // ---- List boxes, list views, tabs and track bars ----
+// The Lists window (IDD_LISTS, opened by IDM_VIEW_LISTS): an owned, modeless "#32770" pop-up with
+// caption "Lists" beside the frame. Its dialog answers "MSG_QX_GetDialogTemplateID" with IDD_LISTS
+// and the library "demo" for its controls. It holds a multiple-selection list box
+// (IDC_SIZES_LIST, item 1 selected at start), a common tab control (IDC_QUOTE_TAB, tab 0 current),
+// two tab windows of class "BCGTabWnd" (IDC_SHEETS_TAB, IDC_PAGES_TAB, tab 0 current), a report
+// list view (IDC_PARTS_LIST, nothing selected) and a vertical track bar (IDC_LEVEL_TRACKBAR, 0 to
+// 10, at 5). Texts with a double quote and a backslash are meant: they test the quoting of jobs.
+//
+// "BCGTabWnd" is a tab window of the application's toolbar library, reduced to what the recorder
+// relies on: a click on a tab or the left and right arrow keys make it current and announce the
+// change to the parent with lParam = the tab window, by sending the registered message
+// "BCGM_ONCHANGE_ACTIVE_TAB" (wParam: the new index), or, with style kTabPostsActivated, by
+// posting kMsgTabActivated. It answers TCM_GETCURSEL, TCM_SETCURSEL (no announcement),
+// TCM_GETITEMCOUNT, TCM_GETITEMA (TCIF_TEXT; with style kTabAnswersOwnText it sets pszText to its
+// own text instead of filling the buffer) and TCM_GETITEMRECT.
+constexpr const char kListsTitle[] = "Lists";
+constexpr const char kBcgTabClass[] = "BCGTabWnd";
+constexpr const char kMsgBcgChangeActiveTab[] = "BCGM_ONCHANGE_ACTIVE_TAB";
+constexpr UINT kMsgTabActivated = 0x785;
+constexpr DWORD kTabPostsActivated = 0x0001;
+constexpr DWORD kTabAnswersOwnText = 0x0002;
+constexpr const char* kSizeItems[] = {"Small", "Medium", "Large", "Say \"cheese\"", "C:\\temp\\plans", "Extra large"};
+constexpr const char* kQuoteTabs[] = {"Plain", "Say \"hi\"", "C:\\data", ""};
+constexpr const char* kSheetTabs[] = {"Model", "Layout 1", "Layout \"A\""};
+constexpr const char* kPageTabs[] = {"Front", "Back\\Side", "Top"};
+constexpr const char* kPartItems[] = {"Bolt \"M6\"", "Nut\\Washer", "Screw", "Hinge"};
+constexpr int kLevelMin = 0;
+constexpr int kLevelMax = 10;
+constexpr int kLevelStart = 5;
 
 // ---- Tree views, the CAD tree and the CAD view ----
+// The model window (View > Model Window, IDM_VIEW_MODEL; a second command brings the open one to
+// the front): a modeless pop-up "#32770" owned by the frame, title "Model", template IDD_MODEL,
+// named "ModelWindow" by the frame's answer to "MSG_QX_GetWindowName"; it answers its own template
+// ID (IDD_MODEL) and library "demo". It holds:
+//   CAD tree IDC_CAD_TREE   a tree control that answers vokWM_REQUEST_CAD_TREE_INFORMATION with 165
+//       and reports each change of a part to its parent with vokWM_CAD_TREE_CHANGED (the module's
+//       protocol header has both). Parts (kCadParts) carry check, visibility, colour and star:
+//       check: click the check box or press Space; visibility: click the part's icon (a filled dot
+//       shown, a ring hidden) or press V; colour: click the swatch right of the label or press C
+//       (cycles through kCadColors); star: click the star right of the swatch or press S.
+//       Keys act on the selected part.
+//   CAD view IDC_CAD_VIEW   class "VantrelCADView": draws the visible parts of the assembly as
+//       boxes in their colours. Left-button drag rotates the camera (half a degree of yaw per pixel
+//       across, of pitch per pixel down); arrow keys pan it by kCadPanStep pixels, Page Up/Page Down
+//       zoom by kCadZoomStep percent, Home resets it. Right click opens a context menu (Reset
+//       camera, Top view, Front view). It answers "MSG_QX_GetViewPosition" (wParam 1: 1; wParam 0:
+//       a new atom reference holding the position text) and "MSG_QX_SetViewPosition" (an atom
+//       holding a position text: the camera takes it, answer 1; an unreadable text: 0).
+// Position text: kCadPositionFormat filled with yaw, pitch, pan x, pan y, zoom (percent).
+constexpr const char kModelTitle[] = "Model";
+constexpr const char kModelWindowName[] = "ModelWindow";
+constexpr const char kCadViewClass[] = "VantrelCADView";
+constexpr const char kCadPositionFormat[] = "yaw %d pitch %d pan %d %d zoom %d";
+constexpr int kCadStartYaw = 30;
+constexpr int kCadStartPitch = 20;
+constexpr int kCadStartZoom = 100;
+constexpr int kCadPanStep = 10;
+constexpr int kCadZoomStep = 10;
+
+// The parts of the CAD tree in tree order: depth 0 is a root item.
+struct CadPart {
+  int depth;
+  const char* name;
+};
+constexpr CadPart kCadParts[] = {
+    {0, "Assembly"}, {1, "Base plate"}, {1, "Column"}, {1, "Beam"},
+    {0, "Sketches"}, {1, "Outline"},    {0, "Lights"},
+};
+// A part starts checked, shown, unstarred and black (colour 0); C moves through these colours in
+// turn (COLORREF values: red, green, blue, black).
+constexpr int kCadColors[] = {0x0000FF, 0x00A000, 0xFF0000, 0x000000};
+
 
 // ---- Toolbars, menu bars, popup and context menus ----
+// The menu bar has a Tools menu (IDR_TOOLS_MENU) before Help: "Show Grid" (checked), "Snap to
+// Grid" (unchecked), Nested > First Level and Nested > Deeper > Alpha/Beta, "Quick Menu" (its
+// command opens IDR_CONTROL_CONTEXT at the mouse), and last an item without command ID and text
+// (a bitmap), which runs command 0. The frame itself (its client area between the panes) shows
+// IDR_FRAME_CONTEXT on a right click (Arrange is a submenu); the fruit list, the files list view,
+// the view tab and the project tree show IDR_CONTROL_CONTEXT. Two toolbars of our own sit below
+// the panels: "Drawing" (class kDrawingBarClass, IDC_DRAWING_BAR: Zoom In, Zoom Out, the check
+// button Lock and Shapes, which opens the popup toolbar "Shapes" with Line and Arc) and the
+// Measure bar (class kMeasureBarClass, IDC_MEASURE_BAR, no text: Measure and Layers, whose texts
+// come only from its string list). Both answer TB_BUTTONCOUNT, TB_GETITEMRECT, TB_GETBUTTON,
+// TB_GETBUTTONTEXTA, TB_GETSTRINGA, TB_GETHOTITEM and TB_GETSTATE, and send WM_COMMAND with the
+// button's ID to the frame. Each command shows kMenuStatus text in the status bar.
+//
+// Two registered messages to the frame tell a test where to click (screen coordinates of an
+// item's centre, packed as MAKELONG(x, y); -1 when there is no such item):
+//   kMsgMenuItemPoint: wParam = a menu handle of the demo (0: the frame's menu bar; a popup's
+//       handle comes from MN_GETHMENU sent to its "#32768" window), lParam = the item's position.
+//   kMsgButtonPoint: wParam = a toolbar of the demo (the common one, ours, or the Shapes popup),
+//       lParam = a button's command ID; the negated ID asks for the drop-down arrow of the button.
+constexpr const char kMsgMenuItemPoint[] = "VantrelDemo_MenuItemPoint";
+constexpr const char kMsgButtonPoint[] = "VantrelDemo_ButtonPoint";
+constexpr const char kDrawingBarClass[] = "BCGPToolBar";
+constexpr const char kMeasureBarClass[] = "BCGToolBar";
+constexpr const char kDrawingBarText[] = "Drawing";
+constexpr const char kShapesBarText[] = "Shapes";
+struct MenuStatus {
+  int id;
+  const char* status;
+};
+constexpr MenuStatus kMenuStatus[] = {
+    {0, "Unnamed item"},
+    {IDM_TOOLS_GRID, "Grid toggled"},
+    {IDM_TOOLS_SNAP, "Snap toggled"},
+    {IDM_TOOLS_FIRST, "First level"},
+    {IDM_TOOLS_ALPHA, "Alpha"},
+    {IDM_TOOLS_BETA, "Beta"},
+    {IDM_TOOLS_QUICK_MENU, "Quick menu"},
+    {IDM_CONTEXT_REFRESH, "View refreshed"},
+    {IDM_CONTEXT_PROPERTIES, "Properties"},
+    {IDM_CONTEXT_BY_NAME, "Arranged by name"},
+    {IDM_CONTEXT_BY_DATE, "Arranged by date"},
+    {IDM_CONTEXT_INSPECT, "Inspected"},
+    {IDM_CONTEXT_RENAME, "Renamed"},
+    {IDM_BAR_ZOOM_IN, "Zoomed in"},
+    {IDM_BAR_ZOOM_OUT, "Zoomed out"},
+    {IDM_BAR_LOCK, "Lock toggled"},
+    {IDM_SHAPE_LINE, "Line drawn"},
+    {IDM_SHAPE_ARC, "Arc drawn"},
+    {IDM_BAR_MEASURE, "Measured"},
+    {IDM_BAR_LAYERS, "Layers"},
+};
 
 // ---- The grid, the option tree and the ribbon customiser ----
 // Grid Lab dialog (IDD_GRID_LAB, View > Grid Lab..., command IDM_VIEW_GRID_LAB): a grid, an option

@@ -196,6 +196,8 @@ INT_PTR controls_message(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lp) == GetDlgItem(dlg, IDC_ZOOM_TRACKBAR)) show_zoom(dlg);
       return TRUE;
+    case WM_CONTEXTMENU:
+      return show_context_menu(app().frame, reinterpret_cast<HWND>(wp), lp) ? TRUE : FALSE;
     case WM_NOTIFY: {
       const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
       if (hdr->idFrom == IDC_VIEW_TAB && hdr->code == TCN_SELCHANGE) {

@@ -35,6 +35,7 @@ constexpr CommandInfo kCommands[] = {
     {IDM_EDIT_COPY, "Copy", "Copy"},
     {IDM_EDIT_PASTE, "Paste", "Paste"},
     {IDM_EDIT_SETTINGS, "Settings", nullptr},
+    {IDM_EDIT_CONTROL_LAB, "Control Lab", nullptr},
     {IDM_VIEW_TOOLBAR, "Toolbar toggled", nullptr},
     {IDM_VIEW_STATUSBAR, "Status bar toggled", nullptr},
     {IDM_VIEW_CONTROLS, "Controls pane toggled", "Show or hide the controls pane"},
@@ -135,6 +136,7 @@ void layout(HWND frame) {
     SetWindowPos(panel, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
     y += r.bottom - r.top + kPanelGap;
   }
+  layout_menu_windows(x, y);
 }
 
 void set_checked(HWND frame, int id, bool checked) {
@@ -202,7 +204,7 @@ void forward_to_edit(UINT msg) {
 
 bool opens_modal(int id) {
   return id == IDM_FILE_OPEN || id == IDM_FILE_SAVE_AS || id == IDM_EDIT_SETTINGS ||
-         id == IDM_HELP_ABOUT || id == IDM_VIEW_GRID_LAB;
+         id == IDM_HELP_ABOUT || is_control_lab_command(id) || id == IDM_VIEW_GRID_LAB;
 }
 
 void on_command(HWND frame, int id) {
@@ -220,6 +222,7 @@ void on_command(HWND frame, int id) {
     }
   } modal_end{opens_modal(id)};
   note_command(id);
+  if (lists_command(frame, id)) return;
   if (const CommandInfo* c = find_command(id)) set_status(c->status);
   switch (id) {
     case IDM_FILE_NEW: set_document("Untitled.drw"); break;
@@ -242,8 +245,12 @@ void on_command(HWND frame, int id) {
     case IDM_VIEW_TOOLBAR: toggle(frame, a.toolbar, id); break;
     case IDM_VIEW_STATUSBAR: toggle(frame, a.status, id); break;
     case IDM_VIEW_CONTROLS: toggle(frame, a.controls, id); break;
+    case IDM_EDIT_CONTROL_LAB: run_control_lab(frame); break;
     case IDM_VIEW_GRID_LAB: open_grid_lab(frame); break;
-    default: break;
+    default:
+      trees_command(frame, id);
+      menu_command(frame, id);
+      break;
   }
 }
 
@@ -272,6 +279,7 @@ void fit_frame(HWND frame) {
     column_width = s.cx > column_width ? s.cx : column_width;
     column_height += s.cy + kPanelGap;
   }
+  column_height += menu_windows_height();
   const LONG body = pane.cy > column_height ? pane.cy : column_height;
   RECT r = {0, 0, pane.cx + column_width + kPanelGap,
             height_of(a.toolbar) + body + height_of(a.status)};
@@ -300,6 +308,7 @@ void create_children(HWND frame, HINSTANCE instance) {
                 {&a.probe_far, IDD_PROBE_FAR}};
   for (const auto& p : panels)
     *p.slot = CreateDialogParamA(instance, MAKEINTRESOURCEA(p.idd), frame, panel_proc, 0);
+  create_menu_windows(frame, instance);
 
   layout(frame);
   for (HWND w : {a.controls, a.probe_visible, a.probe_hidden, a.probe_far})
@@ -309,6 +318,7 @@ void create_children(HWND frame, HINSTANCE instance) {
 LRESULT frame_message(HWND frame, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT answer = 0;
   if (answer_query(frame, msg, wp, lp, answer)) return answer;
+  if (answer_point_query(frame, msg, wp, lp, answer)) return answer;
   switch (msg) {
     case WM_CREATE:
       app().frame = frame;
@@ -326,6 +336,9 @@ LRESULT frame_message(HWND frame, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_NOTIFY:
       return on_notify(frame, *reinterpret_cast<const NMHDR*>(lp));
+    case WM_CONTEXTMENU:
+      if (show_context_menu(frame, reinterpret_cast<HWND>(wp), lp)) return 0;
+      return DefWindowProcA(frame, msg, wp, lp);
     case WM_GETMINMAXINFO: {
       auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
       mmi->ptMinTrackSize.x = 400;
@@ -336,6 +349,7 @@ LRESULT frame_message(HWND frame, UINT msg, WPARAM wp, LPARAM lp) {
       // Closing also ends an open modal dialog: its loop sees the frame go and returns.
       if (app().settings) EndDialog(app().settings, IDCANCEL);
       if (app().about) EndDialog(app().about, IDCANCEL);
+      if (control_lab()) EndDialog(control_lab(), IDCANCEL);
       DestroyWindow(frame);
       return 0;
     case WM_DESTROY:

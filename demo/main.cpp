@@ -34,6 +34,7 @@ std::vector<WPARAM> startup_commands(const char* command_line) {
 
 bool is_dialog_message(MSG& msg) {
   const demo::AppWindows& a = demo::app();
+  if (demo::lists_dialog_message(msg)) return true;
   for (HWND dlg : {a.controls, a.probe_visible, a.probe_hidden, a.probe_far}) {
     if (dlg && IsChild(dlg, msg.hwnd) && IsDialogMessageA(dlg, &msg)) return true;
   }

@@ -34,12 +34,13 @@ HWND dialog_by_template(int idd) {
     case IDD_CONTROLS: return a.controls;
     case IDD_SETTINGS: return a.settings;
     case IDD_ABOUT: return a.about;
+    case IDD_CONTROL_LAB: return control_lab();
     default: return nullptr;
   }
 }
 
 int template_id_of(HWND w) {
-  for (int idd : {IDD_CONTROLS, IDD_SETTINGS, IDD_ABOUT}) {
+  for (int idd : {IDD_CONTROLS, IDD_SETTINGS, IDD_ABOUT, IDD_CONTROL_LAB}) {
     if (w != nullptr && dialog_by_template(idd) == w) return idd;
   }
   return 0;
@@ -57,6 +58,7 @@ HWND resolve(const WindowName& entry) {
 
 LRESULT name_of(HWND w) {
   if (w == nullptr) return 0;
+  if (const LRESULT name = trees_window_name(w)) return name;
   for (const WindowName& entry : kWindowNames) {
     if (resolve(entry) == w) return GlobalAddAtomA(entry.name);
   }

@@ -152,6 +152,8 @@ std::string button_state(HWND w) {
       return "check=" + number(SendMessageA(w, BM_GETCHECK, 0, 0));
     case BS_GROUPBOX:
       return "";
+    case BS_OWNERDRAW:  // may keep a check state of its own (the Control Lab's toggle)
+      return "text=" + quoted(window_text(w)) + " check=" + number(SendMessageA(w, BM_GETCHECK, 0, 0));
     default:
       return "text=" + quoted(window_text(w));
   }

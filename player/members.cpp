@@ -329,6 +329,11 @@ void on_Close(Call& call) {
   HWND w = resolve_window(call);
   post(w, WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box / system menu
   settle(w);
+  // The next line must not run while the window is still closing: a command posted meanwhile
+  // would reach the application while its closing dialog's loop still runs. A window that stays
+  // (it asks the user first) is left to the next line.
+  const DWORD start = GetTickCount();
+  while (IsWindow(w) && IsWindowVisible(w) && GetTickCount() - start < 3000) Sleep(20);
 }
 
 void on_ContextMenu(Call& call) {

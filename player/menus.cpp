@@ -41,9 +41,68 @@ HWND wait_for_popup(HWND w, DWORD timeout_ms) {
   }
 }
 
+bool is_toolbar_class(const std::string& cls) {
+  return cls == "ToolbarWindow32" || cls.compare(0, 10, "BCGToolBar") == 0 || cls.compare(0, 11, "BCGPToolBar") == 0;
+}
+
+std::string class_name(HWND w) {
+  char cls[256] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  return cls;
+}
+
+// The visible top-level toolbar windows (popup toolbars) of the thread that owns `w`.
+std::vector<HWND> popup_toolbars(HWND w) {
+  struct Search {
+    std::vector<HWND> found;
+  } search;
+  EnumThreadWindows(
+      GetWindowThreadProcessId(w, nullptr),
+      [](HWND t, LPARAM lp) -> BOOL {
+        if (IsWindowVisible(t) && is_toolbar_class(class_name(t))) reinterpret_cast<Search*>(lp)->found.push_back(t);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// What a button's Expand() opened: an open pop-up menu, or a popup toolbar that was not open in
+// `before`; null when neither shows within the time.
+HWND wait_for_expanded(HWND w, const std::vector<HWND>& before, DWORD timeout_ms, bool& is_toolbar) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (HWND menu = wait_for_popup(w, 0)) {
+      is_toolbar = false;
+      return menu;
+    }
+    for (HWND t : popup_toolbars(w)) {
+      bool known = false;
+      for (HWND b : before) known = known || b == t;
+      if (!known) {
+        is_toolbar = true;
+        return t;
+      }
+    }
+    if (GetTickCount() - start >= timeout_ms) return nullptr;
+    Sleep(20);
+  }
+}
+
 std::string toolbar_button_text(HWND tb, int command) {
   RemoteMemory mem(tb, 520);
   const LRESULT n = send(tb, TB_GETBUTTONTEXTA, command, mem.address());
+  if (n <= 0 || n >= 519) return std::string();
+  std::vector<char> text(520, '\0');
+  mem.read(text.data(), 519);
+  return text.data();
+}
+
+// A button's text from the toolbar's string list (its iString), as the recorder reads it when the
+// button has no text of its own.
+std::string toolbar_string(HWND tb, INT_PTR index) {
+  if (index <= 0 || index > 0xFFFF) return std::string();
+  RemoteMemory mem(tb, 520);
+  const LRESULT n = send(tb, TB_GETSTRINGA, MAKEWPARAM(519, static_cast<WORD>(index)), mem.address());
   if (n <= 0 || n >= 519) return std::string();
   std::vector<char> text(520, '\0');
   mem.read(text.data(), 519);
@@ -68,7 +127,9 @@ int toolbar_index(HWND tb, const Node& item) {
     const TBBUTTON b = toolbar_button(tb, i);
     if (b.fsStyle & BTNS_SEP) continue;
     if (!item.item_text.empty()) {
-      if (toolbar_button_text(tb, b.idCommand) == item.item_text) return i;
+      std::string text = toolbar_button_text(tb, b.idCommand);
+      if (text.empty()) text = toolbar_string(tb, b.iString);
+      if (text == item.item_text) return i;
     } else if (item.item_id != 0 && b.idCommand == item.item_id) {
       return i;
     }
@@ -84,9 +145,10 @@ RECT toolbar_rect(HWND tb, int index) {
   return r;
 }
 
-// Posts the command of the last item to `target` after closing any open menu.
+// Posts the command of the last item to `target` after closing any open menu. An item named by its
+// position has no command ID: the menu sends command 0 for it, as it would for the user.
 void post_command(const Node& item, HWND target, bool menu_open) {
-  if (item.item_id == 0)
+  if (item.item_id == 0 && item.position < 0)
     fail(item.call + " has neither a mnemonic nor a command ID to pick it by");
   if (menu_open) {
     key(VK_ESCAPE);
@@ -158,6 +220,7 @@ void pick_item(Call& call, const Resolved& found) {
     return;
   }
   if (items[1]->kind != NodeKind::Expand) fail(items[1]->call + " must follow Expand()");
+  const std::vector<HWND> toolbars_before = popup_toolbars(w);
   // The drop-down arrow lies at the right end of a drop-down button.
   if ((b.fsStyle & BTNS_DROPDOWN) && !(b.fsStyle & BTNS_WHOLEDROPDOWN))
     mouse(w, 1, r.right - 4, (r.top + r.bottom) / 2, MouseStep::Click, 0);
@@ -167,7 +230,17 @@ void pick_item(Call& call, const Resolved& found) {
   const Node* last = last_item(steps);
   if (!last) return;  // only the pop-up was opened
   HWND top = GetAncestor(w, GA_ROOT);
-  if (!wait_for_popup(top, timeout)) fail("the pop-up of " + button.call + " did not open within " + std::to_string(timeout) + " ms");
+  bool is_toolbar = false;
+  HWND opened = wait_for_expanded(top, toolbars_before, timeout, is_toolbar);
+  if (!opened) fail("the pop-up of " + button.call + " did not open within " + std::to_string(timeout) + " ms");
+  if (is_toolbar) {
+    // A popup toolbar: its button is clicked like any toolbar's.
+    if (steps.size() != 1) fail(call.node()->chain() + ": only one button can follow a popup toolbar");
+    const int inner = toolbar_index(opened, *steps.front());
+    click_rect(opened, toolbar_rect(opened, inner));
+    settle(top);
+    return;
+  }
   if (!pick_by_mnemonics(steps)) post_command(*last, GetParent(w) ? GetParent(w) : top, true);
   settle(top);
 }

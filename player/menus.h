@@ -8,11 +8,14 @@
 //   letter after "&" in its text) opens its pop-up or picks it; in a pop-up menu that is already
 //   open (a context menu, a toolbar drop-down) the mnemonics alone;
 // - an item without a mnemonic but with a command ID is picked by closing the open menus (Esc)
-//   and sending that command to the window, as the menu would (WM_COMMAND, posted).
+//   and sending that command to the window, as the menu would (WM_COMMAND, posted); a menu item
+//   named by its position only (no text, no command) sends command 0, which is what the menu
+//   sends for it (the menus of another process cannot be read under Wine, and the keyboard
+//   reaches items by mnemonic, not by position);
+// - Expand() on a toolbar button may open a popup toolbar instead of a menu: its button is clicked.
 // Items are found: GetItem(n) by position (toolbar buttons count separators, as the recorder
-// does); GetItemByID(text, id) by the text when it is not empty, else by the command ID. A menu
-// item named by its position only (no text, no command) cannot be picked: the menus of another
-// process cannot be read under Wine, and the keyboard reaches items by mnemonic, not by position.
+// does); GetItemByID(text, id) by the text when it is not empty, else by the command ID; a toolbar
+// button's text is its own or, failing that, its string-list entry.
 #pragma once
 
 #include "core.h"

@@ -3,7 +3,8 @@
 # Idempotent: a machine that has them all is left untouched.
 set -euo pipefail
 packages=(wine wine64 g++-mingw-w64-x86-64-posix cmake ninja-build xvfb xauth libz-mingw-w64-dev
-          x11-apps imagemagick googletest xdotool unzip zip mingw-w64-tools)
+          x11-apps imagemagick googletest xdotool unzip zip mingw-w64-tools
+          clang libclang-rt-dev)  # the last two: the native libFuzzer test only
 missing=()
 # The replay report's page is checked in a real browser (headless Chromium, about two minutes to install).
 packages+=(chromium)

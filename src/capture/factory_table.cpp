@@ -80,13 +80,17 @@ mrActionFactory* get_factory(int slot, bool ignore_raw_mode) noexcept {
 void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept {
   if (g_dispatching) return;
   g_dispatching = true;
-  try {
-    for (int slot = top_slot(); slot >= kFirstSlot; --slot) {
-      mrActionFactory* factory = get_factory(slot, false);
-      if (factory != nullptr && factory->handle_message(kind, code, wParam, lParam)) break;
+  for (int slot = top_slot(); slot >= kFirstSlot; --slot) {
+    mrActionFactory* factory = get_factory(slot, false);
+    if (factory == nullptr) continue;
+    bool taken = false;
+    try {
+      taken = factory->handle_message(kind, code, wParam, lParam);
+    } catch (...) {
+      // Whatever a factory threw stays here and counts as declining: the factories below still
+      // see the message, and the hooked application goes on as if nothing was seen.
     }
-  } catch (...) {
-    // Whatever a factory threw stays here: the hooked application goes on as if nothing was seen.
+    if (taken) break;
   }
   g_dispatching = false;
 }

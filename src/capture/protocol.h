@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -131,12 +132,250 @@ static_assert(offsetof(mrWindowRec, wparam) == 24, "window record layout");
 static_assert(offsetof(mrWindowRec, lparam) == 32, "window record layout");
 
 // ---- Buttons, edit boxes, combo boxes and group combos ----
+// Button recorder (kind 7): a click on a button, or a changed check state of a check box.
+enum mrButtonRecKind : uint32_t { brCLICK = 0, brCHECK_CHANGED = 1 };
+
+struct mrButtonRec {
+  uint32_t kind;      // mrButtonRecKind
+  uint32_t reserved;  // zero
+  uint64_t hwnd;      // the button
+};
+static_assert(sizeof(mrButtonRec) == kButtonRecSize, "button record layout");
+static_assert(offsetof(mrButtonRec, hwnd) == 8, "button record layout");
+
+// Edit recorder (kind 8): the text of an edit control changed.
+constexpr uint32_t erTEXT_CHANGED = 0;
+
+struct mrEditRec {
+  uint32_t kind;      // always erTEXT_CHANGED
+  uint32_t reserved;  // zero
+  uint64_t hwnd;      // the edit control
+};
+static_assert(sizeof(mrEditRec) == kEditRecSize, "edit record layout");
+static_assert(offsetof(mrEditRec, hwnd) == 8, "edit record layout");
+
+// Combo box (kind 2) and group combo (kind 16) recorders: the selection changed.
+constexpr uint32_t crSELECTION_CHANGED = 0;
+
+struct mrComboRec {
+  uint32_t kind;      // always crSELECTION_CHANGED
+  uint32_t reserved;  // zero
+  uint64_t hwnd;      // the combo box
+  int64_t index;      // CB_GETCURSEL's answer, -1 when nothing is selected
+};
+static_assert(sizeof(mrComboRec) == kComboRecSize, "combo record layout");
+static_assert(offsetof(mrComboRec, hwnd) == 8, "combo record layout");
+static_assert(offsetof(mrComboRec, index) == 16, "combo record layout");
 
 // ---- List boxes, list views, tabs and track bars ----
 
+// List box (kind 3): an item that became selected or, in a multiple- or extended-selection box,
+// stopped being selected; the recorder reads which from the live list box.
+struct mrListBoxRec {
+  uint32_t kind;       // always 0
+  uint32_t reserved0;  // zero
+  uint64_t hwnd;       // the list box
+  int32_t index;       // the item
+  int32_t reserved1;   // zero
+};
+static_assert(sizeof(mrListBoxRec) == kListBoxRecSize, "list box record layout");
+static_assert(offsetof(mrListBoxRec, hwnd) == 8, "list box record layout");
+static_assert(offsetof(mrListBoxRec, index) == 16, "list box record layout");
+
+// List view (kind 4): the whole selection, one record per selected item in index order, or an
+// activation (double click, Enter).
+enum mrListViewRecKind : uint32_t { lvFIRST_SELECTED = 0, lvMORE_SELECTED = 1, lvACTIVATED = 2 };
+
+constexpr size_t kItemTextSize = 260;
+
+struct mrListViewRec {
+  uint32_t kind;              // mrListViewRecKind
+  uint32_t reserved0;         // zero
+  uint64_t hwnd;              // the list view
+  int32_t index;              // the item (selection kinds)
+  char text[kItemTextSize];   // its first column, zero-terminated (selection kinds)
+};
+static_assert(sizeof(mrListViewRec) == kListViewRecSize, "list view record layout");
+static_assert(offsetof(mrListViewRec, hwnd) == 8, "list view record layout");
+static_assert(offsetof(mrListViewRec, index) == 16, "list view record layout");
+static_assert(offsetof(mrListViewRec, text) == 20, "list view record layout");
+
+// Tab control (kind 5): the tab that became current.
+struct mrTabCtrlRec {
+  uint64_t hwnd;              // the tab window
+  int64_t index;              // its current tab
+  char text[kItemTextSize];   // that tab's text, zero-terminated
+  uint32_t reserved;          // zero
+};
+static_assert(sizeof(mrTabCtrlRec) == kTabCtrlRecSize, "tab record layout");
+static_assert(offsetof(mrTabCtrlRec, index) == 8, "tab record layout");
+static_assert(offsetof(mrTabCtrlRec, text) == 16, "tab record layout");
+
+// Track bar (kind 6): the position at the end of a scroll.
+struct mrTrackBarRec {
+  uint64_t hwnd;     // the track bar
+  int64_t position;  // TBM_GETPOS
+};
+static_assert(sizeof(mrTrackBarRec) == kTrackBarRecSize, "track bar record layout");
+static_assert(offsetof(mrTrackBarRec, position) == 8, "track bar record layout");
+
+// Announcements of a new active tab by the target's tab windows (lParam: the tab window): the
+// registered kMsgBcgChangeActiveTab, sent or posted, and this message, taken from the queue.
+constexpr UINT kMsgTabActivated = 0x785;
+
 // ---- Tree views, the CAD tree and the CAD view ----
+// The application's CAD tree and its change notification. The application and this module agree on
+// two registered messages (each process registers the names once, on first use):
+// vokWM_REQUEST_CAD_TREE_INFORMATION, sent to a tree window (0, 0), is answered with
+// kCadTreeAnswer by a CAD tree; vokWM_CAD_TREE_CHANGED is sent by the application (to the tree's
+// parent) with lParam pointing to an mrCADTreeChange.
+constexpr const char kMsgCadTreeChanged[] = "vokWM_CAD_TREE_CHANGED";
+constexpr const char kMsgRequestCadTreeInformation[] = "vokWM_REQUEST_CAD_TREE_INFORMATION";
+constexpr LRESULT kCadTreeAnswer = 165;
+
+inline UINT vokWM_CAD_TREE_CHANGED() noexcept {
+  static const UINT id = RegisterWindowMessageA(kMsgCadTreeChanged);
+  return id;
+}
+inline UINT vokWM_REQUEST_CAD_TREE_INFORMATION() noexcept {
+  static const UINT id = RegisterWindowMessageA(kMsgRequestCadTreeInformation);
+  return id;
+}
+
+// What changed on a CAD tree item (mrCADTreeChange::kind).
+enum mrCADTreeChangeKind : uint32_t {
+  ckSHOWN = 0,
+  ckHIDDEN = 1,
+  ckCHECKED = 2,
+  ckUNCHECKED = 3,
+  ckCOLOR = 4,  // value: the new colour
+  ckSTARRED = 5,
+  ckUNSTARRED = 6,
+};
+
+// The structure lParam of vokWM_CAD_TREE_CHANGED points to.
+struct mrCADTreeChange {
+  uint64_t hwnd;  // the tree window
+  uint64_t item;  // the item (HTREEITEM)
+  uint32_t kind;  // mrCADTreeChangeKind
+  int32_t value;  // the colour for ckCOLOR
+};
+static_assert(sizeof(mrCADTreeChange) == 24, "CAD tree change layout");
+
+// What a tree record reports.
+enum mrTreeViewActionType : int32_t { tvNONE = -1, tvSELECT = 0, tvRENAME = 1 };
+
+// Record of the tree view recorder (kind 9) and of the CAD tree recorder (kind 10).
+struct mrTreeRec {
+  int32_t type;        // mrTreeViewActionType, tvSELECT or tvRENAME
+  uint32_t reserved0;  // zero
+  uint64_t hwnd;       // the tree window
+  uint64_t item;       // the item (HTREEITEM)
+  char label[260];     // tvRENAME: the new label, zero-terminated
+  uint32_t reserved1;  // zero
+};
+static_assert(sizeof(mrTreeRec) == kTreeRecSize, "tree record layout");
+static_assert(offsetof(mrTreeRec, hwnd) == 8, "tree record layout");
+static_assert(offsetof(mrTreeRec, item) == 16, "tree record layout");
+static_assert(offsetof(mrTreeRec, label) == 24, "tree record layout");
+
+// Change record of the CAD tree recorder (kind 10): the marker, then the change structure.
+struct mrCADTreeChangeRec {
+  uint32_t marker;     // kCadTreeChangeMarker
+  uint32_t reserved0;  // zero
+  mrCADTreeChange change;
+};
+static_assert(sizeof(mrCADTreeChangeRec) == kCadTreeChangeRecSize, "CAD tree change record layout");
+static_assert(offsetof(mrCADTreeChangeRec, change) == 8, "CAD tree change record layout");
+
+// Record of the CAD view recorder (kind 13): a mouse button message to the view.
+struct mrCADViewMouseRec {
+  uint64_t hwnd;       // the view window
+  uint32_t message;    // WM_LBUTTONDOWN .. WM_MBUTTONDBLCLK
+  uint32_t reserved0;  // zero
+  uint64_t wparam;     // MK_ flags
+  int64_t lparam;      // client x in bits 0-15, y in bits 16-31, both signed
+};
+static_assert(sizeof(mrCADViewMouseRec) == kCadViewMouseRecSize, "CAD view record layout");
+static_assert(offsetof(mrCADViewMouseRec, wparam) == 16, "CAD view record layout");
+
+// "MSG_QX_GetViewPosition" (kMsgGetViewPosition): wParam kViewIsView asks whether a window is a
+// CAD view (answer kViewIsViewAnswer); wParam kViewPositionText asks a view for its camera position
+// as a new global atom reference (the asker deletes it).
+constexpr WPARAM kViewIsView = 1;
+constexpr LRESULT kViewIsViewAnswer = 1;
+constexpr WPARAM kViewPositionText = 0;
+
+// "MSG_QX_SetViewPosition", for playback: wParam 0, lParam a global atom holding a position text
+// that the view once handed out (the sender deletes the atom afterwards). A view that accepts the
+// text takes that camera position and answers 1; anything else leaves the camera and answers 0.
+constexpr const char kMsgSetViewPosition[] = "MSG_QX_SetViewPosition";
+
+// "vokWM_CAD_TREE_APPLY_CHANGE", for playback: sent to a CAD tree with wParam an item and lParam
+// the change kind in bits 32-63 and the value (the colour) in bits 0-31. The tree makes the change
+// as if the user had made it (reporting it with vokWM_CAD_TREE_CHANGED when something changed) and
+// answers 1; an unknown item or kind answers 0.
+constexpr const char kMsgCadTreeApplyChange[] = "vokWM_CAD_TREE_APPLY_CHANGE";
+constexpr LPARAM cad_tree_change_lparam(uint32_t kind, int32_t value) {
+  return static_cast<LPARAM>((static_cast<uint64_t>(kind) << 32) | static_cast<uint32_t>(value));
+}
+
 
 // ---- Toolbars, menu bars, popup and context menus ----
+
+// What a toolbar and menu chain was started by (0: nothing is tracked).
+enum mrToolbarTracking : int32_t {
+  ttNONE = 0,
+  ttTOOLBAR = 1,        // a left button press or release on a toolbar button
+  ttTOOLBAR_FOCUS = 2,  // a toolbar of the toolbar library receiving the keyboard focus
+  ttMAIN_MENU = 3,      // a frame entering the menu loop of its menu bar
+  ttCONTEXT_MENU = 4,   // a right click, WM_CONTEXTMENU, or a popup menu opened out of nothing
+};
+
+// One window of a chain and the item picked in it.
+struct mrToolbarRec {
+  uint64_t hwnd;
+  uint64_t hmenu;        // 0 toolbar; popup menu window: all ones until known; menu bar: GetMenu
+  int64_t control_id;    // GWLP_ID of the window
+  char window_text[260];
+  int32_t item_index;    // -1 when no item is known
+  uint32_t item_command; // 0 when none
+  char item_text[260];
+  uint32_t item_type;    // menu: fType; toolbar: fsStyle
+  uint32_t item_state;   // menu: fState; toolbar: fsState
+  int32_t x;             // where the item was hit, client coordinates of the window
+  int32_t y;
+  uint8_t bcgp;          // 1 when the class begins with "BCGPToolBar"
+  uint8_t padding[7];
+};
+static_assert(sizeof(mrToolbarRec) == kToolbarItemSize, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, window_text) == 24, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, item_index) == 284, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, item_text) == 292, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, item_type) == 552, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, x) == 560, "toolbar item layout");
+static_assert(offsetof(mrToolbarRec, bcgp) == 568, "toolbar item layout");
+
+// The head of the chain record (kind 14); `count` items follow it.
+struct mrToolbarChainRec {
+  int32_t tracking;  // mrToolbarTracking
+  uint32_t padding;
+  uint64_t start_hwnd;
+  int32_t start_x;
+  int32_t start_y;
+  uint64_t count;
+};
+static_assert(sizeof(mrToolbarChainRec) == kToolbarChainHeadSize, "toolbar chain layout");
+static_assert(offsetof(mrToolbarChainRec, start_x) == 16, "toolbar chain layout");
+static_assert(offsetof(mrToolbarChainRec, count) == 24, "toolbar chain layout");
+
+// True when a chain record of `size` bytes holds exactly the items its head counts.
+inline bool toolbar_chain_fits(const void* record, uint64_t size) {
+  if (record == nullptr || size < kToolbarChainHeadSize) return false;
+  const uint64_t count = static_cast<const mrToolbarChainRec*>(record)->count;
+  return (size - kToolbarChainHeadSize) / kToolbarItemSize == count &&
+         (size - kToolbarChainHeadSize) % kToolbarItemSize == 0;
+}
 
 // ---- The grid, the option tree and the ribbon customiser ----
 // The grid, the option tree and the ribbon customisation widget identify themselves by answering
@@ -271,5 +510,54 @@ static_assert(offsetof(mrLoggerRec, extra) == 40, "logger record layout");
 
 
 // ---- Hardening ----
+// What the recorder side checks in a record before any factory reads it, taken from the layouts
+// of the kinds above: where the action window lies, which fixed text fields must end with a zero
+// inside the field, and two rules of their own (a toolbar or menu chain's count must match its
+// size; a 32-byte CAD tree record must carry its marker). The action window is the record's first
+// window handle; for a toolbar or menu chain it is the chain's start window, because the popups
+// of the chain are gone by the time the command arrives.
+constexpr size_t kRecordTextSize = 260;
+constexpr size_t kToolbarChainCountOffset = 24;   // 64-bit record count n of the chain head
+constexpr size_t kToolbarChainStartWindowOffset = 8;
+constexpr size_t kToolbarItemWindowTextOffset = 24;  // inside each 576-byte item
+constexpr size_t kToolbarItemTextOffset = 292;
+
+struct RecordShape {
+  size_t window_offset;    // of the action window, a 64-bit handle
+  int text_count;          // fixed 260-byte text fields
+  size_t text_offsets[2];
+};
+
+// The shape of a record of `kind` whose size fits (record_size_fits); a toolbar chain's item
+// texts are found from its count instead.
+constexpr RecordShape record_shape(uint64_t kind, uint64_t size) {
+  switch (kind) {
+    case ftLIST_VIEW: return {8, 1, {20, 0}};
+    case ftTAB_CTRL: return {0, 1, {16, 0}};
+    case ftTRACK_BAR: return {0, 0, {0, 0}};
+    case ftTREE_VIEW: return {8, 1, {24, 0}};
+    case ftCAD_TREE: return size == kCadTreeChangeRecSize ? RecordShape{8, 0, {0, 0}} : RecordShape{8, 1, {24, 0}};
+    case ftOPTION_TREE: return {0, 2, {20, 280}};
+    case ftGX_GRID: return {0, 1, {16, 0}};
+    case ftCAD_VIEW: return {0, 0, {0, 0}};
+    case ftTOOL_BAR: return {kToolbarChainStartWindowOffset, 0, {0, 0}};
+    case ftRIB_CUSTOMISER: return {0, 1, {8, 0}};
+    default: return {8, 0, {0, 0}};  // window, combo, list box, button, edit, open/save, logger
+  }
+}
+
+// Messages a remote send may carry, each with its user: the tab control recorder and the tree
+// view recorder read the rectangle of a tab or an item for a context menu. A remote send of any
+// other message is refused on both sides.
+constexpr UINT kRemoteSendMessages[] = {
+    TCM_GETITEMRECT,  // tab control recorder
+    TVM_GETITEMRECT,  // tree view recorder
+};
+constexpr bool remote_send_allowed(UINT message) {
+  for (UINT m : kRemoteSendMessages) {
+    if (m == message) return true;
+  }
+  return false;
+}
 
 }  // namespace vantrel

@@ -33,6 +33,14 @@ struct SharedBlock {
   LRESULT remote_result;
   char remote_buffer[kRemoteBufferSize];
   uint8_t logger_mode;  // diagnostic mode: the message logger (slot 18) is offered every message first
+  // Kept beyond the documented fields. The process that owns the recorder window, so that a claim
+  // left by a killed host can be recognised and taken over. Remote sends are numbered: the target
+  // serves only the request that is still open and marks it served, so a request that timed out
+  // can neither be served late nor leave its result for the next one.
+  uint32_t recorder_process;
+  volatile LONG remote_counter;
+  volatile LONG remote_serial;  // the open request, 0 when none
+  volatile LONG remote_served;  // the last request the target served
 };
 
 // The one shared instance (defined in shared_block.cpp). Exported so that test programs and tools

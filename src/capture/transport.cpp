@@ -21,8 +21,44 @@ constexpr char kSendLockName[] = "Vantrel.RecordSendLock";
 // Per process: the record frame and the lock handle, opened on first use in this process.
 COPYDATASTRUCT g_copy_data = {};
 HANDLE g_send_lock = nullptr;
-// The recorder window that last let a send time out; sends to it use the short wait.
-HWND g_unresponsive_recorder = nullptr;
+
+// The recording as this process took it at its first sight: the recorder window, its process,
+// and the hook handles that identify that recording (a new start installs new hooks).
+struct Recording {
+  HWND window;
+  DWORD process;
+  HHOOK get_message_hook;
+  HHOOK cbt_hook;
+};
+Recording g_recording = {};
+
+// The recorder window that last let a send time out; records to it are dropped until a WM_NULL
+// sent with a callback comes back answered.
+HWND volatile g_unresponsive_recorder = nullptr;
+DWORD g_last_probe = 0;
+
+DWORD window_process(HWND window) noexcept {
+  DWORD pid = 0;
+  if (window == nullptr || GetWindowThreadProcessId(window, &pid) == 0) return 0;
+  return pid;
+}
+
+VOID CALLBACK recorder_answered(HWND window, UINT, ULONG_PTR, LRESULT) noexcept {
+  if (window == g_unresponsive_recorder) g_unresponsive_recorder = nullptr;
+}
+
+void mark_unresponsive(HWND recorder) noexcept {
+  g_unresponsive_recorder = recorder;
+  g_last_probe = GetTickCount();
+  SendMessageCallbackA(recorder, WM_NULL, 0, 0, recorder_answered, 0);
+}
+
+// True when the recorder may be sent a record now; sends a new probe now and then while it is not.
+bool recorder_answers(HWND recorder) noexcept {
+  if (recorder != g_unresponsive_recorder) return true;
+  if (GetTickCount() - g_last_probe >= kRecordAnswerTimeoutMs) mark_unresponsive(recorder);
+  return false;
+}
 
 HANDLE send_lock() noexcept {
   if (g_send_lock == nullptr) {
@@ -52,51 +88,100 @@ bool acquire_send_lock(HANDLE lock, DWORD timeout_ms) noexcept {
 
 }  // namespace
 
-bool send_record(int kind, const void* record, uint64_t size) noexcept {
-  SharedBlock& shared = shared_block();
-  HWND recorder = shared.recorder_window;
-  if (recorder == nullptr || record == nullptr) return false;
-  HANDLE lock = send_lock();
-  if (lock == nullptr || !acquire_send_lock(lock, kSendLockTimeoutMs)) return false;
-  shared.send_busy = 1;
-
-  g_copy_data.dwData = static_cast<ULONG_PTR>(static_cast<LONG_PTR>(kind));
-  g_copy_data.cbData = static_cast<DWORD>(size);
-  g_copy_data.lpData = const_cast<void*>(record);
-  const DWORD timeout =
-      recorder == g_unresponsive_recorder ? kRecordSendRetryTimeoutMs : kRecordSendTimeoutMs;
-  DWORD_PTR ignored = 0;
-  const LRESULT sent = SendMessageTimeoutA(recorder, WM_COPYDATA, 0,
-                                           reinterpret_cast<LPARAM>(&g_copy_data), SMTO_NORMAL,
-                                           timeout, &ignored);
-  g_unresponsive_recorder = sent != 0 ? nullptr : recorder;
-
-  shared.send_busy = 0;
-  ReleaseMutex(lock);
-  return sent != 0;
+HWND recording_window_fast() noexcept {
+  const SharedBlock& shared = shared_block();
+  HWND shared_window = shared.recorder_window;
+  if (shared_window == nullptr) return nullptr;  // idle
+  if (g_recording.window == nullptr || g_recording.get_message_hook != shared.get_message_hook ||
+      g_recording.cbt_hook != shared.cbt_hook) {
+    // First sight of this recording in this process.
+    const DWORD process = window_process(shared_window);
+    if (process == 0) return nullptr;
+    if (shared.recorder_process != 0 && shared.recorder_process != process) return nullptr;
+    g_recording = {shared_window, process, shared.get_message_hook, shared.cbt_hook};
+  }
+  return g_recording.window;
 }
 
-LRESULT send_message_remotely(HWND window, UINT message, WPARAM wParam, void* buffer,
-                              uint64_t size) noexcept {
-  if (size > kRemoteBufferSize) return 0;
+HWND recording_window() noexcept {
+  HWND window = recording_window_fast();
+  // Gone, or the handle now names a window of another process: the recording has no receiver.
+  if (window == nullptr || window_process(window) != g_recording.process) return nullptr;
+  return window;
+}
+
+void forget_recording() noexcept { g_recording = {}; }
+
+bool send_record(int kind, const void* record, uint64_t size) noexcept {
   SharedBlock& shared = shared_block();
+  if (record == nullptr || recording_window() == nullptr) return false;
+  HANDLE lock = send_lock();
+  if (lock == nullptr || !acquire_send_lock(lock, kSendLockTimeoutMs)) return false;
+  HWND recorder = recording_window();  // the recording may have ended while this thread waited
+  bool sent = false;
+  if (recorder != nullptr && recorder_answers(recorder)) {
+    shared.send_busy = 1;
+    DWORD_PTR ignored = 0;
+    if (SendMessageTimeoutA(recorder, WM_NULL, 0, 0, SMTO_NORMAL, kRecordAnswerTimeoutMs, &ignored) == 0) {
+      mark_unresponsive(recorder);
+    } else {
+      g_copy_data.dwData = static_cast<ULONG_PTR>(static_cast<LONG_PTR>(kind));
+      g_copy_data.cbData = static_cast<DWORD>(size);
+      g_copy_data.lpData = const_cast<void*>(record);
+      sent = SendMessageTimeoutA(recorder, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&g_copy_data),
+                                 SMTO_NORMAL, kRecordSendTimeoutMs, &ignored) != 0;
+      if (!sent) mark_unresponsive(recorder);
+    }
+    shared.send_busy = 0;
+  }
+  ReleaseMutex(lock);
+  return sent;
+}
+
+LRESULT send_message_remotely(HWND window, UINT message, WPARAM wParam, void* buffer, uint64_t size,
+                              bool* served) noexcept {
+  if (served != nullptr) *served = false;
+  if (size > kRemoteBufferSize || !remote_send_allowed(message)) return 0;
+  SharedBlock& shared = shared_block();
+  LONG request = InterlockedIncrement(&shared.remote_counter);
+  if (request == 0) request = InterlockedIncrement(&shared.remote_counter);
   shared.remote_message = message;
   if (buffer != nullptr && size != 0) std::memcpy(shared.remote_buffer, buffer, size);
-  if (shared.remote_send_message == 0) {
-    shared.remote_send_message = RegisterWindowMessageA(kMsgSendRemotely);
-  }
+  if (shared.remote_send_message == 0) shared.remote_send_message = registered_messages().send_remotely;
   // A window the hook does not serve leaves the result alone: start from 0, not from the answer
   // of an earlier send.
   shared.remote_result = 0;
-  SendMessageA(window, shared.remote_send_message, wParam, 0);
+  shared.remote_served = 0;
+  shared.remote_serial = request;
+  DWORD_PTR ignored = 0;
+  const bool answered = SendMessageTimeoutA(window, registered_messages().send_remotely, wParam,
+                                            static_cast<LPARAM>(request), SMTO_NORMAL,
+                                            kRemoteSendTimeoutMs, &ignored) != 0;
+  const DWORD error = answered ? ERROR_SUCCESS : GetLastError();
+  // Closed: a target that wakes up later serves nothing into the next request's buffer.
+  InterlockedCompareExchange(&shared.remote_serial, 0, request);
+  if (!answered || shared.remote_served != request) {
+    shared.remote_result = 0;
+    SetLastError(answered ? ERROR_SUCCESS : (error != 0 ? error : ERROR_TIMEOUT));
+    return 0;
+  }
   if (buffer != nullptr && size != 0) std::memcpy(buffer, shared.remote_buffer, size);
+  if (served != nullptr) *served = true;
   return shared.remote_result;
 }
 
-void serve_remote_send(HWND window, WPARAM wParam) noexcept {
+void serve_remote_send(HWND window, WPARAM wParam, LPARAM request) noexcept {
   SharedBlock& shared = shared_block();
-  shared.remote_result = SendMessageA(window, shared.remote_message, wParam,
-                                      reinterpret_cast<LPARAM>(shared.remote_buffer));
+  const LONG serial = static_cast<LONG>(request);
+  // Only the open request, and only a message the module itself sends remotely: whoever else
+  // writes the shared block cannot make the target send itself anything else.
+  if (serial == 0 || serial != shared.remote_serial) return;
+  const UINT message = shared.remote_message;
+  if (!remote_send_allowed(message)) return;
+  const LRESULT result = SendMessageA(window, message, wParam, reinterpret_cast<LPARAM>(shared.remote_buffer));
+  if (shared.remote_serial != serial) return;  // the recorder gave up meanwhile
+  shared.remote_result = result;
+  shared.remote_served = serial;
 }
 
 }  // namespace vantrel

@@ -1,11 +1,134 @@
+// Edit boxes. In the target: a WM_SETTEXT or EM_REPLACESEL sent to an edit takes a slot of the
+// table of edits being set until it returns, and the EN_CHANGE it causes is ignored; any other
+// EN_CHANGE from a visible, enabled edit sends a record; SB_ENDSCROLL from an up-down control
+// sends a record for its buddy. In the recorder the edit's text is read (at most 259 characters)
+// while the target waits, so the action always holds the text of that moment.
 #include "controls/mrEditFactory.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <memory>
+
+#include "capture/hooked_message.h"
+#include "capture/protocol.h"
+#include "recorder/mrRecorder.h"
+#include "support/format.h"
+#include "support/strings.h"
+
+namespace {
+
+vantrel::mrEditRec g_record = {};
+
+constexpr UINT kTextTimeoutMs = 2000;
+constexpr char kUpDownClass[] = "msctls_updown32";
+
+std::string class_of(HWND window) {
+  char name[kWindowTextSize] = {};
+  GetClassNameA(window, name, kWindowTextSize);
+  return name;
+}
+
+}  // namespace
+
+HWND mrEditFactory::s_edits_being_set[mrEditFactory::kEditsBeingSet] = {};
 
 mrEditFactory::mrEditFactory() : mrBaseWindowFactory("Edit", "Edit") {}
 
 mrFactoryType mrEditFactory::get_factory_type() { return ftEDIT; }
 
-bool mrEditFactory::handle_message(int, int, WPARAM, LPARAM) { return false; }
+void mrEditFactory::send_edit_record(HWND edit) {
+  g_record.kind = vantrel::erTEXT_CHANGED;
+  g_record.reserved = 0;
+  g_record.hwnd = reinterpret_cast<uint64_t>(edit);
+  send_data(sizeof(g_record), &g_record);
+}
 
-void mrEditFactory::copy_data(const void*) {}
+bool mrEditFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
+  if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW &&
+      kind != vantrel::hkCALL_WINDOW_RETURN) {
+    return false;
+  }
+  const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
+  if (!m.valid) return false;
+  const bool program_change = m.message == WM_SETTEXT || m.message == EM_REPLACESEL;
 
-mrContextMenuRes mrEditFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
+  if (kind == vantrel::hkCALL_WINDOW_RETURN) {
+    if (!program_change || m.hwnd == nullptr || !is_wrapped_type(class_of(m.hwnd).c_str())) return false;
+    for (HWND& slot : s_edits_being_set) {
+      if (slot == m.hwnd) {
+        slot = nullptr;
+        break;
+      }
+    }
+    return true;
+  }
+  if (kind == vantrel::hkCALL_WINDOW && program_change && m.hwnd != nullptr &&
+      is_wrapped_type(class_of(m.hwnd).c_str())) {
+    for (HWND& slot : s_edits_being_set) {
+      if (slot == nullptr) {
+        slot = m.hwnd;
+        break;
+      }
+    }
+    return true;
+  }
+
+  if (m.hwnd == nullptr) return false;
+  std::string class_name = class_of(m.hwnd);
+  if (is_wrapped_type(class_name.c_str())) return true;
+
+  HWND control = reinterpret_cast<HWND>(m.lParam);
+  if (m.message == WM_COMMAND && control != nullptr) {
+    class_name = class_of(control);
+    if (is_wrapped_type(class_name.c_str())) {
+      if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return true;
+      if (HIWORD(m.wParam) == EN_CHANGE) {
+        for (HWND slot : s_edits_being_set) {
+          if (slot == control) return true;  // the program changed the text
+        }
+        send_edit_record(control);
+        return true;
+      }
+    }
+  }
+  if (class_name == kUpDownClass && SendMessageA(m.hwnd, UDM_GETBUDDY, 0, 0) != 0) return true;
+  if (m.message == WM_VSCROLL && LOWORD(m.wParam) == SB_ENDSCROLL && control != nullptr) {
+    HWND buddy = reinterpret_cast<HWND>(SendMessageA(control, UDM_GETBUDDY, 0, 0));
+    if (buddy != nullptr) send_edit_record(buddy);
+  }
+  return false;
+}
+
+void mrEditFactory::copy_data(const void* record) {
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return;
+  const auto& rec = *static_cast<const vantrel::mrEditRec*>(record);
+  if (rec.kind != vantrel::erTEXT_CHANGED) return;
+  HWND edit = reinterpret_cast<HWND>(rec.hwnd);
+  char buffer[kWindowTextSize] = {};
+  DWORD_PTR copied = 0;
+  if (SendMessageTimeoutA(edit, WM_GETTEXT, kWindowTextSize, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
+                          kTextTimeoutMs, &copied) == 0) {
+    buffer[0] = '\0';
+  }
+  buffer[kWindowTextSize - 1] = '\0';
+  const std::string text =
+      vantrel::format("Text = \"%s\";", mrRecorder::quote_string(vantrel::bounded_text(buffer, kWindowTextSize)).c_str());
+
+  auto& actions = recorder->get_actions();
+  if (!actions.empty()) {
+    auto* last = dynamic_cast<mrEdit*>(actions.back().get());
+    if (last != nullptr && last->is_path_window(edit)) {
+      last->set_action_string(text);
+      return;
+    }
+  }
+  auto made = std::make_unique<mrEdit>(edit, this);
+  made->set_action_string(text);
+  actions.push_back(std::move(made));
+}
+
+mrContextMenuRes mrEditFactory::context_menu_invoke(HWND, const char* class_name, const POINT&) {
+  return class_name != nullptr && is_wrapped_type(class_name) ? cmIGNORED : cmNOT_MINE;
+}

@@ -1,11 +1,144 @@
+// List box selections. The target side reads the box it lives beside (same thread) and sends the
+// index of each item whose selection changed; the recorder side reads whether that item is now
+// selected and its text from the live box (the list box text messages cross processes), so the
+// record stays small.
+//
+// Wine differs from Windows in one point that matters here: the space bar toggles an item of a
+// multiple-selection box without notifying the parent, so key releases are checked as well.
 #include "controls/mrListBoxFactory.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "capture/hooked_message.h"
+#include "recorder/mrRecorder.h"
+#include "support/format.h"
+#include "support/list_helpers.h"
+
+namespace {
+
+bool class_of(HWND w, char (&cls)[260]) {
+  cls[0] = '\0';
+  return w != nullptr && GetClassNameA(w, cls, sizeof cls) > 0;
+}
+
+}  // namespace
 
 mrListBoxFactory::mrListBoxFactory() : mrBaseWindowFactory("ListBox", "ListBox") {}
 
 mrFactoryType mrListBoxFactory::get_factory_type() { return ftLIST_BOX; }
 
-bool mrListBoxFactory::handle_message(int, int, WPARAM, LPARAM) { return false; }
+bool mrListBoxFactory::is_multiple_selection(HWND list) {
+  return (GetWindowLongPtrA(list, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
 
-void mrListBoxFactory::copy_data(const void*) {}
+bool mrListBoxFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
+  if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
+  const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
+  if (!m.valid || m.hwnd == nullptr) return false;
+  char cls[260];
+  if (class_of(m.hwnd, cls) && is_wrapped_type(cls)) {
+    // The snapshot is taken when the box gets the focus; a box that already had the focus when
+    // the recording started gets it when a button or key press reaches it, before the box acts.
+    const bool press = kind == vantrel::hkGET_MESSAGE &&
+                       (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONDBLCLK || m.message == WM_KEYDOWN);
+    if ((m.message == WM_SETFOCUS || (press && m_sel_list != m.hwnd)) && is_multiple_selection(m.hwnd)) {
+      fill_selected(m.hwnd, m_sel_items);
+      m_sel_list = m.hwnd;
+    }
+    // Wine toggles an item of a multiple-selection box on the space bar without LBN_SELCHANGE:
+    // a key release compares the box with its snapshot (after a notified change they agree).
+    if (kind == vantrel::hkGET_MESSAGE && m.message == WM_KEYUP && m_sel_list == m.hwnd &&
+        (GetWindowLongPtrA(m.hwnd, GWL_STYLE) & LBS_NOTIFY) != 0 && is_multiple_selection(m.hwnd) &&
+        IsWindowVisible(m.hwnd) && IsWindowEnabled(m.hwnd)) {
+      m_record = {};
+      m_record.hwnd = reinterpret_cast<uint64_t>(m.hwnd);
+      update_selected(m.hwnd);
+    }
+    return true;
+  }
+  if (m.message != WM_COMMAND || m.lParam == 0) return false;
+  HWND list = reinterpret_cast<HWND>(m.lParam);
+  if (!class_of(list, cls) || !is_wrapped_type(cls)) return false;
+  if (!IsWindowVisible(list) || !IsWindowEnabled(list)) return true;
+  if (HIWORD(m.wParam) != LBN_SELCHANGE) return false;
+  m_record = {};
+  m_record.kind = 0;
+  m_record.hwnd = reinterpret_cast<uint64_t>(list);
+  if (is_multiple_selection(list)) {
+    update_selected(list);
+  } else {
+    m_record.index = static_cast<int32_t>(SendMessageA(list, LB_GETCURSEL, 0, 0));
+    send_data(sizeof m_record, &m_record);
+  }
+  return true;
+}
 
-mrContextMenuRes mrListBoxFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
+void mrListBoxFactory::fill_selected(HWND list, selection& items) {
+  items.clear();
+  const LRESULT count = SendMessageA(list, LB_GETSELCOUNT, 0, 0);
+  if (count <= 0) return;
+  items.resize(static_cast<size_t>(count));
+  const LRESULT got = SendMessageA(list, LB_GETSELITEMS, static_cast<WPARAM>(count),
+                                   reinterpret_cast<LPARAM>(items.data()));
+  items.resize(got > 0 ? std::min(static_cast<size_t>(got), items.size()) : 0);
+}
+
+void mrListBoxFactory::update_selected(HWND list) {
+  // Another box's snapshot says nothing about this one: every selected item is reported then.
+  if (m_sel_list != list) m_sel_items.clear();
+  m_sel_list = list;
+  selection now;
+  fill_selected(list, now);
+  check_list(list, now, m_sel_items);
+  check_list(list, m_sel_items, now);
+  m_sel_items.swap(now);
+}
+
+void mrListBoxFactory::check_list(HWND, const selection& a, const selection& b) {
+  for (int index : a) {
+    if (std::find(b.begin(), b.end(), index) != b.end()) continue;
+    m_record.index = index;
+    send_data(sizeof m_record, &m_record);
+  }
+}
+
+void mrListBoxFactory::copy_data(const void* record) {
+  const auto& rec = *static_cast<const vantrel::mrListBoxRec*>(record);
+  mrRecorder* recorder = get_recorder();
+  if (rec.kind != 0 || recorder == nullptr) return;
+  HWND list = reinterpret_cast<HWND>(rec.hwnd);
+  const int index = rec.index;
+  // Read now: in a multiple-selection box the record does not say whether the item was selected
+  // or deselected.
+  bool selected = true;
+  if (is_multiple_selection(list)) selected = vantrel::ask_control(list, LB_GETSEL, index, 0, 0) != 0;
+  const std::string text = zelListHelpers::get_list_item(list, index, true);
+  std::string action;
+  if (text.empty()) {
+    action = vantrel::format(selected ? "SelectItem(%d);" : "UnselectItem(%d);", index);
+  } else {
+    action = vantrel::format(selected ? "SelectItemByName(\"%s\");" : "UnselectItemByName(\"%s\");",
+                             mrRecorder::quote_string(text).c_str());
+  }
+  auto made = std::make_unique<mrListBox>(list, this);
+  made->set_action_string(action);
+  recorder->get_actions().push_back(std::move(made));
+}
+
+mrContextMenuRes mrListBoxFactory::context_menu_invoke(HWND window, const char* class_name,
+                                                       const POINT& point) {
+  if (class_name == nullptr || !is_wrapped_type(class_name)) return cmNOT_MINE;
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
+  const WPARAM item = LOWORD(vantrel::ask_control(window, LB_ITEMFROMPOINT, 0, at, 0));
+  RECT rect = {};
+  vantrel::ask_control(window, LB_GETITEMRECT, item, reinterpret_cast<LPARAM>(&rect), LB_ERR);
+  const LRESULT selected = vantrel::ask_control(window, LB_GETSEL, item, 0, LB_ERR);
+  const bool on_selected = selected != LB_ERR && selected != 0 && PtInRect(&rect, point);
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return cmRECORDED;
+  auto made = std::make_unique<mrListBox>(window, this);
+  made->set_action_string(on_selected ? "ContextMenu(true);" : "ContextMenu(false);");
+  recorder->get_actions().push_back(std::move(made));
+  return cmRECORDED;
+}

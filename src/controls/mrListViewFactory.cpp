@@ -1,11 +1,139 @@
+// List view selections and activations. LVM_GETITEMTEXTA is not carried between processes, so the
+// target side reads the texts (the hook runs on the control's own thread) and ships them in the
+// record; the recorder side only builds the lines and drops the selection lines a new selection
+// replaces.
 #include "controls/mrListViewFactory.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "capture/hooked_message.h"
+#include "recorder/mrRecorder.h"
+#include "support/format.h"
+#include "support/list_helpers.h"
+#include "support/strings.h"
 
 mrListViewFactory::mrListViewFactory() : mrBaseWindowFactory("ListView", "SysListView32") {}
 
 mrFactoryType mrListViewFactory::get_factory_type() { return ftLIST_VIEW; }
 
-bool mrListViewFactory::handle_message(int, int, WPARAM, LPARAM) { return false; }
+bool mrListViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
+  if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
+  const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
+  if (!m.valid || m.hwnd == nullptr) return false;
+  char cls[260] = {};
+  GetClassNameA(m.hwnd, cls, sizeof cls);
+  if (is_wrapped_type(cls)) return true;
+  if (m.message != WM_NOTIFY || m.lParam == 0) return false;
+  const NMHDR* hdr = reinterpret_cast<const NMHDR*>(m.lParam);
+  HWND list = hdr->hwndFrom;
+  if (list == nullptr) return false;
+  cls[0] = '\0';
+  GetClassNameA(list, cls, sizeof cls);
+  if (!is_wrapped_type(cls)) return false;
+  if (!IsWindowVisible(list) || !IsWindowEnabled(list)) return true;
+  switch (hdr->code) {
+    case LVN_ITEMCHANGED: {
+      const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(hdr);
+      if ((change->uChanged & LVIF_STATE) == 0 ||
+          ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) == 0) {
+        return false;
+      }
+      update_selected(list);
+      return true;
+    }
+    case NM_DBLCLK:
+    case NM_RETURN:
+      // Index and text keep what the previous record held; the reader ignores them.
+      m_record.kind = vantrel::lvACTIVATED;
+      m_record.reserved0 = 0;
+      m_record.hwnd = reinterpret_cast<uint64_t>(list);
+      send_data(sizeof m_record, &m_record);
+      return false;  // other factories may still want the notification
+    default:
+      return false;
+  }
+}
 
-void mrListViewFactory::copy_data(const void*) {}
+void mrListViewFactory::update_selected(HWND list) {
+  const LRESULT count = SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0);
+  int previous = -1;
+  for (LRESULT i = 0; i < count; ++i) {
+    const int item = static_cast<int>(
+        SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(previous), MAKELPARAM(LVNI_SELECTED, 0)));
+    if (item < 0) break;
+    m_record = {};
+    m_record.kind = i == 0 ? vantrel::lvFIRST_SELECTED : vantrel::lvMORE_SELECTED;
+    m_record.hwnd = reinterpret_cast<uint64_t>(list);
+    m_record.index = item;
+    get_name(list, item, m_record.text, sizeof m_record.text);
+    send_data(sizeof m_record, &m_record);
+    previous = item;
+  }
+}
 
-mrContextMenuRes mrListViewFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
+void mrListViewFactory::get_name(HWND list, int item, char* buffer, size_t size) {
+  if (buffer == nullptr || size == 0) return;
+  buffer[0] = '\0';
+  LVITEMA request = {};
+  request.mask = LVIF_TEXT;
+  request.iItem = item;
+  request.iSubItem = 0;
+  request.pszText = buffer;
+  request.cchTextMax = static_cast<int>(size);
+  SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
+  buffer[size - 1] = '\0';
+}
+
+void mrListViewFactory::copy_data(const void* record) {
+  const auto& rec = *static_cast<const vantrel::mrListViewRec*>(record);
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return;
+  HWND list = reinterpret_cast<HWND>(rec.hwnd);
+  auto& actions = recorder->get_actions();
+  std::string text;
+  switch (rec.kind) {
+    case vantrel::lvFIRST_SELECTED:
+      // A new selection replaces what was recorded just before for this list view: the previous
+      // selection, or an activation.
+      while (!actions.empty()) {
+        const auto* last = dynamic_cast<const mrListView*>(actions.back().get());
+        if (last == nullptr || !last->is_path_window(list)) break;
+        actions.pop_back();
+      }
+      [[fallthrough]];
+    case vantrel::lvMORE_SELECTED: {
+      const bool first = rec.kind == vantrel::lvFIRST_SELECTED;
+      const std::string name = vantrel::bounded_text(rec.text, sizeof rec.text);
+      if (!name.empty()) {
+        text = vantrel::format(first ? "SelectItemByName(\"%s\");" : "AddToSelectionByName(\"%s\");",
+                               mrRecorder::quote_string(name).c_str());
+      } else {
+        text = vantrel::format(first ? "SelectItem(%d);" : "AddToSelection(%d);", rec.index);
+      }
+      break;
+    }
+    case vantrel::lvACTIVATED:
+      text = "Select();";
+      break;
+    default:
+      return;
+  }
+  auto made = std::make_unique<mrListView>(list, this);
+  made->set_action_string(text);
+  actions.push_back(std::move(made));
+}
+
+mrContextMenuRes mrListViewFactory::context_menu_invoke(HWND window, const char* class_name,
+                                                        const POINT&) {
+  if (class_name == nullptr || !is_wrapped_type(class_name)) return cmNOT_MINE;
+  const LRESULT selected =
+      vantrel::ask_control(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0), -1);
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return cmRECORDED;
+  auto made = std::make_unique<mrListView>(window, this);
+  made->set_action_string(static_cast<int>(selected) < 0 ? "ContextMenu(false);" : "ContextMenu(true);");
+  recorder->get_actions().push_back(std::move(made));
+  return cmRECORDED;
+}

@@ -1,11 +1,109 @@
+// Changes of the active tab. The target side asks the tab window itself (it belongs to the hooked
+// thread) for the current tab and its text; the recorder side writes the line. A context menu
+// needs the current tab's rectangle, which TCM_GETITEMRECT does not carry between processes, so it
+// is read through a remote send into the shared buffer.
 #include "controls/mrTabCtrlFactory.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <memory>
+
+#include "capture/hooked_message.h"
+#include "capture/registered_messages.h"
+#include "capture/transport.h"
+#include "recorder/mrRecorder.h"
+#include "support/format.h"
+#include "support/list_helpers.h"
+#include "support/strings.h"
+
+namespace {
+
+constexpr char kCommonTabClass[] = "SysTabControl32";
+
+}  // namespace
 
 mrTabCtrlFactory::mrTabCtrlFactory() : mrBaseWindowFactory("TabCtrl", "") {}
 
 mrFactoryType mrTabCtrlFactory::get_factory_type() { return ftTAB_CTRL; }
 
-bool mrTabCtrlFactory::handle_message(int, int, WPARAM, LPARAM) { return false; }
+bool mrTabCtrlFactory::is_wrapped_type(const char* class_name) const {
+  if (class_name == nullptr) return false;
+  return std::strcmp(class_name, kCommonTabClass) == 0 ||
+         std::strncmp(class_name, "BCGTab", 6) == 0 || std::strncmp(class_name, "GXTabBeam", 9) == 0;
+}
 
-void mrTabCtrlFactory::copy_data(const void*) {}
+bool mrTabCtrlFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
+  if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
+  const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
+  if (!m.valid || m.hwnd == nullptr) return false;
+  char cls[260] = {};
+  GetClassNameA(m.hwnd, cls, sizeof cls);
+  const bool taken = m.message != WM_NOTIFY && is_wrapped_type(cls);
 
-mrContextMenuRes mrTabCtrlFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
+  // The tab window a change announcement names; the later rule wins.
+  HWND tab = nullptr;
+  if (m.message == WM_NOTIFY && m.lParam != 0) {
+    const NMHDR* hdr = reinterpret_cast<const NMHDR*>(m.lParam);
+    if (hdr->code == static_cast<UINT>(TCN_SELCHANGE) && hdr->hwndFrom != nullptr) {
+      char from[260] = {};
+      GetClassNameA(hdr->hwndFrom, from, sizeof from);
+      if (std::strcmp(from, kCommonTabClass) == 0) tab = hdr->hwndFrom;
+    }
+  }
+  if (m.message == vantrel::registered_messages().bcg_change_active_tab && m.lParam != 0)
+    tab = reinterpret_cast<HWND>(m.lParam);
+  if (m.message == vantrel::kMsgTabActivated && kind == vantrel::hkGET_MESSAGE && m.lParam != 0)
+    tab = reinterpret_cast<HWND>(m.lParam);
+  if (tab == nullptr || !IsWindow(tab)) return taken;
+
+  m_record = {};
+  m_record.hwnd = reinterpret_cast<uint64_t>(tab);
+  m_record.index = SendMessageA(tab, TCM_GETCURSEL, 0, 0);
+  TCITEMA item = {};
+  item.mask = TCIF_TEXT;
+  item.pszText = m_record.text;
+  item.cchTextMax = static_cast<int>(sizeof m_record.text);
+  SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(m_record.index), reinterpret_cast<LPARAM>(&item));
+  // A tab window may answer with a text of its own instead of filling the buffer.
+  if (item.pszText != nullptr && item.pszText != m_record.text) {
+    const size_t n = strnlen(item.pszText, sizeof m_record.text - 1);
+    std::memcpy(m_record.text, item.pszText, n);
+    m_record.text[n] = '\0';
+  }
+  m_record.text[sizeof m_record.text - 1] = '\0';
+  send_data(sizeof m_record, &m_record);
+  return true;
+}
+
+void mrTabCtrlFactory::copy_data(const void* record) {
+  const auto& rec = *static_cast<const vantrel::mrTabCtrlRec*>(record);
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return;
+  const std::string text = vantrel::bounded_text(rec.text, sizeof rec.text);
+  auto made = std::make_unique<mrTabCtrl>(reinterpret_cast<HWND>(rec.hwnd), this);
+  made->set_action_string(
+      text.empty() ? vantrel::format("SelectItem(%d);", static_cast<int>(rec.index))
+                   : vantrel::format("SelectItemByName(\"%s\");", mrRecorder::quote_string(text).c_str()));
+  recorder->get_actions().push_back(std::move(made));
+}
+
+mrContextMenuRes mrTabCtrlFactory::context_menu_invoke(HWND window, const char* class_name,
+                                                       const POINT& point) {
+  if (!is_wrapped_type(class_name)) return cmNOT_MINE;
+  bool on_current = false;
+  const LRESULT current = vantrel::ask_control(window, TCM_GETCURSEL, 0, 0, -1);
+  if (static_cast<int>(current) >= 0) {
+    RECT rect = {};
+    if (vantrel::send_message_remotely(window, TCM_GETITEMRECT, static_cast<WPARAM>(current), &rect,
+                                       sizeof rect) != 0) {
+      on_current = PtInRect(&rect, point) != FALSE;
+    }
+  }
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return cmRECORDED;
+  auto made = std::make_unique<mrTabCtrl>(window, this);
+  made->set_action_string(on_current ? "ContextMenu(true);" : "ContextMenu(false);");
+  recorder->get_actions().push_back(std::move(made));
+  return cmRECORDED;
+}

@@ -1,8 +1,16 @@
-// The recorder of track bars (factory slot 6). Its recognition of user actions comes with its
-// own change; until then it takes no message and builds nothing from records.
+// The recorder of track bars (factory slot 6): the position a slider has when the user ends a
+// scroll with it (mouse release or key release, SB_ENDSCROLL), as "Pos = n;". Intermediate
+// positions are not recorded. Every message addressed to a track bar is taken.
 #pragma once
 
+#include "capture/protocol.h"
+#include "window/mrBaseWindow.h"
 #include "window/mrBaseWindowFactory.h"
+
+class VANTREL_API mrTrackBar : public mrBaseWindow {
+ public:
+  using mrBaseWindow::mrBaseWindow;
+};
 
 class VANTREL_API mrTrackBarFactory : public mrBaseWindowFactory {
  public:
@@ -12,4 +20,7 @@ class VANTREL_API mrTrackBarFactory : public mrBaseWindowFactory {
   void copy_data(const void* record) override;
   mrContextMenuRes context_menu_invoke(HWND window, const char* class_name,
                                        const POINT& point) override;
+
+ protected:
+  vantrel::mrTrackBarRec m_record{};
 };

@@ -1,13 +1,191 @@
+// Tree controls. Target side: TVN_SELCHANGED and a TVN_ENDLABELEDIT that was not cancelled become
+// a 288-byte record with the tree, the item and the new label; every other message to a tree
+// window, and commands of its label editor, are taken without a record so that no other recorder
+// makes mouse actions of them. Recorder side: the item becomes its numeric path.
 #include "controls/mrTreeViewFactory.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "capture/hooked_message.h"
+#include "capture/protocol.h"
+#include "capture/transport.h"
+#include "recorder/mrRecorder.h"
+#include "support/format.h"
+
+namespace {
+
+// The target process's record buffer, overwritten by every record.
+vantrel::mrTreeRec g_record = {};
+
+// A tree in a target that stops answering must not hang the recorder; its answers count as none.
+constexpr UINT kTreeQueryTimeoutMs = 2000;
+// Deeper items are cut to their innermost levels' ancestors: no real tree comes close.
+constexpr size_t kMaxPathLevels = 256;
+// A position is counted up to this many siblings; a tree that claims more is not believed.
+constexpr unsigned kMaxSiblings = 1000000;
+
+HTREEITEM next_item(HWND tree, UINT relation, HTREEITEM item) noexcept {
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item),
+                           SMTO_NORMAL, kTreeQueryTimeoutMs, &answer)) {
+    return nullptr;
+  }
+  return reinterpret_cast<HTREEITEM>(answer);
+}
+
+bool class_begins_with(HWND window, const char* prefix, int size) {
+  char class_name[kWindowTextSize] = {};
+  if (window == nullptr || GetClassNameA(window, class_name, size) == 0) return false;
+  return std::strncmp(class_name, prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+mrTreeView::mrTreeView(HWND hwnd, mrBaseWindowFactory* factory)
+    : mrBaseWindow(hwnd, factory), m_type(vantrel::tvNONE) {}
+
+mrTreeView::~mrTreeView() = default;
 
 mrTreeViewFactory::mrTreeViewFactory() : mrBaseWindowFactory("TreeCtrl", "SysTreeView32") {}
 
-mrTreeViewFactory::mrTreeViewFactory(const char* name, const char* wrapped_type) : mrBaseWindowFactory(name, wrapped_type) {}
+mrTreeViewFactory::mrTreeViewFactory(const char* name, const char* wrapped_type)
+    : mrBaseWindowFactory(name, wrapped_type) {}
 
 mrFactoryType mrTreeViewFactory::get_factory_type() { return ftTREE_VIEW; }
 
-bool mrTreeViewFactory::handle_message(int, int, WPARAM, LPARAM) { return false; }
+std::string mrTreeViewFactory::numeric_path(HWND tree, HTREEITEM item) {
+  if (item == nullptr) return "0";
+  std::vector<HTREEITEM> chain{item};  // the item, then its ancestors
+  for (HTREEITEM parent = next_item(tree, TVGN_PARENT, item);
+       parent != nullptr && chain.size() < kMaxPathLevels;
+       parent = next_item(tree, TVGN_PARENT, parent)) {
+    chain.push_back(parent);
+  }
+  std::string path;
+  for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+    unsigned position = 1;
+    for (HTREEITEM before = next_item(tree, TVGN_PREVIOUS, *level);
+         before != nullptr && position < kMaxSiblings;
+         before = next_item(tree, TVGN_PREVIOUS, before)) {
+      ++position;
+    }
+    if (!path.empty()) path += '|';
+    path += std::to_string(position);
+  }
+  return path;
+}
 
-void mrTreeViewFactory::copy_data(const void*) {}
+bool mrTreeViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
+  if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
+  const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
+  if (!m.valid || m.hwnd == nullptr) return false;
+  char class_name[kWindowTextSize] = {};
+  GetClassNameA(m.hwnd, class_name, kWindowTextSize);
+  if (is_wrapped_type(class_name)) return true;  // the tree's own messages are nobody else's
+  if (m.message == WM_COMMAND && m.lParam != 0) {
+    HWND parent = GetParent(reinterpret_cast<HWND>(m.lParam));
+    if (parent != nullptr) {
+      char parent_class[kWindowTextSize] = {};
+      GetClassNameA(parent, parent_class, kWindowTextSize);
+      if (is_wrapped_type(parent_class)) return true;  // the label editor's commands
+    }
+  }
+  const MSG msg{m.hwnd, m.message, m.wParam, m.lParam, 0, {0, 0}};
+  HWND tree = is_tree_message(msg);
+  return tree != nullptr && handle_tree_message(tree, msg);
+}
 
-mrContextMenuRes mrTreeViewFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
+HWND mrTreeViewFactory::is_tree_message(const MSG& msg) {
+  if (msg.message != WM_NOTIFY || msg.lParam == 0) return nullptr;
+  HWND from = reinterpret_cast<const NMHDR*>(msg.lParam)->hwndFrom;
+  return class_begins_with(from, "SysTreeView32", 256) ? from : nullptr;
+}
+
+bool mrTreeViewFactory::handle_tree_message(HWND tree, const MSG& msg) {
+  if (!IsWindowVisible(tree) || !IsWindowEnabled(tree)) return true;
+  const auto* hdr = reinterpret_cast<const NMHDR*>(msg.lParam);
+  g_record = {};
+  g_record.hwnd = reinterpret_cast<uint64_t>(tree);
+  if (hdr->code == TVN_SELCHANGEDA) {
+    const auto* nm = reinterpret_cast<const NMTREEVIEWA*>(msg.lParam);
+    g_record.type = vantrel::tvSELECT;
+    g_record.item = reinterpret_cast<uint64_t>(nm->itemNew.hItem);
+  } else if (hdr->code == TVN_ENDLABELEDITA) {
+    const auto* nm = reinterpret_cast<const NMTVDISPINFOA*>(msg.lParam);
+    if ((nm->item.mask & TVIF_TEXT) == 0 || nm->item.pszText == nullptr) return false;  // cancelled
+    g_record.type = vantrel::tvRENAME;
+    g_record.item = reinterpret_cast<uint64_t>(nm->item.hItem);
+    const size_t n = strnlen(nm->item.pszText, sizeof g_record.label - 1);
+    std::memcpy(g_record.label, nm->item.pszText, n);
+    g_record.label[n] = '\0';
+  } else {
+    return false;
+  }
+  send_data(sizeof g_record, &g_record);
+  return true;
+}
+
+mrBaseWindow* mrTreeViewFactory::get_action(HWND window) { return new mrTreeView(window, this); }
+
+void mrTreeViewFactory::copy_data(const void* record) {
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return;
+  const auto& rec = *static_cast<const vantrel::mrTreeRec*>(record);
+  if (rec.type != vantrel::tvSELECT && rec.type != vantrel::tvRENAME) return;
+  HWND tree = reinterpret_cast<HWND>(rec.hwnd);
+  const auto type = static_cast<vantrel::mrTreeViewActionType>(rec.type);
+  const std::string path = numeric_path(tree, reinterpret_cast<HTREEITEM>(rec.item));
+  std::string text;
+  if (type == vantrel::tvSELECT) {
+    text = vantrel::format("SelectItem(\"%s\");", path.c_str());
+  } else {
+    // The label is the user's text: quoted, so that quotes and backslashes in it stay text.
+    const std::string label(rec.label, strnlen(rec.label, sizeof rec.label));
+    text = vantrel::format("ItemByNumPath(\"%s\").Text = \"%s\"", path.c_str(),
+                           mrRecorder::quote_string(label).c_str());
+  }
+  auto& actions = recorder->get_actions();
+  if (!actions.empty()) {
+    auto* last = dynamic_cast<mrTreeView*>(actions.back().get());
+    if (last != nullptr && last->is_path_window(tree) && last->get_type() == type) {
+      last->set_action_string(text);  // a run of selections or renames keeps the last
+      return;
+    }
+  }
+  std::unique_ptr<mrBaseWindow> made(get_action(tree));
+  made->set_action_string(text);
+  if (auto* tv = dynamic_cast<mrTreeView*>(made.get())) tv->set_type(type);
+  actions.push_back(std::move(made));
+}
+
+mrContextMenuRes mrTreeViewFactory::context_menu_invoke(HWND window, const char* class_name,
+                                                        const POINT& point) {
+  if (class_name == nullptr || !is_wrapped_type(class_name)) return cmNOT_MINE;
+  return tree_context_menu(window, point);
+}
+
+mrContextMenuRes mrTreeViewFactory::tree_context_menu(HWND window, const POINT& point) {
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return cmRECORDED;
+  bool on_selection = false;
+  HTREEITEM selected = next_item(window, TVGN_CARET, nullptr);
+  if (selected != nullptr) {
+    // The rectangle must be filled inside the target: the target's hook sends the query with the
+    // shared buffer, whose first bytes carry the item in.
+    RECT rect = {};
+    static_assert(sizeof(RECT) >= sizeof(HTREEITEM), "item fits the rectangle buffer");
+    std::memcpy(&rect, &selected, sizeof selected);
+    if (vantrel::send_message_remotely(window, TVM_GETITEMRECT, FALSE, &rect, sizeof rect) != 0) {
+      on_selection = PtInRect(&rect, point) != FALSE;
+    }
+  }
+  std::unique_ptr<mrBaseWindow> made(get_action(window));
+  made->set_action_string(on_selection ? "ContextMenu(true);" : "ContextMenu(false);");
+  recorder->get_actions().push_back(std::move(made));
+  return cmRECORDED;
+}

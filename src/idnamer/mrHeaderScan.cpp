@@ -69,17 +69,9 @@ std::string mrIDNamer::header_key(const std::string& lower_path) {
 int mrIDNamer::process_header_file(mrLibraryRes* library, const std::string& path) {
   const std::string file = lower_ascii(expand_path(path));
   mrHeader* header = add_header(library, header_key(file), file);
-  for (const std::string& done : processed_files) {
-    if (done == file) return 1;
-  }
-  processed_files.push_back(file);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return 0;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string text = bytes.str();
-  const size_t zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
+  if (already_processed(file)) return 1;
+  std::string text;
+  if (!read_text_file(file, text)) return 0;
   size_t start = 0;
   for (;;) {
     const size_t feed = text.find('\n', start);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "idnamer/name_index.h"
+
 const std::string mrIDNamer::general_head = "general";
 
 namespace {
@@ -55,13 +57,15 @@ void mrDialogRes::add_control(const std::string& control_name) {
 
 // ---- namer --------------------------------------------------------------------------------------
 
-mrIDNamer::mrIDNamer() { include_paths.push_back(std::string()); }
+mrIDNamer::mrIDNamer() : indexes_(std::make_unique<mrNamerIndexes>()) { include_paths.push_back(std::string()); }
 
 mrIDNamer::~mrIDNamer() { clear_all(); }
 
 void mrIDNamer::clear_all() {
   values.clear();
   processed_files.clear();
+  indexes_->names.clear();
+  indexes_->processed.clear();
   libraries.clear();  // libraries first: they refer to headers
   headers.clear();
 }
@@ -85,24 +89,16 @@ mrHeader* mrIDNamer::add_header(mrLibraryRes* library, const std::string& key, c
 }
 
 void mrIDNamer::register_name(const std::string& constant, int64_t value, const std::string& header_key) {
-  const std::string qualified = header_key + "." + constant;
-  std::list<std::string>& names = values[value];
-  const std::string key_stem = without_last_char(header_key);
-  for (auto it = names.begin(); it != names.end(); ++it) {
-    if (*it == qualified) return;
-    if (it->find(constant) != std::string::npos && it->find(key_stem) != std::string::npos) {
-      if (it->size() == qualified.size() + 1) {
-        // The same constant under a key one character longer: keep the shorter key's name.
-        *it = qualified;
-        for (auto later = std::next(it); later != names.end();) {
-          later = (*later == qualified) ? names.erase(later) : std::next(later);
-        }
-        return;
-      }
-      if (it->size() + 1 == qualified.size()) return;
-    }
-  }
-  names.push_back(qualified);
+  indexes_->names[value].add(values[value], constant, header_key);
+}
+
+bool mrIDNamer::already_processed(const std::string& file) {
+  // The set follows processed_files; a list changed from outside is taken over afresh.
+  std::unordered_set<std::string>& seen = indexes_->processed;
+  if (seen.size() != processed_files.size()) seen = std::unordered_set<std::string>(processed_files.begin(), processed_files.end());
+  if (!seen.insert(file).second) return true;
+  processed_files.push_back(file);
+  return false;
 }
 
 void mrIDNamer::add_constant(const std::string& constant, int64_t value, mrHeader* header) {

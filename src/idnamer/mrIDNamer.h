@@ -21,6 +21,7 @@
 
 class mrLibraryRes;
 class cmZip;
+struct mrNamerIndexes;
 
 // One lexeme of a resource script.
 class VANTREL_API mrLexem {
@@ -127,10 +128,16 @@ class VANTREL_API mrIDNamer : public mrLog {
   mrHeader* add_header(mrLibraryRes* library, const std::string& key, const std::string& path);
   void add_constant(const std::string& constant, int64_t value, mrHeader* header);
   static int64_t to_int(const std::string& text);
+  // The whole file as bytes, cut at its first zero byte; false when it cannot be opened.
+  static bool read_text_file(const std::string& path, std::string& text);
 
   long load_res_map(const std::string& archive_path);
   long save_res_map(const std::string& archive_path);
   long check_res_map(const std::string& archive_path);
+  // As above, loading the stored map into `stored` (an empty namer), which the caller keeps.
+  long check_res_map(const std::string& archive_path, mrIDNamer& stored);
+  // Takes over the libraries and headers of `stored` that this model lacks.
+  void keep_untouched(const mrIDNamer& stored);
   int save_all_declarations(const std::string& script_path);
   static int add_file_to_zip(cmZip& zip, const std::string& file_path, const std::string& folder);
   static int add_dir_to_zip(cmZip& zip, const std::string& folder_path, const std::string& folder);
@@ -162,6 +169,10 @@ class VANTREL_API mrIDNamer : public mrLog {
 
  private:
   friend struct mrResMapIO;  // the XML, file and archive work of the map operations
+  // Whether `file` was read in this build (it is recorded as read from now on).
+  bool already_processed(const std::string& file);
+
+  std::unique_ptr<mrNamerIndexes> indexes_;
 
  public:
   std::map<std::string, std::unique_ptr<mrHeader>> headers;

@@ -1,10 +1,11 @@
-// Path work of the namer's build: environment expansion and canonical paths, the platform and
-// class-library include folders, resolving a quoted include through the include folders, and the
-// date of a file. Paths are limited to the platform's 260 characters.
+// Path and file work of the namer's build: environment expansion and canonical paths, the platform
+// and class-library include folders, resolving a quoted include through the include folders,
+// reading a source file whole, and the date of a file. Paths are limited to the platform's 260 characters.
 #include <windows.h>
 #include <shlwapi.h>
 
 #include "idnamer/mrIDNamer.h"
+#include "support/handles.h"
 
 namespace {
 
@@ -35,6 +36,23 @@ std::string mrIDNamer::expand_path(const std::string& path) {
     if (c == '/') c = '\\';
   }
   return p;
+}
+
+bool mrIDNamer::read_text_file(const std::string& path, std::string& text) {
+  vantrel::unique_file file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) return false;
+  text.clear();
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart < 0x40000000) {
+    text.reserve(static_cast<size_t>(size.QuadPart));
+  }
+  char block[65536];
+  DWORD got = 0;
+  while (ReadFile(file.get(), block, sizeof block, &got, nullptr) && got > 0) text.append(block, got);
+  const size_t zero = text.find('\0');
+  if (zero != std::string::npos) text.resize(zero);
+  return true;
 }
 
 void mrIDNamer::calculate_platform_header_path() {

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "idnamer/mrIDNamer.h"
@@ -267,12 +269,53 @@ XmlElement library_document(const mrLibraryRes& library) {
   return XmlElement{"library", {}, false, 0, {headers, dialogs}};
 }
 
+// What one map file holds, read from its XML or taken from the model. Loading reads every document
+// first and puts them into the model afterwards, so that a damaged file loads nothing; a save puts
+// what it has just written into the model without parsing it again.
+struct HeaderDoc {
+  std::vector<std::pair<std::string, int64_t>> constants;  // in document order
+};
+struct LibraryDoc {
+  struct Dialog {
+    std::string name;
+    std::vector<std::string> controls;
+  };
+  std::vector<std::string> headers;
+  std::vector<Dialog> dialogs;
+};
+// One map file: its folder ("headers" or "res"), its name without ".xml", and its content.
+struct MapDoc {
+  std::string folder, base;
+  HeaderDoc header;
+  LibraryDoc library;
+};
+
+HeaderDoc header_doc_of(const mrHeader& header) {
+  HeaderDoc doc;
+  for (const auto& c : header.constants) doc.constants.emplace_back(c.first, c.second);
+  return doc;
+}
+
+LibraryDoc library_doc_of(const mrLibraryRes& library) {
+  LibraryDoc doc;
+  for (const auto& h : library.headers) doc.headers.push_back(h.first);
+  for (const auto& d : library.dialogs) {
+    LibraryDoc::Dialog dialog{d.second->name, {}};
+    for (const auto& c : d.second->controls) dialog.controls.push_back(c.second);
+    doc.dialogs.push_back(std::move(dialog));
+  }
+  return doc;
+}
+
 // The files of one save, all written beside the stored ones before any of these is replaced.
 struct Staging {
   std::string archive;        // the stored archive
   std::string folder;         // staging folder, holding "headers" and "res"
   std::string new_archive;    // the new archive, complete before it replaces the stored one
   std::vector<std::pair<std::string, std::string>> xml_moves;  // staged file, file it replaces
+  // The documents written now, by staged file name ("headers\\x.xml"), with how often each name
+  // was written (two keys that differ only in case share one file).
+  std::map<std::string, std::pair<MapDoc, int>> written;
 
   ~Staging() { discard(); }
   void discard() {
@@ -288,90 +331,175 @@ struct Staging {
 // ---- the map operations -------------------------------------------------------------------------
 
 struct mrResMapIO {
-  // Constants of a header document, set into `header` and registered.
-  static long read_header(mrIDNamer& namer, IXMLDOMDocument* doc, mrHeader* header) {
+  // The constants of a header document.
+  static long parse_header(IXMLDOMDocument* doc, HeaderDoc& out) {
     std::vector<com_ptr<IXMLDOMNode>> nodes;
     const long hr = select_nodes(doc, "//constants/constant", nodes);
     if (FAILED(hr)) return hr;
-    for (const auto& node : nodes) header->constants[attribute(node.get(), "name")] = value_attribute(node.get());
-    for (const auto& c : header->constants) namer.register_name(c.first, c.second, header->name);
+    out.constants.reserve(nodes.size());
+    for (const auto& node : nodes) out.constants.emplace_back(attribute(node.get(), "name"), value_attribute(node.get()));
     return 0;
   }
 
-  static long read_library(mrIDNamer& namer, IXMLDOMDocument* doc, mrLibraryRes* library) {
+  static long parse_library(IXMLDOMDocument* doc, LibraryDoc& out) {
     std::vector<com_ptr<IXMLDOMNode>> nodes;
     long hr = select_nodes(doc, "//library/headers/header", nodes);
     if (FAILED(hr)) return hr;
-    for (const auto& node : nodes) {
-      const auto header = namer.headers.find(attribute(node.get(), "name"));
-      if (header != namer.headers.end()) library->headers[header->first] = header->second.get();
-    }
+    for (const auto& node : nodes) out.headers.push_back(attribute(node.get(), "name"));
     hr = select_nodes(doc, "//library/dialogs/dialog", nodes);
     if (FAILED(hr)) return hr;
     for (const auto& node : nodes) {
-      const std::string name = attribute(node.get(), "name");
-      int64_t value = 0;
-      if (!library->find_constant(name, value)) continue;
-      mrDialogRes* dialog = library->add_dialog(name, static_cast<uint32_t>(static_cast<uint64_t>(value)));
+      LibraryDoc::Dialog dialog{attribute(node.get(), "name"), {}};
       std::vector<com_ptr<IXMLDOMNode>> controls;
       hr = select_nodes(node.get(), "./control", controls);
       if (FAILED(hr)) return hr;
-      for (const auto& control : controls) dialog->add_control(attribute(control.get(), "name"));
+      for (const auto& control : controls) dialog.controls.push_back(attribute(control.get(), "name"));
+      out.dialogs.push_back(std::move(dialog));
     }
     return 0;
+  }
+
+  // Sets the constants into the header of that key (created when missing) and registers every
+  // constant of the header.
+  static void apply_header(mrIDNamer& namer, const std::string& key, const HeaderDoc& doc) {
+    mrHeader* header = namer.add_header(nullptr, key, std::string());
+    for (const auto& c : doc.constants) header->constants[c.first] = c.second;
+    for (const auto& c : header->constants) namer.register_name(c.first, c.second, header->name);
+  }
+
+  // A new library of that name: the headers the namer knows, then the dialogs whose names its
+  // headers define (others are dropped silently), each with its controls.
+  static void apply_library(mrIDNamer& namer, const std::string& name, const LibraryDoc& doc) {
+    mrLibraryRes* library = namer.add_lib(name);
+    for (const std::string& key : doc.headers) {
+      const auto header = namer.headers.find(key);
+      if (header != namer.headers.end()) library->headers[header->first] = header->second.get();
+    }
+    for (const LibraryDoc::Dialog& d : doc.dialogs) {
+      int64_t value = 0;
+      if (!library->find_constant(d.name, value)) continue;
+      mrDialogRes* dialog = library->add_dialog(d.name, static_cast<uint32_t>(static_cast<uint64_t>(value)));
+      for (const std::string& control : d.controls) dialog->add_control(control);
+    }
+  }
+
+  // Headers first, so that the libraries' names resolve.
+  static void apply(mrIDNamer& namer, const std::vector<MapDoc>& docs) {
+    for (const MapDoc& d : docs) {
+      if (d.folder == "headers") apply_header(namer, d.base, d.header);
+    }
+    for (const MapDoc& d : docs) {
+      if (d.folder == "res") apply_library(namer, d.base, d.library);
+    }
+  }
+
+  // The reason MSXML gives for the last failed load of `doc`.
+  static std::string parse_error(IXMLDOMDocument* doc) {
+    com_ptr<IXMLDOMParseError> error;
+    std::string reason;
+    if (SUCCEEDED(doc->get_parseError(error.put())) && error) {
+      unique_bstr text;
+      if (SUCCEEDED(error->get_reason(text.put())) && text.get() != nullptr) reason = from_wide(text.get(), SysStringLen(text.get()));
+    }
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
+    return reason.empty() ? "not well-formed XML" : reason;
+  }
+
+  // Loads the bytes of a map file into `doc` as the parser reads a file (it finds the encoding).
+  static long load_bytes(IXMLDOMDocument* doc, const std::string& bytes) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    if (array == nullptr) return static_cast<long>(E_OUTOFMEMORY);
+    void* data = nullptr;
+    if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
+      if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+      SafeArrayUnaccessData(array);
+    }
+    VARIANT source;
+    VariantInit(&source);
+    source.vt = VT_ARRAY | VT_UI1;
+    source.parray = array;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    const HRESULT hr = doc->load(source, &ok);
+    SafeArrayDestroy(array);
+    if (FAILED(hr)) return hr;
+    return ok == VARIANT_FALSE ? kFail : 0;
+  }
+
+  // Reads the documents of the map; every damaged one is reported by name. Nothing is put into the
+  // model unless all of them are sound.
+  static long read_docs(mrIDNamer& namer, std::vector<MapDoc>& docs, const std::vector<std::string>& texts,
+                        const std::vector<std::string>& names, bool file_bytes) {
+    com_ptr<IXMLDOMDocument> doc;
+    long hr = create_document(doc);
+    if (FAILED(hr)) return hr;
+    bool damaged = false;
+    for (size_t i = 0; i < docs.size(); ++i) {
+      hr = file_bytes ? load_bytes(doc.get(), texts[i]) : load_document_text(doc.get(), texts[i]);
+      if (FAILED(hr)) {
+        namer.error(vantrel::format("resource map file '%s' is damaged: %s", names[i].c_str(), parse_error(doc.get()).c_str()));
+        damaged = true;
+        continue;
+      }
+      hr = docs[i].folder == "headers" ? parse_header(doc.get(), docs[i].header) : parse_library(doc.get(), docs[i].library);
+      if (FAILED(hr)) return hr;
+    }
+    return damaged ? kFail : 0;
   }
 
   static long load_folders(mrIDNamer& namer, const std::string& headers_dir, const std::string& res_dir) {
-    for (const std::string& file : xml_files(headers_dir)) {
-      mrHeader* header = namer.add_header(nullptr, without_extension(file_name_of(file)), std::string());
-      com_ptr<IXMLDOMDocument> doc;
-      long hr = create_document(doc);
-      if (FAILED(hr)) return hr;
-      if (FAILED(load_document_file(doc.get(), file))) continue;
-      hr = read_header(namer, doc.get(), header);
-      if (FAILED(hr)) return hr;
+    std::vector<MapDoc> docs;
+    std::vector<std::string> texts, names;
+    for (const auto& folder : {std::make_pair(std::string("headers"), headers_dir), std::make_pair(std::string("res"), res_dir)}) {
+      for (const std::string& file : xml_files(folder.second)) {
+        std::string bytes;
+        if (!mrIDNamer::read_text_file(file, bytes)) {
+          namer.error(vantrel::format("resource map file '%s' cannot be read", file.c_str()));
+          return kFail;
+        }
+        MapDoc d;
+        d.folder = folder.first;
+        d.base = without_extension(file_name_of(file));
+        docs.push_back(std::move(d));
+        texts.push_back(std::move(bytes));
+        names.push_back(file);
+      }
     }
-    for (const std::string& file : xml_files(res_dir)) {
-      mrLibraryRes* library = namer.add_lib(without_extension(file_name_of(file)));
-      com_ptr<IXMLDOMDocument> doc;
-      long hr = create_document(doc);
-      if (FAILED(hr)) return hr;
-      if (FAILED(load_document_file(doc.get(), file))) continue;
-      hr = read_library(namer, doc.get(), library);
-      if (FAILED(hr)) return hr;
-    }
+    const long hr = read_docs(namer, docs, texts, names, true);
+    if (FAILED(hr)) return hr;
+    apply(namer, docs);
     return 0;
   }
 
-  // The archive form. Every entry is unpacked and checked before the model is touched: a damaged
-  // archive loads nothing.
+  // The archive form, read in one pass. Every entry is unpacked and parsed before the model is
+  // touched: a damaged archive or a damaged document loads nothing.
   static long load_archive(mrIDNamer& namer, const std::string& path) {
     cmUnZip zip;
-    struct Item {
-      std::string folder, base, text;
-    };
-    std::vector<Item> items;
+    std::vector<MapDoc> docs;
+    std::vector<std::string> texts, names;
     int rc = zip.open(path);
     if (rc == cmZIP_OK) {
       for (rc = zip.goto_first_file(); rc == cmZIP_OK; rc = zip.goto_next_file()) {
         std::string name, ext;
-        Item item;
+        MapDoc d;
         zip.get_current_file_info(name);
         // Folder entries ("headers/"), which other zip tools write, name no header or library.
         if (!name.empty() && name.back() == '/') continue;
-        cmUnZip::split_path(name, item.folder, item.base, ext);
+        cmUnZip::split_path(name, d.folder, d.base, ext);
         rc = zip.open_current_file();
         if (rc != cmZIP_OK) break;
         uint64_t packed = 0, size = 0;
         zip.get_current_file_sizes(packed, size);
-        item.text.resize(static_cast<size_t>(size));
-        const long long got = zip.read_current_file(&item.text[0], item.text.size());
+        std::string text(static_cast<size_t>(size), '\0');
+        const long long got = zip.read_current_file(&text[0], text.size());
         zip.close_current_file();
         if (got != static_cast<long long>(size)) {
           rc = cmZIP_ERR_CRC;
           break;
         }
-        items.push_back(std::move(item));
+        if (d.folder != "headers" && d.folder != "res") continue;
+        docs.push_back(std::move(d));
+        texts.push_back(std::move(text));
+        names.push_back(path + ":" + name);
       }
     }
     if (rc != cmZIP_OK && rc != cmZIP_END) {
@@ -379,26 +507,9 @@ struct mrResMapIO {
       return kFail;
     }
     zip.close();
-    for (const Item& item : items) {
-      if (item.folder != "headers") continue;
-      mrHeader* header = namer.add_header(nullptr, item.base, std::string());
-      com_ptr<IXMLDOMDocument> doc;
-      long hr = create_document(doc);
-      if (FAILED(hr)) return hr;
-      if (FAILED(load_document_text(doc.get(), item.text))) continue;
-      hr = read_header(namer, doc.get(), header);
-      if (FAILED(hr)) return hr;
-    }
-    for (const Item& item : items) {
-      if (item.folder != "res") continue;
-      mrLibraryRes* library = namer.add_lib(item.base);
-      com_ptr<IXMLDOMDocument> doc;
-      long hr = create_document(doc);
-      if (FAILED(hr)) return hr;
-      if (FAILED(load_document_text(doc.get(), item.text))) continue;
-      hr = read_library(namer, doc.get(), library);
-      if (FAILED(hr)) return hr;
-    }
+    const long hr = read_docs(namer, docs, texts, names, false);
+    if (FAILED(hr)) return hr;
+    apply(namer, docs);
     return 0;
   }
 
@@ -430,12 +541,20 @@ struct mrResMapIO {
       const std::string name = h.first + ".xml";
       const long hr = write_xml_file(header_document(*h.second), join(staged_headers, name));
       if (FAILED(hr)) return hr;
+      auto& w = st.written["headers\\" + name];
+      w.first.folder = "headers";
+      w.first.header = header_doc_of(*h.second);
+      ++w.second;
       st.xml_moves.emplace_back(join(staged_headers, name), join(headers_dir, name));
     }
     for (const auto& l : namer.libraries) {
       const std::string name = l.first + ".xml";
       const long hr = write_xml_file(library_document(*l.second), join(staged_res, name));
       if (FAILED(hr)) return hr;
+      auto& w = st.written["res\\" + name];
+      w.first.folder = "res";
+      w.first.library = library_doc_of(*l.second);
+      ++w.second;
       st.xml_moves.emplace_back(join(staged_res, name), join(res_dir, name));
     }
     cmZip zip;
@@ -445,6 +564,41 @@ struct mrResMapIO {
     if (zip.close() != cmZIP_OK) {
       namer.error(vantrel::format("cannot write the resource map '%s': %s", archive.c_str(), zip.last_error().c_str()));
       return kFail;
+    }
+    return 0;
+  }
+
+  // The documents of the new archive in its entry order (the staged folders' files, as packed):
+  // what this save wrote as written, files of earlier saves parsed from their bytes.
+  static long staged_docs(mrIDNamer& namer, const Staging& st, std::vector<MapDoc>& docs) {
+    std::vector<MapDoc> old_docs;
+    std::vector<std::string> texts, names;
+    std::vector<size_t> old_at;
+    for (const char* folder : {"headers", "res"}) {
+      for (const std::string& file : xml_files(join(st.folder, folder))) {
+        const auto w = st.written.find(std::string(folder) + "\\" + file_name_of(file));
+        MapDoc d;
+        if (w != st.written.end() && w->second.second == 1) {
+          d = w->second.first;
+        } else {
+          std::string bytes;
+          if (!mrIDNamer::read_text_file(file, bytes)) return kFail;
+          d.folder = folder;
+          old_at.push_back(docs.size());
+          old_docs.push_back(d);
+          texts.push_back(std::move(bytes));
+          names.push_back(file);
+        }
+        d.folder = folder;
+        d.base = without_extension(file_name_of(file));
+        docs.push_back(std::move(d));
+      }
+    }
+    const long hr = read_docs(namer, old_docs, texts, names, true);
+    if (FAILED(hr)) return hr;
+    for (size_t i = 0; i < old_at.size(); ++i) {
+      docs[old_at[i]].header = std::move(old_docs[i].header);
+      docs[old_at[i]].library = std::move(old_docs[i].library);
     }
     return 0;
   }
@@ -491,9 +645,14 @@ long mrIDNamer::save_res_map(const std::string& archive_path) {
 }
 
 long mrIDNamer::check_res_map(const std::string& archive_path) {
+  auto stored = std::make_unique<mrIDNamer>();
+  return check_res_map(archive_path, *stored);
+}
+
+long mrIDNamer::check_res_map(const std::string& archive_path, mrIDNamer& stored_namer) {
   warning_count = 0;
   std::printf("Loading current resource map...\n");
-  auto stored = std::make_unique<mrIDNamer>();
+  mrIDNamer* stored = &stored_namer;
   if (SUCCEEDED(stored->load_res_map(archive_path))) {
     std::printf("Checking libraries...\n");
     for (const auto& lib : libraries) {
@@ -544,7 +703,6 @@ long mrIDNamer::check_res_map(const std::string& archive_path) {
       }
     }
   }
-  stored.reset();
   std::fflush(stdout);
   return warning_count != 0 ? kFail : 0;
 }
@@ -563,13 +721,17 @@ long mrIDNamer::save_def_map() {
     std::fflush(stdout);
     return hr;
   }
-  clear_all();
-  std::printf("Reloading map...\n");
-  hr = mrResMapIO::load_archive(*this, st.new_archive);
+  // The model becomes what the new archive holds: its entries in their order, the files written
+  // now taken as written, the files of earlier saves read.
+  std::vector<MapDoc> docs;
+  hr = mrResMapIO::staged_docs(*this, st, docs);
   if (FAILED(hr)) {
     std::fflush(stdout);
     return hr;
   }
+  clear_all();
+  std::printf("Reloading map...\n");
+  mrResMapIO::apply(*this, docs);
   std::printf("Saving constants...\n");
   std::fflush(stdout);
   const std::string new_script = script + ".tmp";
@@ -583,8 +745,30 @@ long mrIDNamer::save_def_map() {
 }
 
 long mrIDNamer::update_def_map() {
-  if (FAILED(check_res_map(get_res_file()))) return kFail;
+  mrIDNamer stored;
+  if (FAILED(check_res_map(get_res_file(), stored))) return kFail;
+  keep_untouched(stored);
   return save_def_map();
+}
+
+// A build rebuilds the libraries of its projects; the stored map may hold more (other products'
+// libraries, or a map kept only as its archive). Those, and headers the build did not read, are
+// taken over as they are stored, so that an update never loses them.
+void mrIDNamer::keep_untouched(const mrIDNamer& stored) {
+  for (const auto& h : stored.headers) {
+    if (headers.count(h.first) != 0) continue;
+    mrHeader* header = add_header(nullptr, h.first, std::string());
+    for (const auto& c : h.second->constants) add_constant(c.first, c.second, header);
+  }
+  for (const auto& l : stored.libraries) {
+    if (libraries.count(l.first) != 0) continue;
+    mrLibraryRes* library = add_lib(l.first);
+    for (const auto& h : l.second->headers) library->headers[h.first] = headers.at(h.first).get();
+    for (const auto& d : l.second->dialogs) {
+      mrDialogRes* dialog = library->add_dialog(d.second->name, d.first);
+      dialog->controls = d.second->controls;
+    }
+  }
 }
 
 int mrIDNamer::save_all_declarations(const std::string& script_path) {

@@ -202,8 +202,8 @@ int mrIDNamer::process_resource_text(mrLibraryRes* library, const std::string& t
 
 int mrIDNamer::process_resource_file(const std::string& path) {
   const std::string script = expand_path(path);
-  std::ifstream in(script, std::ios::binary);
-  if (!in) return 0;
+  std::string text;
+  if (!read_text_file(script, text)) return 0;
   const size_t slash = script.find_last_of("\\/");
   std::string base = slash == std::string::npos ? script : script.substr(slash + 1);
   const size_t dot = base.rfind('.');
@@ -217,10 +217,5 @@ int mrIDNamer::process_resource_file(const std::string& path) {
   mrLibraryRes* library = add_lib(lower);
   calculate_platform_header_path();
   process_header_file(library, platform_header_path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string text = bytes.str();
-  const size_t zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
   return process_resource_text(library, text, script);
 }

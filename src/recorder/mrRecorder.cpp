@@ -3,6 +3,7 @@
 #include "capture/factory_table.h"
 #include "capture/hooks.h"
 #include "capture/protocol.h"
+#include "capture/record_check.h"
 #include "capture/shared_block.h"
 #include "recorder/script_text.h"
 #include "recorder/window_tree.h"
@@ -29,6 +30,8 @@ mrRecorder::mrRecorder() {
 }
 
 mrRecorder::~mrRecorder() {
+  // A host that destroys its recorder mid-recording leaves no hooks running for nobody.
+  stop_recording();
   // The diagnostic mode this recorder chose ends with it.
   mrActionFactory* logger = vantrel::get_factory(ftLOGGER, true);
   if (logger != nullptr && logger->get_recorder() == this) vantrel::shared_block().logger_mode = 0;
@@ -40,21 +43,26 @@ mrRecorder::~mrRecorder() {
 
 bool mrRecorder::start_recording(HWND recorder_window, uint32_t thread_id) {
   if (!vantrel::install_hooks(recorder_window, thread_id)) return false;
+  m_recorder_window = recorder_window;
+  m_thread_id = thread_id;
   clear_actions();
   clear_windows();
   m_namer.clear();
   return true;
 }
 
-void mrRecorder::stop_recording() { vantrel::remove_hooks(); }
+void mrRecorder::stop_recording() {
+  if (vantrel::recording_is_ours(m_recorder_window)) vantrel::remove_hooks();
+}
 
 void mrRecorder::copy_data(uint64_t kind, const void* record) {
   // Hosts written to the two-argument form vouch for the size themselves.
+  if (vantrel::check_record_window(kind, record, m_thread_id) != vantrel::RecordVerdict::accepted) return;
   route(kind, record);
 }
 
 void mrRecorder::copy_data(uint64_t kind, const void* record, uint64_t size) {
-  if (!vantrel::record_size_fits(kind, size)) return;
+  if (vantrel::check_record(kind, record, size, m_thread_id) != vantrel::RecordVerdict::accepted) return;
   route(kind, record);
 }
 

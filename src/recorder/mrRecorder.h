@@ -39,6 +39,7 @@ class VANTREL_API mrRecorder {
 
   // Binds the factories of slots 1 to 17 to this recorder.
   mrRecorder();
+  // Stops this recorder's recording if it is still active.
   ~mrRecorder();
   mrRecorder(const mrRecorder&) = delete;
   mrRecorder& operator=(const mrRecorder&) = delete;
@@ -46,11 +47,15 @@ class VANTREL_API mrRecorder {
   // Installs the hooks into `thread_id` with `recorder_window` receiving the records; false when
   // a recording is already active in any process (nothing is cleared then).
   bool start_recording(HWND recorder_window, uint32_t thread_id);
-  // Removes the hooks; the actions stay. Harmless when nothing is recording.
+  // Removes the hooks of this recorder's recording; the actions stay. Harmless when nothing is
+  // recording, and it leaves a recording that another recorder or process started alone.
   void stop_recording();
 
-  // Routes one record (WM_COPYDATA's dwData and lpData) to the factory of its kind. Prefer the
-  // three-argument form: it drops a record whose size (cbData) cannot be one of its kind.
+  // Routes one record (WM_COPYDATA's dwData and lpData) to the factory of its kind. Once a
+  // recording has been started, a record whose action window is not a live window of the recorded
+  // thread is dropped (any local process can send to the recorder window). Prefer the
+  // three-argument form: it also drops a record whose size (cbData) cannot be one of its kind, or
+  // whose text fields or chain count do not fit it.
   void copy_data(uint64_t kind, const void* record);
   void copy_data(uint64_t kind, const void* record, uint64_t size);
 
@@ -102,4 +107,7 @@ class VANTREL_API mrRecorder {
   std::vector<std::unique_ptr<mrWindowNode>> m_window_nodes;
   mrWindowNode m_root;
   mrIDNamer m_namer;
+  // The recording this recorder started last: records are taken only for windows of its thread.
+  HWND m_recorder_window = nullptr;
+  uint32_t m_thread_id = 0;
 };

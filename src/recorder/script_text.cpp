@@ -11,6 +11,7 @@ const char job_template[] =
     "<script language=\"JScript\">\r\n"
     "\r\n"
     "var mpRECURSIVE_SEARCH = 64;\r\n"
+    "var tsUNCHECKED = 0, tsCHECKED = 1, tsINDETERMINATE = 2;\r\n"
     "var macro_player;\r\n"
     "\r\n"
     "// Entry point\r\n"

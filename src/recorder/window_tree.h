@@ -40,7 +40,8 @@ inline bool is_reserved_identifier(const std::string& id) {
       "do", "else", "enum", "export", "extends", "false", "finally", "for", "function", "if",
       "import", "in", "instanceof", "new", "null", "return", "super", "switch", "this", "throw",
       "true", "try", "typeof", "var", "void", "while", "with",
-      "main", "macro_player", "mpRECURSIVE_SEARCH", "ActiveXObject", "WScript"};
+      "main", "macro_player", "mpRECURSIVE_SEARCH", "tsUNCHECKED", "tsCHECKED", "tsINDETERMINATE",
+      "ActiveXObject", "WScript"};
   for (const char* word : reserved)
     if (id == word) return true;
   return false;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "capture/protocol.h"
 #include "capture/registered_messages.h"
@@ -61,21 +63,46 @@ void copy_text(char (&field)[kWindowTextSize], const char* text) noexcept {
   field[n] = '\0';
 }
 
+// The module name of process `pid`, read from the process once and remembered. The remembered
+// process stays open, so that its id cannot be given to another process while it is remembered.
+std::string module_name_of(DWORD pid) {
+  struct Known {
+    DWORD pid;
+    vantrel::unique_process process;
+    std::string name;
+  };
+  static std::vector<Known> known;  // the recorder's thread only
+  for (const Known& k : known) {
+    if (k.pid == pid) return k.name;
+  }
+  vantrel::unique_process process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (!process) return std::string();
+  HMODULE module = nullptr;
+  DWORD needed = 0;
+  if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) return std::string();
+  char base[kWindowTextSize] = {};
+  if (K32GetModuleBaseNameA(process.get(), module, base, kWindowTextSize) == 0) return std::string();
+  char fname[_MAX_FNAME] = {};
+  char ext[_MAX_EXT] = {};
+  _splitpath(base, nullptr, nullptr, fname, ext);
+  const std::string name = std::string(fname) + ext;
+  // A few processes at most take part in a recording; the oldest is forgotten first.
+  constexpr size_t kRemembered = 16;
+  if (known.size() >= kRemembered) known.erase(known.begin());
+  known.push_back(Known{pid, std::move(process), name});
+  return name;
+}
+
 void read_module_name(HWND window, char (&field)[kWindowTextSize]) noexcept {
   field[0] = '\0';
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  vantrel::unique_process process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
-  if (!process) return;
-  HMODULE module = nullptr;
-  DWORD needed = 0;
-  if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) return;
-  char base[kWindowTextSize] = {};
-  if (K32GetModuleBaseNameA(process.get(), module, base, kWindowTextSize) == 0) return;
-  char fname[_MAX_FNAME] = {};
-  char ext[_MAX_EXT] = {};
-  _splitpath(base, nullptr, nullptr, fname, ext);
-  copy_text(field, (std::string(fname) + ext).c_str());
+  if (pid == 0) return;
+  try {
+    copy_text(field, module_name_of(pid).c_str());
+  } catch (...) {
+    // Out of memory: the name stays empty.
+  }
 }
 
 // The dialog probe: a child dialog without text or ID is labelled by its top-most, then

@@ -1,4 +1,4 @@
-// Window paths and a recorded click against the demo application, whose windows answer the
+// Window paths and a recorded edit against the demo application, whose windows answer the
 // query messages the way a real target does: names as global atoms (and one plain number),
 // dialog template IDs with their resource library, and the IDs of its untitled panels.
 #include <cstring>
@@ -136,9 +136,9 @@ TEST_F(DemoPath, ZButtonOfTheOwnedModalDialog) {
   EXPECT_EQ(0, GlobalFindAtomA("SettingsOK"));
 }
 
-// The road of one click: hooks in the demo, the record, and the path captured while the demo
+// The road of one typed character: hooks in the demo, the record, and the path captured while the demo
 // waits for its record to be handled.
-TEST(DemoRecording, ClickOnTheNameEditIsRecordedWithItsPath) {
+TEST(DemoRecording, TextTypedIntoTheNameEditIsRecordedWithItsPath) {
   RecordingCleanup cleanup;
   testkit::ChildProcess app;
   ASSERT_TRUE(app.start("\"" + testkit::bin_dir() + "demoG.exe\""));
@@ -157,14 +157,17 @@ TEST(DemoRecording, ClickOnTheNameEditIsRecordedWithItsPath) {
   SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, kTimeout, &ignored);
   testkit::pump_for(100);
 
-  post_click(edit, 5, 6);
-  const std::vector<std::string> expected{"Click(1, 5, 6, 0);"};
+  // The whole text selected, then replaced by one typed character.
+  DWORD_PTR selected;
+  SendMessageTimeoutA(edit, EM_SETSEL, 0, -1, SMTO_NORMAL, kTimeout, &selected);
+  PostMessageA(edit, WM_CHAR, 'x', 1);
+  const std::vector<std::string> expected{"Text = \"x\";"};
   testkit::wait_until([&] { return action_texts(recorder) == expected; }, kTimeout);
   recorder.stop_recording();
   ASSERT_EQ(expected, action_texts(recorder));
-  const auto* click = dynamic_cast<const mrBaseWindow*>(recorder.get_actions().front().get());
-  ASSERT_NE(nullptr, click);
-  const mrWindowPath& path = click->get_path();
+  const auto* typed = dynamic_cast<const mrBaseWindow*>(recorder.get_actions().front().get());
+  ASSERT_NE(nullptr, typed);
+  const mrWindowPath& path = typed->get_path();
   ASSERT_EQ(3u, path.size());
   const char* names[] = {"NameEdit", "ControlsPane", "MainFrame"};
   for (size_t i = 0; i < 3; ++i) {
@@ -172,12 +175,6 @@ TEST(DemoRecording, ClickOnTheNameEditIsRecordedWithItsPath) {
     EXPECT_STREQ("demo", path[i].module_name) << i;
   }
   EXPECT_EQ(static_cast<uint32_t>(IDD_CONTROLS), path[0].dialog_id);
-  const mrBaseWindowActionStruct s = const_cast<mrBaseWindow*>(click)->get_action_struct();
-  EXPECT_EQ(maCLICK, s.action);
-  EXPECT_EQ(1, s.button);
-  EXPECT_EQ(5, s.x);
-  EXPECT_EQ(6, s.y);
-  EXPECT_EQ(0, s.keys);
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ TEST_F(Dispatch, HigherSlotTakesFirstAndAFactoryThatThrowsIsContained) {
   put(9, &thrower);
   SendMessageA(other_, kProbeFirst + 4, 0, 0);
   EXPECT_TRUE(thrower.saw(2, kProbeFirst + 4, other_));
-  EXPECT_FALSE(low.saw(2, kProbeFirst + 4, other_));
+  // The throwing factory counts as declining: the factories below it still get the message.
+  EXPECT_TRUE(low.saw(2, kProbeFirst + 4, other_));
   put(9, &high);
   SendMessageA(other_, kProbeFirst + 5, 0, 0);  // the guard was released after the throw
   EXPECT_TRUE(high.saw(2, kProbeFirst + 5, other_));

@@ -27,8 +27,9 @@ TEST_F(Recording, ClickArrivesThroughHooksAndStopEndsIt) {
   ASSERT_TRUE(recorder.start_recording(window.hwnd(), target_.thread()));
   target_.pump_once();
 
+  // The button recorder claims the release on a push button.
   post_click(button_, 10, 20);
-  const std::vector<std::string> expected{"Click(1, 10, 20, 0);"};
+  const std::vector<std::string> expected{"Click();"};
   testkit::wait_until([&] { return action_texts(recorder) == expected; }, 10000);
   ASSERT_EQ(expected, action_texts(recorder));
   const auto* click = dynamic_cast<const mrBaseWindow*>(recorder.get_actions().front().get());
@@ -81,7 +82,7 @@ TEST_F(Recording, CtrlBreakInTargetStopsAndAllowsNewStart) {
   ASSERT_TRUE(recorder.start_recording(window.hwnd(), target_.thread()));
   target_.pump_once();
   post_click(button_, 5, 6);
-  const std::vector<std::string> expected{"Click(1, 5, 6, 0);"};
+  const std::vector<std::string> expected{"Click();"};
   testkit::wait_until([&] { return action_texts(recorder) == expected; }, 10000);
   EXPECT_EQ(expected, action_texts(recorder));
   recorder.stop_recording();

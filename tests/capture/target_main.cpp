@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "capture/factory_table.h"
 #include "capture/protocol.h"
 #include "capture/registered_messages.h"
 #include "capture/shared_block.h"
@@ -26,6 +28,56 @@ HWND g_probed_dialog = nullptr;
 HWND g_owned_dialog = nullptr;
 WNDPROC g_dialog_proc = nullptr;
 LRESULT g_marks = 0;
+LRESULT g_cancels = 0;
+LRESULT g_name_answers = 0;
+LRESULT g_hook_presses = 0;
+HHOOK g_own_hook = nullptr;
+
+// The test-only switch for faults inside factories: stands in a slot for the factory that was
+// there, throws from handle_message and passes everything else on.
+class ThrowingFactory : public mrActionFactory {
+ public:
+  explicit ThrowingFactory(mrActionFactory* inner) : inner_(inner) {}
+  mrFactoryType get_factory_type() override { return inner_->get_factory_type(); }
+  void on_start_record() override { inner_->on_start_record(); }
+  bool handle_message(int, int, WPARAM, LPARAM) override { throw std::runtime_error("injected fault"); }
+  void copy_data(const void* record) override { inner_->copy_data(record); }
+  mrDeclarationRes get_declaration(const mrWindowInfo* w, std::string& d, std::string& r,
+                                   std::string& v) override {
+    return inner_->get_declaration(w, d, r, v);
+  }
+  mrContextMenuRes context_menu_invoke(HWND w, const char* c, const POINT& p) override {
+    return inner_->context_menu_invoke(w, c, p);
+  }
+
+ private:
+  mrActionFactory* inner_;
+};
+
+int g_throwing_slot = 0;
+ThrowingFactory* g_thrower = nullptr;
+
+void throw_in_slot(int slot) {
+  if (g_throwing_slot != 0) {
+    vantrel::replace_factory(g_throwing_slot, nullptr);
+    delete g_thrower;
+    g_thrower = nullptr;
+    g_throwing_slot = 0;
+  }
+  if (slot < 1 || slot > 18) return;
+  g_thrower = new ThrowingFactory(vantrel::get_factory(slot, true));
+  vantrel::replace_factory(slot, g_thrower);
+  g_throwing_slot = slot;
+}
+
+// The target's own get-message hook, set before any recording: the module's hooks, set later,
+// come first in the chain and must pass every message on to it.
+LRESULT CALLBACK own_get_message_hook(int code, WPARAM wp, LPARAM lp) {
+  if (code >= 0 && wp == PM_REMOVE && reinterpret_cast<const MSG*>(lp)->message == WM_LBUTTONDOWN) {
+    ++g_hook_presses;
+  }
+  return CallNextHookEx(g_own_hook, code, wp, lp);
+}
 
 // Reads the ignore list the way the hooks in this process do.
 class IgnoreProbe : public mrBaseWindowFactory {
@@ -51,13 +103,20 @@ LRESULT CALLBACK owned_dialog_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   const vantrel::RegisteredMessages& q = vantrel::registered_messages();
   if (m == q.get_dialog_template_id) return kOwnedTemplateId;
   if (m == q.get_dialog_res_library) return GlobalAddAtomA(kResLibrary);
+  if (m == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
+    ++g_cancels;  // a dialog-based application would close here
+    return 0;
+  }
   return CallWindowProcA(g_dialog_proc, w, m, wp, lp);
 }
 
 LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   const vantrel::RegisteredMessages& q = vantrel::registered_messages();
   if (m == q.get_window_name) {
-    if (reinterpret_cast<HWND>(lp) == g_button) return GlobalAddAtomA(kButtonName);
+    if (reinterpret_cast<HWND>(lp) == g_button) {
+      ++g_name_answers;
+      return GlobalAddAtomA(kButtonName);
+    }
     if (reinterpret_cast<HWND>(lp) == g_number_static) return 0x1234;
     return 0;
   }
@@ -71,6 +130,18 @@ LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     }
     case kMsgPing:
       return kPingAnswer;
+    case kMsgHang:
+      Sleep(static_cast<DWORD>(wp));
+      return 0;
+    case kMsgGetNameAnswers:
+      return g_name_answers;
+    case kMsgGetCancels:
+      return g_cancels;
+    case kMsgThrowInSlot:
+      throw_in_slot(static_cast<int>(wp));
+      return 1;
+    case kMsgGetHookCalls:
+      return g_hook_presses;
     case kMsgMark:
       ++g_marks;
       return 0;
@@ -136,8 +207,10 @@ int main() {
       g_owned_dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(owned_dialog_proc)));
   child("Edit", "owned edit", WS_VISIBLE, 10, 10, 120, 20, g_owned_dialog, kOwnedEditId);
 
+  g_own_hook = SetWindowsHookExA(WH_GETMESSAGE, own_get_message_hook, nullptr, GetCurrentThreadId());
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageA(g_owned_dialog, &msg)) continue;  // the owned dialog's keyboard, as dialogs do
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

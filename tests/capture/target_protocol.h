@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 namespace capture_test {
 
@@ -12,13 +13,21 @@ constexpr char kTargetTitle[] = "Capture target";
 constexpr char kOwnedDialogTitle[] = "Owned dialog";
 
 // Messages the target's main window answers.
-constexpr UINT kMsgRemoteProbe = WM_APP + 1;  // adds 1 to wParam bytes at lParam; 0x55, +0x100 if
-                                              // lParam is the shared remote buffer
+// Sent remotely: adds 1 to wParam bytes at lParam; 0x55, +0x100 if lParam is the shared remote
+// buffer. A message remote sends may carry (a tab control's item rectangle).
+constexpr UINT kMsgRemoteProbe = TCM_GETITEMRECT;
 constexpr UINT kMsgPing = WM_APP + 2;         // answers kPingAnswer
 constexpr UINT kMsgStartSenders = WM_APP + 3; // wParam threads, lParam records per thread
 constexpr UINT kMsgIsIgnored = WM_APP + 4;    // 1 when wParam is in the ignore list as the hooks see it
 constexpr UINT kMsgMark = WM_APP + 5;        // posted: counts one mark
 constexpr UINT kMsgGetMarks = WM_APP + 6;    // sent: answers the number of marks counted
+constexpr UINT kMsgHang = WM_APP + 7;          // posted: the main thread sleeps wParam ms
+constexpr UINT kMsgGetCancels = WM_APP + 8;    // sent: how often the owned dialog got IDCANCEL
+constexpr UINT kMsgThrowInSlot = WM_APP + 9;   // sent: the factory of slot wParam throws from
+                                               // handle_message from now on (0: none does)
+constexpr UINT kMsgGetHookCalls = WM_APP + 10; // sent: left-button presses the target's own
+                                               // get-message hook (next in the chain) has seen
+constexpr UINT kMsgGetNameAnswers = WM_APP + 11; // sent: name atoms answered so far
 constexpr LRESULT kPingAnswer = 0x77;
 
 // Control IDs and answers.

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <map>
 
+#include <cstdio>
+
 #include "capture_fixture.h"
+#include "host_protocol.h"
 
 using namespace capture_test;
 
@@ -139,10 +142,10 @@ TEST_F(LostHost, TargetKeepsWorkingAfterHostIsKilled) {
   }
 }
 
-TEST_F(LostHost, TargetKeepsWorkingWhileHostHangs) {
+TEST_F(LostHost, TargetKeepsWorkingWhileHostHangsInItsHandler) {
   start_host("hang");
   post_click(button_, 1, 2);
-  // The press waits for the hung host until the send gives up; the release is then dropped fast.
+  // The press waits for the stuck handler until the send gives up; the release is then dropped fast.
   const long first = target_.posted_round_trip(20000);
   ASSERT_GE(first, 0) << "target frozen by a hung host";
   EXPECT_LT(first, static_cast<long>(vantrel::kRecordSendTimeoutMs + 2000));
@@ -150,6 +153,88 @@ TEST_F(LostHost, TargetKeepsWorkingWhileHostHangs) {
   const long later = target_.posted_round_trip(10000);
   ASSERT_GE(later, 0);
   EXPECT_LT(later, static_cast<long>(vantrel::kRecordSendTimeoutMs)) << "waited the full time again";
+  host_.terminate();
+}
+
+// How long the target takes to answer a message from a third process (this one), in ms; -1 when
+// it does not answer within 5 s.
+long third_party_answer_ms(const Target& target) {
+  const DWORD start = GetTickCount();
+  if (target.send(kMsgPing, 0, 0, 5000) != kPingAnswer) return -1;
+  return static_cast<long>(GetTickCount() - start);
+}
+
+TEST_F(LostHost, HungHostHoldsTheTargetOnceThenRecordsAreDropped) {
+  // The host handles the first record and then retrieves no messages at all.
+  start_host("freeze");
+  post_click(target_.main(), 5, 5);
+  const long answer = third_party_answer_ms(target_);
+  const long held = target_.posted_round_trip(20000);
+  ASSERT_GE(held, 0) << "target frozen by a hung host";
+  EXPECT_GE(answer, 0);
+  EXPECT_LT(answer, 1000) << "the blocked target did not answer a third process";
+  EXPECT_LT(held, static_cast<long>(vantrel::kRecordAnswerTimeoutMs + 1500)) << "input held too long";
+  EXPECT_GE(held, static_cast<long>(vantrel::kRecordAnswerTimeoutMs) - 100) << "the host was not hung yet";
+  long worst_later = 0;
+  for (int i = 0; i < 3; ++i) {
+    post_click(target_.main(), 6 + i, 6);
+    const long ms = target_.posted_round_trip(10000);
+    ASSERT_GE(ms, 0);
+    worst_later = std::max(worst_later, ms);
+  }
+  EXPECT_LT(worst_later, static_cast<long>(vantrel::kRecordAnswerTimeoutMs)) << "waited for the hung host again";
+  EXPECT_EQ(0, vantrel::shared_block().send_busy);
+  std::printf("[ figures  ] hung host: third process answered in %ld ms, input held %ld ms once, then at "
+              "most %ld ms\n", answer, held, worst_later);
+  host_.terminate();
+  ASSERT_TRUE(host_.wait(10000));
+}
+
+TEST_F(LostHost, HostKilledWhileTheTargetIsBlockedSending) {
+  start_host("hang");
+  post_click(target_.main(), 5, 5);
+  Sleep(300);  // the press is now waiting for the stuck handler
+  const long answer = third_party_answer_ms(target_);
+  const DWORD killed_at = GetTickCount();
+  host_.terminate();
+  ASSERT_TRUE(host_.wait(10000));
+  const long recovered = target_.posted_round_trip(20000);
+  ASSERT_GE(recovered, 0) << "target frozen by a killed host";
+  EXPECT_GE(answer, 0);
+  EXPECT_LT(answer, 1000) << "the blocked target did not answer a third process";
+  EXPECT_LT(recovered, 1500) << "the target went on waiting for a dead host";
+  EXPECT_TRUE(testkit::wait_until([] { return vantrel::shared_block().send_busy == 0; }, 5000));
+  // The send lock and the claim are free: a new recording gets the next click at once.
+  mrRecorder recorder;
+  RecorderWindow window(&recorder);
+  ASSERT_TRUE(recorder.start_recording(window.hwnd(), target_.thread()));
+  target_.pump_once();
+  post_click(target_.main(), 7, 7);
+  const std::vector<std::string> expected{"Click(1, 7, 7, 0);"};
+  EXPECT_TRUE(testkit::wait_until([&] { return action_texts(recorder) == expected; }, 10000));
+  std::printf("[ figures  ] killed host: third process answered in %ld ms, target recovered %ld ms after "
+              "the kill began (%lu ms in all), new recording took the next click\n",
+              answer, recovered, static_cast<unsigned long>(GetTickCount() - killed_at));
+  recorder.stop_recording();
+}
+
+TEST_F(LostHost, SlowHostGetsEveryRecordAndSlowsTheTargetByItsOwnTime) {
+  start_host("slow");
+  HWND host_window = testkit::wait_for_top_window(host_.pid(), kHostClass, nullptr, 10000);
+  ASSERT_NE(nullptr, host_window);
+  const DWORD start = GetTickCount();
+  post_click(target_.main(), 5, 5);
+  post_click(target_.main(), 6, 6);
+  const long held = target_.posted_round_trip(60000);
+  ASSERT_GE(held, 0);
+  DWORD_PTR records = 0;
+  ASSERT_NE(0, SendMessageTimeoutA(host_window, kMsgHostRecords, 0, 0, SMTO_NORMAL, 10000, &records));
+  EXPECT_EQ(4u, records) << "a slow host lost records";
+  // The target waited for each of the four records in turn.
+  EXPECT_GE(held, static_cast<long>(4 * kSlowHostMs) - 200);
+  std::printf("[ figures  ] slow host (%lu ms a record): %lu of 4 records arrived, target held %ld ms "
+              "(%lu ms in all)\n", static_cast<unsigned long>(kSlowHostMs), static_cast<unsigned long>(records),
+              held, static_cast<unsigned long>(GetTickCount() - start));
   host_.terminate();
 }
 

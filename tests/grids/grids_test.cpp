@@ -6,14 +6,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "demo_protocol.h"
 #include "jscript_run.h"
 #include "recorder/mrRecorder.h"
-#include "run_captured.h"
+#include "replay.h"
 #include "support/handles.h"
 #include "testkit.h"
 
@@ -170,31 +169,12 @@ class GridLab : public ::testing::Test {
     return body_of(job);
   }
 
-  // Replays `job` with vantrel-play on a fresh demo (its constants script stood in for by an
-  // empty one) and gives that demo's state after it, with the Grid Lab still open.
-  std::string replayed_state(const std::string& job, const std::string& name) {
-    const std::string folder = testkit::bin_dir();
-    std::ofstream(folder + "grids_consts.js") << "var demo = {};\n";
-    std::string local = job;
-    const size_t src = local.find("src=\"");
-    if (src != std::string::npos) {
-      const size_t end = local.find('"', src + 5);
-      local.replace(src + 5, end - (src + 5), "grids_consts.js");
-    }
-    const std::string path = folder + name + ".wsf";
-    std::ofstream(path, std::ios::binary) << local;
-    testkit::ChildProcess fresh;
-    if (!fresh.start("\"" + folder + "demo.exe\"")) return "demo did not start";
-    HWND frame = testkit::wait_for_top_window(fresh.pid(), demo::kFrameClass, demo::kFrameTitle, kTimeout);
-    if (!frame || !testkit::wait_until([&] { return IsWindowVisible(frame) != FALSE; }, kTimeout)) return "no frame";
-    const testkit::CapturedRun run =
-        testkit::run_captured("\"" + folder + "vantrel-play.exe\" \"" + path + "\"", 180000);
-    EXPECT_TRUE(run.finished);
-    EXPECT_EQ(0u, run.exit_code) << run.out << run.err;
-    const std::string state = testkit::demo_state(frame);
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    fresh.wait(kTimeout);
-    return state;
+  // The demo's state after `job` replayed on a fresh demo, with the Grid Lab still open.
+  static std::string replayed_state(const std::string& job, const std::string& name) {
+    const testkit::Replay r = testkit::replay_on_fresh_demo(job, name);
+    EXPECT_TRUE(r.play.finished);
+    EXPECT_EQ(0u, r.play.exit_code) << r.play.out << r.play.err;
+    return r.state;
   }
 
   testkit::ChildProcess app_;

@@ -9,7 +9,7 @@ command -v g++ >/dev/null || { echo "no native g++: skipped"; exit 77; }
 mkdir -p "$out"
 g++ -std=c++17 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=undefined -Wall -Wextra -Werror \
   -I"$root/src" \
-  "$root/tests/idnamer/native/fuzz_main.cpp" "$root/src/idnamer/mrIDNamer.cpp" \
+  "$root/tests/idnamer/native/fuzz_main.cpp" "$root/src/idnamer/mrIDNamer.cpp" "$root/src/idnamer/name_index.cpp" \
   "$root/src/idnamer/mrHeaderScan.cpp" "$root/src/idnamer/mrResScript.cpp" \
   "$root/src/support/zip.cpp" "$root/src/support/write_fault.cpp" -lz -o "$out/fuzz"
 "$out/fuzz" "$root/tests/idnamer/data/scripts/messy.rc" "$out" "$seconds"

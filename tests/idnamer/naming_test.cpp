@@ -2,6 +2,7 @@
 // dialog, control and constant lookups, run-time controls and the number reading of to_int.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,46 @@ TEST(Naming, OneCharacterRuleTable) {
       order += std::string(k) + " ";
     }
     EXPECT_EQ(c.expected, joined(n.values.at(7))) << "keys " << order;
+  }
+}
+
+// The one-character rule as a plain walk over the list: what the indexed registration must give.
+void reference_register(std::list<std::string>& names, const std::string& constant, const std::string& key) {
+  const std::string q = key + "." + constant;
+  const std::string stem = key.empty() ? key : key.substr(0, key.size() - 1);
+  for (auto it = names.begin(); it != names.end(); ++it) {
+    if (*it == q) return;
+    if (it->find(constant) != std::string::npos && it->find(stem) != std::string::npos) {
+      if (it->size() == q.size() + 1) {
+        *it = q;
+        for (auto later = std::next(it); later != names.end();) later = *later == q ? names.erase(later) : std::next(later);
+        return;
+      }
+      if (it->size() + 1 == q.size()) return;
+    }
+  }
+  names.push_back(q);
+}
+
+// Keys and constants from small alphabets, so that keys hold constants, constants hold each other
+// and keys differ by one letter at either end, in random order: the lists equal the plain walk's.
+TEST(Naming, IndexedRegistrationEqualsThePlainWalk) {
+  const char* const keys[] = {"ab", "abc", "abcd", "bc", "xabc", "abd", "a", "", "ID_A", "id", "idc", "k.x", "abcde",
+                              "xab", "IDC", "b"};
+  const char* const constants[] = {"ID_A", "ID_AB", "ID_ABC", "IDC_A", "IDC_AB", "ab", "abc", "A", "ID", "D_A", "c",
+                                   "x.y", "", "IDC_ABD", "bc"};
+  std::mt19937 random(12345);
+  for (int trial = 0; trial < 40; ++trial) {
+    TestNamer n;
+    std::map<int64_t, std::list<std::string>> expected;
+    for (int i = 0; i < 400; ++i) {
+      const std::string key = keys[random() % (sizeof keys / sizeof keys[0])];
+      const std::string constant = constants[random() % (sizeof constants / sizeof constants[0])];
+      const int64_t value = static_cast<int64_t>(random() % 3);
+      n.add_constant(key, constant, value);
+      reference_register(expected[value], constant, key);
+      ASSERT_EQ(joined(expected[value]), joined(n.values[value])) << "trial " << trial << " step " << i << " " << key << "." << constant;
+    }
   }
 }
 

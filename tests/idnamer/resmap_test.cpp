@@ -9,6 +9,7 @@
 
 #include "files.h"
 #include "namer_access.h"
+#include "recorder/mrRecorder.h"
 #include "support/handles.h"
 #include "support/write_fault.h"
 #include "support/zip.h"
@@ -119,7 +120,6 @@ TEST_F(ResMap, ArchiveReadsHeadersFirstAndDropsUnknownDialogs) {
       "    <dialog name=\"IDD_A\">\n      <control name=\"IDC_X\"/>\n      <control name=\"IDC_LOST\"/>\n"
       "    </dialog>\n  </dialogs>\n</library>\n";
   write_archive(dir + "\\ui_map.rcz", {{"res/applib.xml", library},
-                                       {"res/broken.xml", "<library><dialogs>"},
                                        {"headers/app.xml", kHeaderDoc},
                                        {"other/app.xml", kHeaderDoc}});
   TestNamer n;
@@ -129,8 +129,7 @@ TEST_F(ResMap, ArchiveReadsHeadersFirstAndDropsUnknownDialogs) {
   EXPECT_EQ(
       "header app name=app path=\n  IDC_X=11\n  IDD_A=10\n"
       "value 10: app.IDD_A\nvalue 11: app.IDC_X\n"
-      "library applib name=applib headers: app\n  dialog 10 IDD_A\n    11 IDC_X\n"
-      "library broken name=broken headers:\n",
+      "library applib name=applib headers: app\n  dialog 10 IDD_A\n    11 IDC_X\n",
       dump_model(n));
 }
 
@@ -392,3 +391,116 @@ TEST_F(StoredMap, ConstantsScriptWriteFailureKeepsTheOldScript) {
 }
 
 }  // namespace
+
+// ---- damaged map files and libraries an update does not rebuild ----------------------------------
+
+namespace {
+
+// Writes `bytes` in place of one file of a stored map, in its folder and in the archive.
+void damage_map(const std::string& dir, const std::string& entry, const std::string& bytes) {
+  std::string folder, base, ext;
+  cmUnZip::split_path(entry, folder, base, ext);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const char* sub : {"headers", "res"}) {
+    std::istringstream names(files::listing(dir + "\\" + sub));
+    std::string name;
+    while (names >> name) {
+      const std::string e = std::string(sub) + "/" + name;
+      entries.emplace_back(e, e == entry ? bytes : files::read(dir + "\\" + sub + "\\" + name));
+    }
+  }
+  write_archive(dir + "\\ui_map.rcz", entries);
+  ASSERT_TRUE(files::write(dir + "\\" + folder + "\\" + base + "." + ext, bytes));
+}
+
+}  // namespace
+
+// A map whose archive is sound but one of whose XML files is not is reported by that file's name,
+// in both forms, and loads nothing, so that IDs stay numbers rather than half of them named.
+TEST_F(StoredMap, DamagedXmlIsReportedByNameAndLoadsNothing) {
+  struct Case {
+    const char* entry;
+    std::string bytes;
+  } cases[] = {
+      {"headers/demo.xml", "<?xml version='1.0'?>\n<constants>\n  <constant name=\"IDD_MAIN\" value=\"100\"/>\n"},
+      {"res/demo.xml", "<library><headers><header name=\"demo\"></headers></library>"},
+      {"headers/general.xml", ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool archive_only : {false, true}) {
+      files::remove_tree(root_);
+      files::make_dirs(res_dir_);
+      TestNamer source;
+      build_demo(source);
+      testing::internal::CaptureStdout();
+      ASSERT_EQ(0, source.save_def_map());
+      testing::internal::GetCapturedStdout();
+      damage_map(res_dir_, c.entry, c.bytes);
+      if (archive_only) {
+        files::remove_tree(res_dir_ + "\\headers");
+        files::remove_tree(res_dir_ + "\\res");
+      }
+      const std::string what = std::string(c.entry) + (archive_only ? " in the archive" : " in the folders");
+      std::string name = c.entry;
+      if (archive_only) {
+        name = res_dir_ + "\\ui_map.rcz:" + name;
+      } else {
+        name = res_dir_ + "\\" + name;
+        name[name.find('/')] = '\\';
+      }
+      TestNamer n;
+      testing::internal::CaptureStdout();
+      EXPECT_EQ(kFail, n.load_def_map()) << what;
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(0u, out.find("Error: resource map file '" + name + "' is damaged: ")) << what << ": " << out;
+      EXPECT_EQ(1u, n.error_count) << what << ": " << out;
+      EXPECT_EQ("", dump_model(n)) << what;
+
+      // A recorder says so once and names nothing.
+      testing::internal::CaptureStdout();
+      {
+        mrRecorder recorder;
+        EXPECT_EQ("1001", recorder.get_namer().get_definition(1001, "IDC_", 100, "demo")) << what;
+      }
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(out, said) << what;
+    }
+  }
+}
+
+// An update over a stored map that also holds a library the build does not touch keeps that
+// library (with its headers, dialogs and controls), whether the map is unpacked or only its archive.
+TEST_F(StoredMap, UpdateKeepsLibrariesItDoesNotRebuild) {
+  for (const bool archive_only : {false, true}) {
+    files::remove_tree(root_);
+    files::make_dirs(res_dir_);
+    TestNamer first;
+    build_demo(first);
+    mrLibraryRes* other = first.add_lib("other");
+    mrHeader* oh = first.add_header(other, "other", "");
+    first.add_constant("IDD_OTHER", 300, oh);
+    first.add_constant("IDC_OTHER_FIELD", 3001, oh);
+    other->add_dialog("IDD_OTHER", 300)->add_control("IDC_OTHER_FIELD");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(0, first.save_def_map());
+    testing::internal::GetCapturedStdout();
+    if (archive_only) {
+      files::remove_tree(res_dir_ + "\\headers");
+      files::remove_tree(res_dir_ + "\\res");
+    }
+
+    TestNamer rebuilt;  // the build of the demo project alone
+    build_demo(rebuilt);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, rebuilt.update_def_map());
+    testing::internal::GetCapturedStdout();
+    TestNamer stored;
+    ASSERT_EQ(0, stored.load_def_map());
+    const char* what = archive_only ? "archive only" : "unpacked";
+    EXPECT_EQ(3u, stored.libraries.size()) << what;
+    EXPECT_EQ("other.IDC_OTHER_FIELD", stored.get_definition(3001, "IDC_", 300, "other")) << what;
+    EXPECT_EQ("demo.IDC_APPLY", stored.get_definition(1001, "IDC_", 100, "demo")) << what;
+    EXPECT_EQ(dump_model(stored), dump_model(rebuilt)) << what;
+    EXPECT_NE(std::string::npos, files::read(res_dir_ + "\\ui_consts.js").find(" o.IDC_OTHER_FIELD=3001;\r\n")) << what;
+  }
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "capture/factory_table.h"
+#include "controls/mrButtonFactory.h"
 #include "recorder/mrRecorder.h"
 #include "window/mrWindowInfo.h"
 
@@ -114,4 +115,46 @@ TEST(Declarations, BaseDeclarationOfAControlRecorder) {
        drNONE, "untouched", "untouched", "untouched"},
   };
   for (const Case& c : cases) check(ftEDIT, c);
+}
+
+TEST(Declarations, ButtonsByTheirKind) {
+  mrRecorder recorder;
+  recorder.get_namer().add_constant("demo", "IDC_REMEMBER", 2003);
+  const Case cases[] = {
+      {"check box with caption and named ID", {"", "Remember me", "Button", "", 2003, WS_CHILD | BS_AUTOCHECKBOX},
+       drCHILD, "CheckBox(\"Remember me\", demo.IDC_REMEMBER)",
+       "CheckBox(\"Remember me\", demo.IDC_REMEMBER, mpRECURSIVE_SEARCH)", "Remember me"},
+      {"caption-less push button", {"", "", "Button", "", 7, WS_CHILD | BS_PUSHBUTTON},
+       drCHILD, "Button(\"\", 7)", "Button(\"\", 7, mpRECURSIVE_SEARCH)", "Button_7"},
+      {"caption with a double quote and a backslash", {"", "Say \"hi\" \\ there", "Button", "", 9, WS_CHILD | BS_CHECKBOX},
+       drCHILD, "CheckBox(\"Say \\\"hi\\\" \\\\ there\", 9)", "CheckBox(\"Say \\\"hi\\\" \\\\ there\", 9, mpRECURSIVE_SEARCH)",
+       "Say \"hi\" \\ there"},
+      {"radio button", {"", "Large", "Button", "", 8, WS_CHILD | BS_AUTORADIOBUTTON},
+       drCHILD, "CheckBox(\"Large\", 8)", "CheckBox(\"Large\", 8, mpRECURSIVE_SEARCH)", "Large"},
+      {"three-state box", {"", "T", "Button", "", 8, WS_CHILD | BS_3STATE},
+       drCHILD, "CheckBox(\"T\", 8)", "CheckBox(\"T\", 8, mpRECURSIVE_SEARCH)", "T"},
+      {"owner-drawn button", {"", "Toggle", "Button", "", 6, WS_CHILD | BS_OWNERDRAW},
+       drCHILD, "CheckBox(\"Toggle\", 6)", "CheckBox(\"Toggle\", 6, mpRECURSIVE_SEARCH)", "Toggle"},
+      {"group box", {"", "Choices", "Button", "", 5, WS_CHILD | BS_GROUPBOX},
+       drCHILD, "Button(\"Choices\", 5)", "Button(\"Choices\", 5, mpRECURSIVE_SEARCH)", "Choices"},
+      {"named check box", {"", "Remember me", "Button", "Remember", 2003, WS_CHILD | BS_AUTOCHECKBOX},
+       drBY_NAME, "CheckBoxByID(\"Remember\")", "CheckBoxByID(\"Remember\")", "Remember"},
+      {"not a button", {"", "OK", "Static", "", 1}, drNONE, "untouched", "untouched", "untouched"},
+  };
+  for (const Case& c : cases) check(ftBUTTON, c);
+}
+
+TEST(Declarations, CheckStateTexts) {
+  const struct {
+    int type;
+    LRESULT state;
+    const char* text;
+  } cases[] = {
+      {BS_AUTOCHECKBOX, BST_CHECKED, "Checked = true;"},     {BS_CHECKBOX, BST_UNCHECKED, "Checked = false;"},
+      {BS_OWNERDRAW, 5, "Checked = true;"},                   {BS_AUTO3STATE, BST_UNCHECKED, "CheckedState = tsUNCHECKED;"},
+      {BS_3STATE, BST_CHECKED, "CheckedState = tsCHECKED;"}, {BS_AUTO3STATE, BST_INDETERMINATE, "CheckedState = tsINDETERMINATE;"},
+      {BS_3STATE, 7, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.text, mrButtonFactory::check_text(c.type, c.state)) << c.type << " " << c.state;
 }

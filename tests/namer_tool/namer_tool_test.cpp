@@ -221,4 +221,18 @@ TEST_F(NamerToolProduct, BuildQueryListRefusedUpdateAndSave) {
   EXPECT_TRUE(contains(run.out, "Checking headers...\nSaving new map...\n")) << run.out;
 }
 
+// A stored map one of whose XML files is damaged: query and list name the file and fail.
+TEST_F(NamerToolProduct, DamagedMapFileIsNamedAndTheToolsFail) {
+  files::make_dirs(map_dir_);
+  testkit::CapturedRun run = tool(build_args());
+  ASSERT_EQ(0u, run.exit_code) << run.out << run.err;
+  ASSERT_TRUE(files::write(map_file("res\\shop.xml"), "<library><headers>"));
+  for (const char* args : {"query 1001 --prefix IDC_", "list"}) {
+    run = tool(args);
+    EXPECT_EQ(1u, run.exit_code) << args;
+    EXPECT_TRUE(contains(run.err, "Error: resource map file '" + map_file("res\\shop.xml") + "' is damaged")) << args << ": " << run.err;
+    EXPECT_TRUE(contains(run.err, "cannot read the resource map")) << args << ": " << run.err;
+  }
+}
+
 }  // namespace

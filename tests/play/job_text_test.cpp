@@ -7,6 +7,7 @@
 
 #include "job_file.h"
 #include "options.h"
+#include "report.h"
 #include "step_lines.h"
 
 namespace {
@@ -101,6 +102,32 @@ TEST(StepLines, StepsFollowTheJobsActionLinesInOrder) {
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(expected[i], lines.next(calls[i]).line) << calls[i];
   EXPECT_EQ("Edit_1().Text = \"a\";", lines.at("j.wsf", 8).text);
   EXPECT_EQ(10u, lines.next("Click(0)").line);  // the match goes on after the engine's line
+}
+
+// Everything the page shows comes from the job or the target: it is escaped, never markup.
+TEST(ReportPage, JobTextAndErrorsAreEscaped) {
+  play::StepRecord step;
+  step.number = 1;
+  step.line = play::JobLine{"j.wsf", 3, "x.Text = \"</code><script>alert(1)</script>\";"};
+  step.call = "Text = \"<b>&\"";
+  step.ok = false;
+  step.error = "window <i>not</i> found";
+  step.no_picture = "no target window found yet";
+  play::ReportSummary summary;
+  summary.job = "a&b.wsf";
+  summary.target = "Frame \"<x>\"";
+  summary.failed = true;
+  summary.failed_step = 1;
+  summary.error_line = step.line;
+  summary.job_error = "j.wsf(3): <error>";
+  const std::string html = play::report_html(summary, {step});
+  EXPECT_EQ(std::string::npos, html.find("<script>"));
+  EXPECT_EQ(std::string::npos, html.find("<i>"));
+  EXPECT_EQ(std::string::npos, html.find("<error>"));
+  EXPECT_NE(std::string::npos, html.find("&lt;/code&gt;&lt;script&gt;alert(1)&lt;/script&gt;"));
+  EXPECT_NE(std::string::npos, html.find("Job: <code>a&amp;b.wsf</code> &middot; Target: Frame &quot;&lt;x&gt;&quot;"));
+  EXPECT_NE(std::string::npos, html.find("Steps: 0 passed, 1 failed"));
+  EXPECT_NE(std::string::npos, html.find("<td class=\"line\">3</td>"));
 }
 
 TEST(PlayOptions, Table) {

@@ -17,16 +17,7 @@
 
 namespace {
 
-std::string read_shared(const std::string& path) {
-  vantrel::unique_file f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f) return std::string();
-  std::string text;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(f.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-  return text;
-}
+using testkit::read_shared;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -275,8 +266,10 @@ TEST(RecordTool, TourOfTheDemoApplication) {
   ASSERT_TRUE(tour.wait(90000));
   EXPECT_EQ(0u, tour.exit_code());
   ASSERT_EQ(0, tool.finish()) << tool.out();
-  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 7 action(s)")) << tool.out();
+  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 11 action(s)")) << tool.out();
 
+  // Menu choices are chains from the menu bar or a context menu; the edit box's own context menu,
+  // dismissed, records nothing.
   const std::string job = read_shared(job_path);
   EXPECT_EQ(
       "  Main_demo().SetFocus();\r\n"
@@ -284,19 +277,30 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "  Filters().DoubleClick(#, #, #, #);\r\n"
       "  Options().MouseDown(#, #, #, #);\r\n"
       "  Options().MouseUp(#, #, #, #);\r\n"
-      "  Main_demo().Command(#);\r\n"
+      "  TBB_Settings().Checked = true;\r\n"
       "  SettingsDialog().Close();\r\n"
-      "  Edit_#().Click(#, #, #, #);\r\n",
+      "  Cancel().Click();\r\n"
+      "  ToolbarButton_#().Click();\r\n"
+      "  TBB_Show_Grid().Checked = false;\r\n"
+      "  Main_demo().ContextMenu(#, #);\r\n"
+      "  TBB_Refresh_View().Checked = true;\r\n",
       digits_masked(between(job, "// Script begin\r\n", "  // Script end")))
       << job;
-  EXPECT_TRUE(contains(job, "  Main_demo().Command(40105);\r\n")) << job;
   EXPECT_TRUE(contains(job, "  Options().MouseDown(2, ")) << job;
   EXPECT_EQ(
       "function Main_demo()\r\n{\r\n  return macro_player.\r\n    MainWindow(\"demo\", \"\", \"VantrelDemoFrame\");\r\n}\r\n\r\n"
       "function Options()\r\n{\r\n  return Main_demo().\r\n    ChildDialogByVisibleControl(\"Options\", 1100);\r\n}\r\n\r\n"
       "function Filters()\r\n{\r\n  return Main_demo().\r\n    ChildDialogByControl(\"Filters\", 1110);\r\n}\r\n\r\n"
+      "function MainMenu()\r\n{\r\n  return Main_demo().\r\n    MainMenu();\r\n}\r\n\r\n"
+      "function TBB_Settings()\r\n{\r\n  return MainMenu().\r\n    GetItemByID(\"&Edit\", 0).\r\n      Expand().\r\n"
+      "        GetItemByID(\"&Settings...\", 40105);\r\n}\r\n\r\n"
+      "function TBB_Show_Grid()\r\n{\r\n  return MainMenu().\r\n    GetItemByID(\"&Tools\", 0).\r\n      Expand().\r\n"
+      "        GetItemByID(\"Show &Grid\", 41300);\r\n}\r\n\r\n"
       "function SettingsDialog()\r\n{\r\n  return Main_demo().\r\n    WindowByID(\"SettingsDialog\");\r\n}\r\n\r\n"
-      "function Edit_1124()\r\n{\r\n  return Main_demo().\r\n    Edit(1124, mpRECURSIVE_SEARCH);\r\n}\r\n\r\n",
+      "function Cancel()\r\n{\r\n  return SettingsDialog().\r\n    Button(\"Cancel\", 2);\r\n}\r\n\r\n"
+      "function ToolbarButton_40001()\r\n{\r\n  return Main_demo().\r\n    Toolbar(\"\", 1001).\r\n      GetItemByID(\"\", 40001);\r\n}\r\n\r\n"
+      "function TBB_Refresh_View()\r\n{\r\n  return Main_demo().\r\n    CurrentContextMenu().\r\n"
+      "      GetItemByID(\"&Refresh View\", 41310);\r\n}\r\n\r\n",
       between(job, "// Windows declarations begin\r\n", "// Windows declarations end"));
 
   const jobs::ScriptRun run = jobs::run_job(job, "record_tour");
@@ -310,9 +314,13 @@ TEST(RecordTool, TourOfTheDemoApplication) {
                 m + ".ChildDialogByControl(\"Filters\", #).DoubleClick(#, #, #, #)",
                 m + ".ChildDialogByVisibleControl(\"Options\", #).MouseDown(#, #, #, #)",
                 m + ".ChildDialogByVisibleControl(\"Options\", #).MouseUp(#, #, #, #)",
-                m + ".Command(#)",
+                m + ".MainMenu().GetItemByID(\"&Edit\", #).Expand().GetItemByID(\"&Settings...\", #).Checked = true",
                 m + ".WindowByID(\"SettingsDialog\").Close()",
-                m + ".Edit(#, #).Click(#, #, #, #)",
+                m + ".WindowByID(\"SettingsDialog\").Button(\"Cancel\", #).Click()",
+                m + ".Toolbar(\"\", #).GetItemByID(\"\", #).Click()",
+                m + ".MainMenu().GetItemByID(\"&Tools\", #).Expand().GetItemByID(\"Show &Grid\", #).Checked = false",
+                m + ".ContextMenu(#, #)",
+                m + ".CurrentContextMenu().GetItemByID(\"&Refresh View\", #).Checked = true",
             }),
             masked);
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "live_view.h"
 #include "options.h"
 #include "recorder/vantrel.h"
 #include "support/handles.h"
@@ -31,51 +32,12 @@ constexpr char kWindowClass[] = "VantrelRecordWindow";
 // What the window procedure works on while a recording runs.
 struct Session {
   mrRecorder* recorder = nullptr;
-  FILE* live = nullptr;  // live view, or null for none
-  std::vector<std::pair<const mrAction*, std::string>> shown;
+  record::LiveView* live_view = nullptr;
   const char* stop_reason = nullptr;
 };
 
 Session* g_session = nullptr;
 HWND volatile g_window = nullptr;
-
-std::string action_text(const mrAction* action) {
-  const auto* window_action = dynamic_cast<const mrBaseWindow*>(action);
-  return window_action ? window_action->get_action_string() : std::string("(action)");
-}
-
-std::string window_of(const mrAction* action) {
-  const auto* window_action = dynamic_cast<const mrBaseWindow*>(action);
-  if (!window_action || window_action->get_path().empty()) return std::string();
-  const mrWindowInfo& w = window_action->get_path().front();
-  std::string where = std::string("  [") + w.class_name;
-  if (w.text[0]) where += std::string(" \"") + w.text + "\"";
-  return where + "]";
-}
-
-// Prints the actions that are new or changed since the last call: a press that a release turns
-// into a click shows again under its number with its new text.
-void show_changes(Session& s) {
-  if (!s.live) return;
-  size_t i = 0;
-  for (const auto& action : s.recorder->get_actions()) {
-    const std::string text = action_text(action.get());
-    const bool same = i < s.shown.size() && s.shown[i].first == action.get() && s.shown[i].second == text;
-    if (!same) {
-      std::fprintf(s.live, "%4zu  %s%s\n", i + 1, text.c_str(), window_of(action.get()).c_str());
-      if (i < s.shown.size())
-        s.shown[i] = {action.get(), text};
-      else
-        s.shown.emplace_back(action.get(), text);
-    }
-    ++i;
-  }
-  if (i < s.shown.size()) {
-    for (size_t gone = i; gone < s.shown.size(); ++gone) std::fprintf(s.live, "%4zu  (removed)\n", gone + 1);
-    s.shown.resize(i);
-  }
-  std::fflush(s.live);
-}
 
 void request_stop(const char* reason) {
   if (g_session && !g_session->stop_reason) g_session->stop_reason = reason;
@@ -88,7 +50,7 @@ LRESULT CALLBACK recorder_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (cds && g_session) {
           g_session->recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
-          show_changes(*g_session);
+          g_session->live_view->show_changes(g_session->recorder->get_actions());
         }
         return TRUE;
       }
@@ -245,9 +207,11 @@ int run(const record::Options& o) {
                                 nullptr, wc.hInstance, nullptr);
   if (!window) return fail(record::kExitFailed, "cannot create the recorder window");
 
+  FILE* live = o.quiet ? nullptr : (o.output.empty() ? stderr : stdout);
+  record::LiveView live_view(live);
   Session session;
   session.recorder = &recorder;
-  session.live = o.quiet ? nullptr : (o.output.empty() ? stderr : stdout);
+  session.live_view = &live_view;
   g_session = &session;
   g_window = window;
   SetConsoleCtrlHandler(console_handler, TRUE);
@@ -265,12 +229,12 @@ int run(const record::Options& o) {
 
   char title[260] = {};
   GetWindowTextA(target.window, title, sizeof title);
-  if (session.live) {
-    std::fprintf(session.live,
+  if (live) {
+    std::fprintf(live,
                  "recording thread %lu of process %lu (window \"%s\"); stop with Ctrl+Break in the "
                  "target or Ctrl+C here\n",
                  target.thread, target.pid, title);
-    std::fflush(session.live);
+    std::fflush(live);
   }
 
   const DWORD started = GetTickCount();
@@ -299,10 +263,10 @@ int run(const record::Options& o) {
   recorder.stop_recording();
   std::string job;
   recorder.get_script(job);
-  if (session.live) {
-    std::fprintf(session.live, "stopped (%s): %zu action(s)\n", session.stop_reason,
+  if (live) {
+    std::fprintf(live, "stopped (%s): %zu action(s)\n", session.stop_reason,
                  recorder.get_actions().size());
-    std::fflush(session.live);
+    std::fflush(live);
   }
   SetConsoleCtrlHandler(console_handler, FALSE);
   g_window = nullptr;

@@ -117,12 +117,105 @@
 #define IDM_HELP_ABOUT               40304  // opens IDD_ABOUT (modal)
 
 // ---- Buttons, edit boxes, combo boxes and group combos (IDD 110-119, IDC 2000-2199, IDM 41000-41099) ----
+#define IDD_CONTROL_LAB              110  // modal "Control Lab" (Edit > Control Lab...)
+#define IDM_EDIT_CONTROL_LAB         41000  // opens IDD_CONTROL_LAB (modal)
+#define IDC_LAB_PRESS                2000  // push button: counts presses
+#define IDC_LAB_PRESS_TWICE          2001  // push button: its parent also clicks IDC_LAB_PRESS
+#define IDC_LAB_PRESS_COUNT          2002  // static: "Pressed N times"
+#define IDC_REMEMBER                 2003  // automatic check box "Remember me"
+#define IDC_LAB_TRISTATE             2004  // automatic three-state box
+#define IDC_LAB_MANUAL               2005  // non-automatic check box: its parent toggles it
+#define IDC_LAB_TOGGLE               2006  // owner-drawn button with a check state its parent toggles
+#define IDC_LAB_SMALL                2007  // radio button
+#define IDC_LAB_LARGE                2008  // radio button
+#define IDC_LAB_QUOTED               2009  // check box whose caption holds a double quote and a backslash
+#define IDC_LAB_FILL                 2010  // push button: the program sets IDC_LAB_NOTE (WM_SETTEXT)
+#define IDC_LAB_APPEND               2011  // push button: the program appends to IDC_LAB_NOTE (EM_REPLACESEL)
+#define IDC_LAB_CHAIN                2012  // push button: six nested program-made changes of IDC_LAB_CHAIN1..6
+#define IDC_LAB_STAMP                2013  // push button: the program types into the disabled and hidden edits
+                                           // and moves the disabled and hidden combos
+#define IDC_LAB_NOTE                 2014
+#define IDC_LAB_DISABLED_EDIT        2015
+#define IDC_LAB_HIDDEN_EDIT          2016
+#define IDC_LAB_DISABLED_COMBO       2017
+#define IDC_LAB_HIDDEN_COMBO         2018
+#define IDC_LAB_FIRST_LABEL          2020
+#define IDC_LAB_FIRST                2021
+#define IDC_LAB_SECOND_LABEL         2022
+#define IDC_LAB_SECOND               2023
+#define IDC_LAB_LONG_LABEL           2024
+#define IDC_LAB_LONG                 2025
+#define IDC_LAB_COUNT_LABEL          2026
+#define IDC_LAB_COUNT                2027
+#define IDC_LAB_COUNT_SPIN           2028
+#define IDC_LAB_CHAIN1               2030
+#define IDC_LAB_CHAIN2               2031
+#define IDC_LAB_CHAIN3               2032
+#define IDC_LAB_CHAIN4               2033
+#define IDC_LAB_CHAIN5               2034
+#define IDC_LAB_CHAIN6               2035
+#define IDC_LAB_CITY_LABEL           2040
+#define IDC_LAB_CITY                 2041  // drop-down combo with an edit
+#define IDC_LAB_SIZE_LABEL           2042
+#define IDC_LAB_SIZE                 2043  // drop-down-list combo
+#define IDC_LAB_COLOUR_LABEL         2044
+#define IDC_LAB_COLOUR               2045  // owner-drawn combo without stored strings
+#define IDC_LAB_MATERIAL_LABEL       2046
+#define IDC_LAB_MATERIAL             2047  // group combo: items under headings
+#define IDC_LAB_BUTTONS_GROUP        2050
+#define IDC_LAB_PROGRAM_GROUP        2051
+#define IDC_LAB_TEXT_GROUP           2052
+#define IDC_LAB_CHOICES_GROUP        2053
 
 // ---- List boxes, list views, tabs and track bars (IDD 120-129, IDC 2200-2399, IDM 41100-41199) ----
+#define IDD_LISTS                    120  // modeless "Lists" window owned by the frame (View > Lists...)
+#define IDC_SIZES_LABEL              2200
+#define IDC_SIZES_LIST               2201  // multiple-selection list box (LBS_MULTIPLESEL)
+#define IDC_QUOTE_TAB                2202  // common tab control whose tab texts hold quotes
+#define IDC_SHEETS_TAB               2203  // "BCGTabWnd" tab window: sends BCGM_ONCHANGE_ACTIVE_TAB
+#define IDC_PAGES_TAB                2204  // "BCGTabWnd" tab window: posts 0x785
+#define IDC_PARTS_LIST               2205  // report list view whose item texts hold quotes
+#define IDC_LEVEL_LABEL              2206
+#define IDC_LEVEL_TRACKBAR           2207  // vertical track bar
+#define IDM_VIEW_LISTS               41100  // opens the Lists window
 
 // ---- Tree views, the CAD tree and the CAD view (IDD 130-139, IDC 2400-2599, IDM 41200-41299) ----
+#define IDD_MODEL                    130  // modeless model window (View > Model Window): CAD tree and CAD view
+#define IDC_CAD_TREE_LABEL           2400
+#define IDC_CAD_TREE                 2401  // the CAD tree: check, visibility, colour and star of each part
+#define IDC_CAD_VIEW_LABEL           2402
+#define IDC_CAD_VIEW                 2403  // the CAD view: left-button drag rotates, keys move the camera
+#define IDM_VIEW_MODEL               41200  // opens the model window
+#define IDM_CAMERA_RESET             41201  // CAD view context menu: camera back to its start
+#define IDM_CAMERA_TOP               41202  // CAD view context menu: look from above
+#define IDM_CAMERA_FRONT             41203  // CAD view context menu: look from the front
 
 // ---- Toolbars, menu bars, popup and context menus (IDD 140-149, IDR 210-229, IDC 2600-2799, IDM 41300-41499) ----
+#define IDR_TOOLS_MENU               210  // the Tools menu, put into the menu bar before Help
+#define IDR_FRAME_CONTEXT            211  // context menu of the frame and its panels
+#define IDR_CONTROL_CONTEXT          212  // context menu of the lists, the tab and the tree
+#define IDC_DRAWING_BAR              2600 // toolbar of class "BCGPToolBar", text "Drawing"
+#define IDC_MEASURE_BAR              2601 // toolbar of class "BCGToolBar", no text
+#define IDM_TOOLS_GRID               41300 // checked at start; toggles
+#define IDM_TOOLS_SNAP               41301 // unchecked at start; toggles
+#define IDM_TOOLS_FIRST              41302 // Tools > Nested > First Level
+#define IDM_TOOLS_ALPHA              41303 // Tools > Nested > Deeper > Alpha
+#define IDM_TOOLS_BETA               41304 // Tools > Nested > Deeper > Beta
+#define IDM_TOOLS_QUICK_MENU         41305 // opens IDR_CONTROL_CONTEXT at the mouse
+#define IDM_CONTEXT_REFRESH          41310 // frame context menu
+#define IDM_CONTEXT_PROPERTIES       41311
+#define IDM_CONTEXT_BY_NAME          41312 // frame context menu > Arrange
+#define IDM_CONTEXT_BY_DATE          41313
+#define IDM_CONTEXT_INSPECT          41314 // control context menu
+#define IDM_CONTEXT_RENAME           41315
+#define IDM_BAR_ZOOM_IN              41320 // Drawing bar
+#define IDM_BAR_ZOOM_OUT             41321
+#define IDM_BAR_LOCK                 41322 // check button, unchecked at start
+#define IDM_BAR_SHAPES               41323 // opens the Shapes popup toolbar
+#define IDM_SHAPE_LINE               41324 // Shapes popup toolbar
+#define IDM_SHAPE_ARC                41325
+#define IDM_BAR_MEASURE              41326 // Measure bar (texts from its string list)
+#define IDM_BAR_LAYERS               41327
 
 // ---- The grid, the option tree and the ribbon customiser (IDD 150-159, IDC 2800-2999, IDM 41500-41599) ----
 #define IDD_GRID_LAB                 150  // modal: grid, option tree, ribbon widgets

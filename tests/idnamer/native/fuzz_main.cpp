@@ -13,26 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "idnamer/mrIDNamer.h"
-#include "support/zip.h"
-
-// The platform's path work is not part of the portable core; the driver stands in for it.
-std::string mrIDNamer::expand_path(const std::string& path) { return path; }
-void mrIDNamer::calculate_platform_header_path() {}
-int mrIDNamer::process_header_in_paths(mrLibraryRes*, const std::string&, const std::string&) { return 0; }
+#include "fuzz_support.h"
 
 namespace {
-
-class FuzzNamer : public mrIDNamer {
- public:
-  using mrIDNamer::add_header;
-  using mrIDNamer::add_lib;
-  using mrIDNamer::process_line;
-  using mrIDNamer::process_resource_text;
-  using mrIDNamer::add_constant;
-  void error(const std::string&) override {}
-  void warning(const std::string&) override {}
-};
 
 std::mt19937 rng(20261212);
 
@@ -95,13 +78,7 @@ int main(int argc, char** argv) {
     const std::string text = run % 2 ? mutate(seed) : random_bytes(600);
     const int result = n.process_resource_text(lib, text, "fuzz.rc");
     if (result != 0 && result != 1) std::abort();
-    size_t start = 0;
-    for (;;) {
-      const size_t end = text.find('\n', start);
-      n.process_line(text.substr(start, end == std::string::npos ? std::string::npos : end - start), lib, h);
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
+    n.process_lines(text, lib, h);
   });
 
   // A real archive of ours to damage.

@@ -1,0 +1,547 @@
+// vantrel-bench: the module's speed beside its floors, measured under Wine on this machine. Each
+// figure is printed with the floor it is compared with and the ratio, all from one run; variants
+// are interleaved round by round so that a busy machine slows them alike, and medians are taken.
+//   vantrel-bench [flood|click|jobs|live|namer|map]... [--rounds N]    (no name: all of them)
+// "map" needs the product that "namer" generates (under P:\vbench).
+// Runs from its own application folder (build/bench/app/bin): the stored map it writes for the
+// recorder construction lies two levels above, in build/bench/file/ui_recording.
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <psapi.h>
+#include <sys/stat.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tools/record/live_view.h"
+#include "bench_protocol.h"
+#include "capture/factory_table.h"
+#include "capture/protocol.h"
+#include "product.h"
+#include "recorder/mrRecorder.h"
+#include "support/handles.h"
+#include "window/mrBaseWindow.h"
+#include "window/mrBaseWindowFactory.h"
+
+namespace {
+
+using vantrel_bench::kFloodPosted;
+using vantrel_bench::kFloodSent;
+
+int g_rounds = 5;
+
+double now_us() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+std::string exe_folder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  PathRemoveFileSpecA(path);
+  return path;
+}
+
+// The namer prints its progress to standard output; while it is timed that goes to a scratch file
+// (Wine's NUL device costs a server call per write, which no real console or pipe does).
+class QuietStdout {
+ public:
+  QuietStdout() {
+    std::fflush(stdout);
+    saved_ = _dup(1);
+    const int nul = _open("vantrel-bench-output.txt", _O_WRONLY | _O_CREAT | _O_TRUNC, _S_IREAD | _S_IWRITE);
+    if (nul >= 0) {
+      _dup2(nul, 1);
+      _close(nul);
+    }
+  }
+  ~QuietStdout() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      _dup2(saved_, 1);
+      _close(saved_);
+    }
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+void pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+// ---- the host side of the hook benchmarks ------------------------------------------------------
+
+struct Host {
+  mrRecorder* recorder = nullptr;  // records go to the module's recorder when set
+  bool done = false;               // the click under way is complete at the host
+  size_t actions_before = 0;
+  HWND window = nullptr;
+};
+Host g_host;
+
+LRESULT CALLBACK host_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  if (msg == WM_COPYDATA) {
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (g_host.recorder != nullptr) {
+      g_host.recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
+      const auto& actions = g_host.recorder->get_actions();
+      if (actions.size() > g_host.actions_before) {
+        const auto* last = dynamic_cast<mrBaseWindow*>(actions.back().get());
+        if (last != nullptr && last->get_action_string().compare(0, 6, "Click(") == 0) g_host.done = true;
+      }
+    } else {
+      g_host.done = true;  // the forwarding hook sends the release only
+    }
+    return TRUE;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+struct Target {
+  PROCESS_INFORMATION pi{};
+  HWND frame = nullptr;
+  HWND pane = nullptr;
+  DWORD thread = 0;
+  ~Target() {
+    if (frame) PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (pi.hProcess) {
+      if (WaitForSingleObject(pi.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+      CloseHandle(pi.hProcess);
+      CloseHandle(pi.hThread);
+    }
+  }
+};
+
+bool start_target(Target& t) {
+  std::string command = "\"" + exe_folder() + "\\vantrel-bench-target.exe\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &t.pi)) return false;
+  for (int i = 0; i < 300 && t.pane == nullptr; ++i) {
+    t.frame = FindWindowA(nullptr, vantrel_bench::kTargetTitle);
+    // Window classes of another process are not found by name: the pane is the frame's child.
+    if (t.frame) t.pane = GetWindow(t.frame, GW_CHILD);
+    if (!t.pane) Sleep(20);
+  }
+  t.thread = GetWindowThreadProcessId(t.frame, nullptr);
+  return t.pane != nullptr;
+}
+
+HWND make_host_window() {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = host_proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = vantrel_bench::kHostClass;
+  RegisterClassA(&wc);
+  // Not a message-only window: the forwarding hook finds it by its title.
+  return CreateWindowExA(0, vantrel_bench::kHostClass, vantrel_bench::kHostTitle, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+}
+
+// Our floor hooks (bench_hooks.cpp), set into the target's thread.
+class FloorHooks {
+ public:
+  FloorHooks() : module_(LoadLibraryA("vantrel_bench_hooks.dll")) {}
+  bool loaded() const { return module_ != nullptr; }
+  void set_pass_through(DWORD thread) {
+    const std::pair<int, const char*> hooks[] = {{WH_GETMESSAGE, "pass_getmsg"},
+                                                 {WH_CALLWNDPROC, "pass_callwnd"},
+                                                 {WH_CALLWNDPROCRET, "pass_callwndret"},
+                                                 {WH_CBT, "pass_cbt"}};
+    for (const auto& h : hooks) set(h.first, h.second, thread);
+  }
+  void set_forward(DWORD thread) { set(WH_GETMESSAGE, "forward_getmsg", thread); }
+  void remove() {
+    for (HHOOK h : hooks_) UnhookWindowsHookEx(h);
+    hooks_.clear();
+  }
+  ~FloorHooks() { remove(); }
+
+ private:
+  void set(int kind, const char* name, DWORD thread) {
+    auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    if (HHOOK h = SetWindowsHookExA(kind, proc, module_, thread)) hooks_.push_back(h);
+  }
+  HMODULE module_;
+  std::vector<HHOOK> hooks_;
+};
+
+double flood(const Target& t, UINT kind, int count) {
+  DWORD_PTR us = 0;
+  SendMessageTimeoutA(t.frame, kind, static_cast<WPARAM>(count), 0, SMTO_NORMAL, 120000, &us);
+  return static_cast<double>(us) / count;
+}
+
+void print_ratio(const char* what, double value, const char* unit, double floor, const char* floor_name, const char* goal) {
+  std::printf("%-34s %10.2f %-10s %s %.2f %s  ratio %.2fx%s%s\n", what, value, unit, floor_name, floor, unit,
+              floor > 0 ? value / floor : 0.0, goal[0] ? "  goal " : "", goal);
+}
+
+// ---- flood: hooked messages that are no user action ----------------------------------------------
+
+void bench_flood() {
+  Target t;
+  FloorHooks floor;
+  if (!floor.loaded() || !start_target(t)) {
+    std::printf("flood: cannot start the target or load the floor hooks (%d, error %lu)\n", floor.loaded(), GetLastError());
+    return;
+  }
+  mrRecorder recorder;
+  HWND host = make_host_window();
+  const int count = 300;
+  enum Variant { kNone, kPass, kModule };
+  std::vector<double> sent[3], posted[3];
+  for (int round = 0; round < g_rounds; ++round) {
+    for (int v = 0; v < 3; ++v) {
+      const int variant = (v + round) % 3;  // each round starts with another variant
+      if (variant == kPass) floor.set_pass_through(t.thread);
+      if (variant == kModule && !recorder.start_recording(host, t.thread)) {
+        std::printf("flood: the recording did not start\n");
+        return;
+      }
+      sent[variant].push_back(flood(t, kFloodSent, count));
+      posted[variant].push_back(flood(t, kFloodPosted, count));
+      if (variant == kPass) floor.remove();
+      if (variant == kModule) recorder.stop_recording();
+      pump();
+    }
+  }
+  std::printf("flood (%d messages x %d rounds; no hooks: sent %.2f us, posted %.2f us)\n", count, g_rounds,
+              median(sent[kNone]), median(posted[kNone]));
+  print_ratio("  sent, per message", median(sent[kModule]), "us", median(sent[kPass]), "pass-through", "<= 1.2x");
+  print_ratio("  posted, per message", median(posted[kModule]), "us", median(posted[kPass]), "pass-through", "<= 1.2x");
+  DestroyWindow(host);
+}
+
+// ---- click round trip ------------------------------------------------------------------------
+
+void bench_click() {
+  Target t;
+  FloorHooks floor;
+  if (!floor.loaded() || !start_target(t)) {
+    std::printf("click: cannot start the target or load the floor hooks (%d, error %lu)\n", floor.loaded(), GetLastError());
+    return;
+  }
+  vantrel::com_apartment com;
+  mrRecorder recorder;
+  g_host.window = make_host_window();
+
+  // The window path of a press, built against the target's windows (two levels).
+  {
+    auto* factory = dynamic_cast<mrBaseWindowFactory*>(vantrel::get_factory(ftWINDOW, true));
+    std::vector<double> per_level;
+    for (int i = 0; i < 20; ++i) {
+      const double start = now_us();
+      mrBaseWindow action(t.pane, factory);
+      per_level.push_back((now_us() - start) / std::max<size_t>(1, action.get_path().size()));
+    }
+    std::printf("window path (fill_hierarchy), per level  %10.1f us\n", median(per_level));
+  }
+
+  RECT r;
+  GetWindowRect(t.pane, &r);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  std::vector<double> times[2];
+  const int clicks = 10;
+  for (int round = 0; round < std::max(2, g_rounds / 2); ++round) {
+    for (int v = 0; v < 2; ++v) {
+      const int variant = (v + round) % 2;  // 0 forwarding floor, 1 the module
+      if (variant == 0) {
+        floor.set_forward(t.thread);
+        g_host.recorder = nullptr;
+      } else {
+        recorder.start_recording(g_host.window, t.thread);
+        g_host.recorder = &recorder;
+      }
+      PostMessageA(t.frame, WM_NULL, 0, 0);  // the target notices the new hooks
+      for (int c = 0; c < clicks; ++c) {
+        SetForegroundWindow(t.frame);
+        SetCursorPos(x + c % 5, y);
+        pump();
+        Sleep(30);  // spacing, so that two clicks are never one double click
+        pump();
+        g_host.done = false;
+        g_host.actions_before = recorder.get_actions().size();
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        const double start = now_us();
+        SendInput(2, in, sizeof(INPUT));
+        const double deadline = start + 5e6;
+        while (!g_host.done && now_us() < deadline) {
+          MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+          pump();
+        }
+        if (g_host.done) times[variant].push_back((now_us() - start) / 1000.0);
+      }
+      if (variant == 0) floor.remove();
+      else recorder.stop_recording();
+      g_host.recorder = nullptr;
+      pump();
+    }
+  }
+  std::printf("click round trip (%zu + %zu clicks; module p95 %.2f ms, forward-only p95 %.2f ms)\n", times[1].size(),
+              times[0].size(), percentile(times[1], 0.95), percentile(times[0], 0.95));
+  print_ratio("  median, click to action", median(times[1]), "ms", median(times[0]), "forward-only", "<= 3x");
+  DestroyWindow(g_host.window);
+  g_host.window = nullptr;
+}
+
+// ---- job generation and live view ---------------------------------------------------------------
+
+LRESULT CALLBACK plain_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// A few dozen real windows of this process, each with one recorded click: the actions that the
+// larger recordings repeat.
+struct ActionSource {
+  std::vector<HWND> windows;
+  std::vector<std::unique_ptr<mrBaseWindow>> clicks;
+
+  explicit ActionSource(mrRecorder& recorder) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = plain_proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "VantrelBenchFrame";
+    RegisterClassA(&wc);
+    wc.lpszClassName = "VantrelBenchPane";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "VantrelBenchFrame", "Bench Frame", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
+    windows.push_back(frame);
+    for (int i = 0; i < 40; ++i) {
+      windows.push_back(CreateWindowExA(0, "VantrelBenchPane", "", WS_CHILD | WS_VISIBLE, (i % 8) * 70, (i / 8) * 70,
+                                        60, 60, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(2000 + i)),
+                                        wc.hInstance, nullptr));
+    }
+    for (size_t i = 1; i < windows.size(); ++i) {
+      for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+        vantrel::mrWindowRec rec{};
+        rec.kind = vantrel::wrMOUSE;
+        rec.hwnd = reinterpret_cast<uint64_t>(windows[i]);
+        rec.message = message;
+        rec.wparam = message == WM_LBUTTONDOWN ? MK_LBUTTON : 0;
+        rec.lparam = MAKELPARAM(5 + static_cast<int>(i), 7);
+        recorder.copy_data(ftWINDOW, &rec, sizeof rec);
+      }
+      clicks.emplace_back(new mrBaseWindow(*dynamic_cast<mrBaseWindow*>(recorder.get_actions().back().get())));
+    }
+  }
+  ~ActionSource() {
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) DestroyWindow(*it);
+  }
+  std::unique_ptr<mrAction> action(size_t i) const { return std::make_unique<mrBaseWindow>(*clicks[i % clicks.size()]); }
+};
+
+void bench_jobs() {
+  vantrel::com_apartment com;
+  mrRecorder recorder;
+  ActionSource source(recorder);
+  const size_t sizes[] = {1000, 10000};
+  std::vector<double> per_action[2];
+  for (int round = 0; round < std::max(2, g_rounds / 2); ++round) {
+    for (int s = 0; s < 2; ++s) {
+      auto& actions = recorder.get_actions();
+      actions.clear();
+      for (size_t i = 0; i < sizes[s]; ++i) actions.push_back(source.action(i));
+      std::string job;
+      const double start = now_us();
+      recorder.get_script(job);
+      per_action[s].push_back((now_us() - start) / static_cast<double>(sizes[s]));
+    }
+  }
+  recorder.get_actions().clear();
+  std::printf("job generation, per action (1,000 actions %.2f us)\n", median(per_action[0]));
+  print_ratio("  at 10,000 actions", median(per_action[1]), "us", median(per_action[0]), "at 1,000", "<= 1.3x");
+}
+
+void bench_live() {
+  vantrel::com_apartment com;
+  mrRecorder recorder;
+  ActionSource source(recorder);
+  // A scratch file: Wine's NUL device costs a server call per write, which no console or pipe does.
+  FILE* nul = std::fopen("vantrel-bench-live.txt", "w");
+  const size_t sizes[] = {1000, 10000};
+  std::vector<double> per_action[2];
+  for (int round = 0; round < 2; ++round) {
+    for (int s = 0; s < 2; ++s) {
+      mrRecorder::action_list actions;
+      record::LiveView view(nul);
+      const double start = now_us();
+      for (size_t i = 0; i < sizes[s]; ++i) {
+        // A press, then the release that turns it into a click: two records per action.
+        actions.push_back(source.action(i));
+        auto* action = dynamic_cast<mrBaseWindow*>(actions.back().get());
+        const std::string click = action->get_action_string();
+        action->set_action_string("MouseDown" + click.substr(click.find('(')));
+        view.show_changes(actions);
+        action->set_action_string(click);
+        view.show_changes(actions);
+      }
+      per_action[s].push_back((now_us() - start) / static_cast<double>(sizes[s]));
+    }
+  }
+  if (nul) std::fclose(nul);
+  std::printf("live view, per action, 2 records each (1,000 actions %.2f us)\n", median(per_action[0]));
+  print_ratio("  at 10,000 actions", median(per_action[1]), "us", median(per_action[0]), "at 1,000", "<= 1.3x");
+}
+
+// ---- the namer over a generated product -----------------------------------------------------------
+
+double read_bytes(const vantrel_bench::Product& product) {
+  const double start = now_us();
+  std::vector<char> buffer;
+  unsigned long long total = 0;
+  for (const std::string& file : product.files) {
+    vantrel::unique_file f(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!f) continue;
+    const DWORD size = GetFileSize(f.get(), nullptr);
+    buffer.resize(size + 1);
+    DWORD got = 0;
+    ReadFile(f.get(), buffer.data(), size, &got, nullptr);
+    total += got;
+  }
+  if (total != product.bytes) std::printf("  (read %llu of %llu bytes)\n", total, product.bytes);
+  return now_us() - start;
+}
+
+void remove_folder_files(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + data.cFileName).c_str());
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+}
+
+// A namer whose map operations the benchmark may call.
+struct BenchNamer : mrIDNamer {};
+
+void bench_namer() {
+  vantrel::com_apartment com;
+  const int sizes[] = {250, 500, 1000};
+  vantrel_bench::Product products[3];
+  for (int s = 0; s < 3; ++s) {
+    const std::string folder = "P:\\vbench\\p" + std::to_string(sizes[s]);
+    // Generated once; later runs only list what is there.
+    const bool complete = GetFileAttributesA((folder + "\\.complete").c_str()) != INVALID_FILE_ATTRIBUTES;
+    products[s] = vantrel_bench::write_product(folder, sizes[s], !complete);
+    if (!complete) std::ofstream(folder + "\\.complete") << "1";
+  }
+  std::vector<double> build[3], read[3];
+  for (int round = 0; round < std::max(2, g_rounds / 2); ++round) {
+    for (int s = 0; s < 3; ++s) {
+      read[s].push_back(read_bytes(products[s]));
+      BenchNamer namer;
+      QuietStdout quiet;
+      const double start = now_us();
+      namer.process_all_libs(products[s].description);
+      build[s].push_back(now_us() - start);
+    }
+  }
+  for (int s = 0; s < 3; ++s) {
+    char what[80];
+    std::snprintf(what, sizeof what, "namer build, %d projects (%.1f MB)", sizes[s], static_cast<double>(products[s].bytes) / 1e6);
+    print_ratio(what, median(build[s]) / 1000, "ms", median(read[s]) / 1000, "plain read", "<= 3x");
+  }
+  print_ratio("namer build per project, 1,000 vs 250", median(build[2]) / sizes[2] / 1000, "ms",
+              median(build[0]) / sizes[0] / 1000, "at 250", "linear (about 1x)");
+}
+
+void bench_map() {
+  vantrel::com_apartment com;
+  const vantrel_bench::Product product = vantrel_bench::write_product("P:\\vbench\\p1000", 1000, false);
+
+  // The stored map of the largest product, then recorders constructed over it.
+  const std::string res_path = mrIDNamer::get_res_path();
+  const std::string own_res = exe_folder() + "\\..\\..\\file\\ui_recording";
+  char canonical[MAX_PATH] = {};
+  PathCanonicalizeA(canonical, own_res.c_str());
+  if (res_path != canonical) {
+    std::printf("recorder construction: the map folder %s is missing\n", canonical);
+    return;
+  }
+  remove_folder_files(res_path + "\\headers");
+  remove_folder_files(res_path + "\\res");
+  DeleteFileA((res_path + "\\ui_map.rcz").c_str());
+  double save_ms = 0;
+  {
+    BenchNamer namer;
+    QuietStdout quiet;
+    namer.process_all_libs(product.description);
+    const double start = now_us();
+    namer.save_def_map();
+    save_ms = (now_us() - start) / 1000;
+  }
+  std::printf("map save, 1,000 projects                %10.1f ms\n", save_ms);
+  std::vector<double> construct;
+  for (int i = 0; i < 3; ++i) {
+    QuietStdout quiet;
+    const double start = now_us();
+    mrRecorder recorder;
+    construct.push_back((now_us() - start) / 1000);
+  }
+  std::printf("recorder construction, 1,000-project map %10.1f ms  goal < 1000 ms\n", median(construct));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> chosen;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--rounds" && i + 1 < argc) {
+      g_rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "flood" || a == "click" || a == "jobs" || a == "live" || a == "namer" || a == "map") {
+      chosen.push_back(a);
+    } else {
+      std::fprintf(stderr, "usage: vantrel-bench [flood|click|jobs|live|namer|map]... [--rounds N]\n");
+      return 2;
+    }
+  }
+  if (chosen.empty()) chosen = {"flood", "click", "jobs", "live", "namer", "map"};
+  const std::pair<const char*, std::function<void()>> benches[] = {
+      {"flood", bench_flood}, {"click", bench_click}, {"jobs", bench_jobs}, {"live", bench_live}, {"namer", bench_namer}, {"map", bench_map}};
+  for (const auto& b : benches) {
+    if (std::find(chosen.begin(), chosen.end(), b.first) == chosen.end()) continue;
+    b.second();
+    std::fflush(stdout);
+  }
+  return 0;
+}

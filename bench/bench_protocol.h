@@ -1,0 +1,18 @@
+// What the benchmark and its target application agree on.
+#pragma once
+
+#include <windows.h>
+
+namespace vantrel_bench {
+
+constexpr char kTargetClass[] = "VantrelBenchTarget";
+constexpr char kTargetTitle[] = "Vantrel Bench Target";
+constexpr char kHostClass[] = "VantrelBenchHost";
+constexpr char kHostTitle[] = "vantrel-bench host";
+// Sent to the target's frame; wParam messages; the answer is the flood's time in microseconds.
+constexpr UINT kFloodSent = WM_APP + 1;
+constexpr UINT kFloodPosted = WM_APP + 2;
+// The flood itself: a private message of the pane, which is no user action.
+constexpr UINT kFloodMessage = WM_APP + 9;
+
+}  // namespace vantrel_bench

@@ -1,0 +1,50 @@
+#include "live_view.h"
+
+#include "window/mrBaseWindow.h"
+
+namespace record {
+
+namespace {
+
+std::string action_text(const mrAction* action) {
+  const auto* window_action = dynamic_cast<const mrBaseWindow*>(action);
+  return window_action ? window_action->get_action_string() : std::string("(action)");
+}
+
+std::string window_of(const mrAction* action) {
+  const auto* window_action = dynamic_cast<const mrBaseWindow*>(action);
+  if (!window_action || window_action->get_path().empty()) return std::string();
+  const mrWindowInfo& w = window_action->get_path().front();
+  std::string where = std::string("  [") + w.class_name;
+  if (w.text[0]) where += std::string(" \"") + w.text + "\"";
+  return where + "]";
+}
+
+}  // namespace
+
+// Records add, amend or take back actions at the end of the list only, so the walk goes from the
+// end back to the first action that is shown as it is: a record costs what it changed, not the
+// length of the recording.
+void LiveView::show_changes(const mrRecorder::action_list& actions) {
+  if (!out_) return;
+  const size_t count = actions.size();
+  std::vector<std::pair<size_t, const mrAction*>> changed;  // from the end
+  size_t i = count;
+  for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+    --i;
+    const mrAction* action = it->get();
+    if (i < shown_.size() && shown_[i].first == action && shown_[i].second == action_text(action)) break;
+    changed.emplace_back(i, action);
+  }
+  if (shown_.size() < count) shown_.resize(count);
+  for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
+    const std::string text = action_text(c->second);
+    std::fprintf(out_, "%4zu  %s%s\n", c->first + 1, text.c_str(), window_of(c->second).c_str());
+    shown_[c->first] = {c->second, text};
+  }
+  for (size_t gone = count; gone < shown_.size(); ++gone) std::fprintf(out_, "%4zu  (removed)\n", gone + 1);
+  shown_.resize(count);
+  std::fflush(out_);
+}
+
+}  // namespace record

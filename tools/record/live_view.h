@@ -1,0 +1,26 @@
+// The live view of vantrel-record: after each record it prints the actions that are new or
+// changed since the last record (a press that a release turns into a click shows again under its
+// number with its new text, an action a record took back shows as removed).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recorder/mrRecorder.h"
+
+namespace record {
+
+class LiveView {
+ public:
+  explicit LiveView(FILE* out) : out_(out) {}
+  // Prints what the last record changed in `actions`; nothing when the view has no output.
+  void show_changes(const mrRecorder::action_list& actions);
+
+ private:
+  FILE* out_;
+  std::vector<std::pair<const mrAction*, std::string>> shown_;
+};
+
+}  // namespace record

@@ -1,0 +1,186 @@
+// The Control Lab part of the tour: opens Edit > Control Lab... from the keyboard and works its
+// controls the way a user does (a push button, a check box, a three-state box clicked twice, the
+// owner-drawn toggle, typing into an edit, spinning an up-down, picking items from a drop-down
+// list and from the group combo), then closes the lab with its Close button.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "demo_protocol.h"
+#include "resource.h"
+
+namespace {
+
+void pause(DWORD ms) { Sleep(ms); }
+
+template <typename Done>
+bool wait_until(Done done, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeout_ms) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+void input(INPUT in) {
+  SendInput(1, &in, sizeof in);
+  pause(60);
+}
+
+void key(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  input(in);
+}
+
+void press(WORD vk) {
+  key(vk, false);
+  key(vk, true);
+}
+
+void click(HWND w, POINT p) {
+  ClientToScreen(w, &p);
+  SetCursorPos(p.x, p.y);
+  pause(60);
+  for (DWORD flags : {DWORD{MOUSEEVENTF_LEFTDOWN}, DWORD{MOUSEEVENTF_LEFTUP}}) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    input(in);
+  }
+  pause(300);
+}
+
+void click_center(HWND w) {
+  RECT r;
+  GetClientRect(w, &r);
+  click(w, POINT{r.right / 2, r.bottom / 2});
+}
+
+void type_text(const char* text) {
+  for (const char* c = text; *c; ++c) {
+    for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT in{};
+      in.type = INPUT_KEYBOARD;
+      in.ki.wScan = static_cast<unsigned char>(*c);
+      in.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      input(in);
+    }
+  }
+  pause(300);
+}
+
+struct ListSearch {
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK find_dropped_list(HWND w, LPARAM lp) {
+  auto* search = reinterpret_cast<ListSearch*>(lp);
+  DWORD pid = 0;
+  char cls[16] = {};
+  GetWindowThreadProcessId(w, &pid);
+  GetClassNameA(w, cls, sizeof cls);
+  if (pid == search->pid && IsWindowVisible(w) && std::string(cls) == "ComboLBox") {
+    search->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Opens the combo's list with a click on its arrow and clicks item `index`.
+bool pick(HWND combo, int index) {
+  RECT r;
+  GetClientRect(combo, &r);
+  click(combo, POINT{r.right - 6, r.bottom / 2});
+  ListSearch search{0, nullptr};
+  GetWindowThreadProcessId(combo, &search.pid);
+  if (!wait_until([&] {
+        EnumWindows(find_dropped_list, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      }, 5000)) {
+    return false;
+  }
+  DWORD_PTR height = 0;
+  SendMessageTimeoutA(search.found, LB_GETITEMHEIGHT, 0, 0, SMTO_NORMAL, 5000, &height);
+  if (height == 0) return false;
+  click(search.found, POINT{10, static_cast<LONG>(height * index + height / 2)});
+  return wait_until([&] { return IsWindowVisible(search.found) == FALSE; }, 5000);
+}
+
+void step(const char* what) {
+  std::printf("tour: %s\n", what);
+  std::fflush(stdout);
+}
+
+int fail(const char* what) {
+  step(what);
+  return 1;
+}
+
+}  // namespace
+
+int tour_control_lab(HWND frame) {
+  step("Edit > Control Lab... from the keyboard (F10, E, L)");
+  SetForegroundWindow(frame);
+  pause(400);
+  HWND lab = nullptr;
+  for (int attempt = 0; attempt < 4 && lab == nullptr; ++attempt) {
+    press(VK_F10);
+    pause(400);
+    press('E');
+    pause(400);
+    press('L');
+    if (!wait_until([&] { return (lab = FindWindowA(demo::kDialogClass, demo::kControlLabTitle)) != nullptr; }, 3000)) {
+      press(VK_ESCAPE);
+      press(VK_ESCAPE);
+      pause(400);
+    }
+  }
+  if (lab == nullptr) return fail("the Control Lab did not open");
+  wait_until([&] { return GetForegroundWindow() == lab; }, 3000);
+  pause(400);
+
+  step("press a push button, check a box, cycle a three-state box, toggle the owner-drawn button");
+  // The first click into the newly opened dialog can be lost while it becomes active: repeat it
+  // until the press shows.
+  HWND presses = GetDlgItem(lab, IDC_LAB_PRESS_COUNT);
+  const auto pressed = [&] {
+    char text[64] = {};
+    SendMessageTimeoutA(presses, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                        nullptr);
+    return text[0] != '\0' && std::string(text) != "Pressed 0 times";
+  };
+  for (int attempt = 0; attempt < 3 && !pressed(); ++attempt) {
+    click_center(GetDlgItem(lab, IDC_LAB_PRESS));
+    wait_until(pressed, 3000);
+  }
+  if (!pressed()) return fail("the Control Lab's push button did not take the click");
+  click_center(GetDlgItem(lab, IDC_REMEMBER));
+  click_center(GetDlgItem(lab, IDC_LAB_TRISTATE));
+  click_center(GetDlgItem(lab, IDC_LAB_TRISTATE));
+  click_center(GetDlgItem(lab, IDC_LAB_TOGGLE));
+
+  step("type into an edit and spin an up-down");
+  click_center(GetDlgItem(lab, IDC_LAB_FIRST));
+  type_text("Tour text");
+  HWND spin = GetDlgItem(lab, IDC_LAB_COUNT_SPIN);
+  RECT r;
+  GetClientRect(spin, &r);
+  click(spin, POINT{r.right / 2, r.bottom / 4});
+
+  step("pick from a drop-down list and from the group combo");
+  if (!pick(GetDlgItem(lab, IDC_LAB_SIZE), 1)) return fail("the size list did not drop down");
+  if (!pick(GetDlgItem(lab, IDC_LAB_MATERIAL), 2)) return fail("the material list did not drop down");
+
+  step("close the Control Lab");
+  click_center(GetDlgItem(lab, IDCANCEL));
+  if (!wait_until([&] { return !IsWindow(lab); }, 10000)) return fail("the Control Lab stayed open");
+  pause(400);
+  return 0;
+}

@@ -1,0 +1,122 @@
+// The toolbar and menu steps of the tour. The demo tells where its menu items and toolbar buttons
+// are (its point queries), so the clicks land on them whatever the fonts.
+#include "menus_tour.h"
+
+#include <cstdio>
+
+#include "demo_protocol.h"
+#include "resource.h"
+
+namespace {
+
+void announce(const char* what) {
+  std::printf("tour: %s\n", what);
+  std::fflush(stdout);
+}
+
+void input(DWORD flags) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  SendInput(1, &in, sizeof in);
+  Sleep(60);
+}
+
+// Moves to `screen` (with one step through the input queue, so the window there sees the mouse)
+// and presses and releases the button.
+void press_at(POINT screen, DWORD down, DWORD up) {
+  SetCursorPos(screen.x - 1, screen.y);
+  Sleep(60);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE;
+  in.mi.dx = 1;
+  SendInput(1, &in, sizeof in);
+  SetCursorPos(screen.x, screen.y);
+  Sleep(200);
+  input(down);
+  input(up);
+}
+
+bool ask_point(HWND frame, const char* message, WPARAM wp, LPARAM lp, POINT& out) {
+  DWORD_PTR r = 0;
+  if (!SendMessageTimeoutA(frame, RegisterWindowMessageA(message), wp, lp, SMTO_NORMAL, 5000, &r)) return false;
+  if (static_cast<LRESULT>(r) == -1) return false;
+  out = POINT{static_cast<short>(LOWORD(r)), static_cast<short>(HIWORD(r))};
+  return true;
+}
+
+struct PopupSearch {
+  HWND found = nullptr;
+};
+
+// The menu of the first visible popup menu window of the frame's thread, waited for.
+HMENU wait_popup(HWND frame) {
+  for (int i = 0; i < 100; ++i) {
+    PopupSearch search;
+    EnumThreadWindows(
+        GetWindowThreadProcessId(frame, nullptr),
+        [](HWND w, LPARAM lp) -> BOOL {
+          char cls[16] = {};
+          GetClassNameA(w, cls, sizeof cls);
+          if (lstrcmpA(cls, "#32768") == 0 && IsWindowVisible(w)) reinterpret_cast<PopupSearch*>(lp)->found = w;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found) {
+      Sleep(200);
+      DWORD_PTR menu = 0;
+      SendMessageTimeoutA(search.found, 0x1E1 /* MN_GETHMENU */, 0, 0, SMTO_NORMAL, 5000, &menu);
+      return reinterpret_cast<HMENU>(menu);
+    }
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+bool pick(HWND frame, HMENU menu, int position) {
+  POINT p{};
+  if (!menu || !ask_point(frame, demo::kMsgMenuItemPoint, reinterpret_cast<WPARAM>(menu), position, p)) return false;
+  press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  Sleep(400);
+  return true;
+}
+
+// A client point of the frame between its panes, the first from the top right.
+bool frame_point(HWND frame, POINT& out) {
+  RECT r;
+  GetClientRect(frame, &r);
+  for (LONG y = 2; y < r.bottom - 2; y += 2)
+    for (LONG x = r.right - 4; x > 2; x -= 4) {
+      const POINT p{x, y};
+      if (ChildWindowFromPointEx(frame, p, CWP_SKIPINVISIBLE) == frame) {
+        out = p;
+        return true;
+      }
+    }
+  return false;
+}
+
+}  // namespace
+
+bool tour_menus(HWND frame) {
+  SetForegroundWindow(frame);
+  Sleep(300);
+  announce("New from the toolbar");
+  POINT p{};
+  if (!ask_point(frame, demo::kMsgButtonPoint, reinterpret_cast<WPARAM>(GetDlgItem(frame, IDC_TOOLBAR)), IDM_FILE_NEW, p))
+    return false;
+  press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  Sleep(400);
+
+  announce("Tools > Show Grid from the menu bar with the mouse");
+  if (!ask_point(frame, demo::kMsgMenuItemPoint, 0, 3, p)) return false;
+  press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  if (!pick(frame, wait_popup(frame), 0)) return false;
+
+  announce("Refresh View from the frame's context menu");
+  if (!frame_point(frame, p)) return false;
+  ClientToScreen(frame, &p);
+  press_at(p, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  return pick(frame, wait_popup(frame), 0);
+}
