@@ -49,8 +49,6 @@ struct JobExpectation {
   const char* error;   // the error it ends with ("" none); a leading '~' means "contains"
 };
 
-void PrintTo(const JobExpectation& c, std::ostream* os) { *os << c.name; }
-
 const JobExpectation kFinderJobs[] = {
     // module: trimmed (the demo runs as demoG.exe), case ignored, empty for any
     {"module_trimmed", "WScript.Echo(macro_player.MainWindow(\"demo\", \"\", \"VantrelDemoFrame\").Text);", "Vantrel Demo", ""},

@@ -96,7 +96,8 @@ const JobCase kJobs[] = {
     {"set_focus", "Main_demo().SetFocus();\r\nPane().Edit(1024).SetFocus();",
      {},
      [](const Demo& d) {
-       GUITHREADINFO gti = {sizeof gti};
+       GUITHREADINFO gti = {};
+       gti.cbSize = sizeof gti;
        return GetGUIThreadInfo(d.process.main_thread_id(), &gti) && gti.hwndFocus == d.control(IDC_COPIES_EDIT);
      },
      "focus in the copies edit"},
@@ -165,8 +166,11 @@ TEST_P(Vocabulary, JobChangesTheDemo) {
   ASSERT_TRUE(demo.ok()) << "demo did not start";
   const std::string before = testkit::demo_state(demo.frame);
   ASSERT_FALSE(before.empty()) << "the demo gave no state";
-  for (const std::string& line : c.state)
-    if (line[0] != '!') ASSERT_EQ(std::string::npos, before.find(line)) << "already in the state: " << line;
+  for (const std::string& line : c.state) {
+    if (line[0] != '!') {
+      ASSERT_EQ(std::string::npos, before.find(line)) << "already in the state: " << line;
+    }
+  }
   const JobRun run = run_job(c.name, c.body);
   ASSERT_TRUE(run.ran) << "vantrel-play did not end";
   EXPECT_EQ(0u, run.exit_code) << c.body;
@@ -182,7 +186,9 @@ TEST_P(Vocabulary, JobChangesTheDemo) {
     return true;
   });
   EXPECT_TRUE(shown) << c.name << ": the state lacks a line of the job's effect; it is\n" << after;
-  if (c.more) EXPECT_TRUE(soon([&] { return c.more(demo); })) << c.name << ": expected " << c.more_text;
+  if (c.more) {
+    EXPECT_TRUE(soon([&] { return c.more(demo); })) << c.name << ": expected " << c.more_text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Vocabulary, ::testing::ValuesIn(kJobs),
