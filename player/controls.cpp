@@ -23,7 +23,8 @@ Kind kind_of(HWND w) {
   if (prefix(c, "ComboBox")) return Kind::Combo;
   if (prefix(c, "ListBox")) return Kind::ListBox;
   if (prefix(c, "SysListView32")) return Kind::ListView;
-  if (c == "SysTabControl32") return Kind::Tab;
+  // The toolbar library's tab windows answer the tab control's messages.
+  if (c == "SysTabControl32" || prefix(c, "BCGTab") || prefix(c, "GXTabBeam")) return Kind::Tab;
   if (prefix(c, "SysTreeView32")) return Kind::Tree;
   if (prefix(c, "Edit")) return Kind::Edit;
   if (prefix(c, "Button")) return Kind::Button;
