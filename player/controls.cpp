@@ -94,6 +94,24 @@ std::string marshalled_text(HWND w, UINT length_msg, UINT text_msg, int index) {
   return std::string(buf.data());
 }
 
+// A zero-terminated text at `address` in the process of `w`, at most kTextRoom - 1 bytes; empty
+// when it cannot be read.
+std::string text_at(HWND w, const char* address) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_READ, FALSE, pid);
+  if (!process) return std::string();
+  std::string text;
+  char c = 0;
+  SIZE_T done = 0;
+  while (text.size() < kTextRoom - 1 && ReadProcessMemory(process, address + text.size(), &c, 1, &done) &&
+         done == 1 && c != '\0') {
+    text += c;
+  }
+  CloseHandle(process);
+  return text;
+}
+
 }  // namespace
 
 int item_count(HWND w) {
@@ -148,11 +166,12 @@ std::string item_text(HWND w, int index) {
       item.cchTextMax = kTextRoom;
       mem.write(&item, sizeof item);
       send(w, TCM_GETITEMA, index, mem.address());
-      // The control may answer with a text of its own instead of filling the buffer.
+      // The control may answer with a text of its own instead of filling the buffer: read it
+      // where it points, in the control's process.
       TCITEMA back;
       mem.read(&back, sizeof back);
       const size_t offset = reinterpret_cast<LPARAM>(back.pszText) - mem.address();
-      if (back.pszText && offset != sizeof item) return std::string();
+      if (back.pszText && offset != sizeof item) return text_at(w, back.pszText);
       mem.read(text.data(), kTextRoom - 1, sizeof item);
       break;
     }
