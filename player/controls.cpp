@@ -199,12 +199,11 @@ void select_item(HWND w, int index, bool add) {
       break;
     case Kind::ListBox: {
       const LONG_PTR style = GetWindowLongPtrA(w, GWL_STYLE);
-      if (style & LBS_MULTIPLESEL) {
-        send(w, LB_SETSEL, TRUE, index);  // a click adds the item to the selection
-      } else if (style & LBS_EXTENDEDSEL) {
-        if (!add) send(w, LB_SETSEL, FALSE, -1);  // a plain click selects only this item
+      if (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
+        // The recorder writes every item that became selected and every one that stopped being
+        // selected, so selecting adds to the selection in both kinds of box.
         send(w, LB_SETSEL, TRUE, index);
-        send(w, LB_SETCARETINDEX, index, FALSE);
+        if (style & LBS_EXTENDEDSEL) send(w, LB_SETCARETINDEX, index, FALSE);
       } else {
         if (add) fail(describe(w) + ": a single-selection list box cannot add to its selection");
         send(w, LB_SETCURSEL, index, 0);
