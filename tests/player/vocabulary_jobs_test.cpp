@@ -62,7 +62,9 @@ const JobCase kJobs[] = {
     {"list_box_unselect", "Pane().ListBox(1043).UnselectItemByName(\"Nuts\");\r\n"
                           "Pane().ListBox(1043).UnselectItem(0);",
      [](const Demo& d) { return ask(d.control(IDC_TOPPING_LIST), LB_GETSELCOUNT) == 0; }, "nothing selected"},
+    // Selecting adds to an extended selection; the recorder writes what left it.
     {"list_box_add", "Pane().ListBox(1043).SelectItemByName(\"Honey\");\r\n"
+                     "Pane().ListBox(1043).UnselectItemByName(\"Nuts\");\r\n"
                      "Pane().ListBox(1043).AddToSelectionByName(\"Cream\");\r\n"
                      "Pane().ListBox(1043).AddToSelection(6);",
      [](const Demo& d) {
