@@ -199,6 +199,9 @@ void select_item(HWND w, int index, bool add) {
       break;
     case Kind::ListBox: {
       const LONG_PTR style = GetWindowLongPtrA(w, GWL_STYLE);
+      // As the user's click would, the box gets the focus first (a recording of the replay takes
+      // its snapshot of a multiple selection then).
+      focus(w);
       if (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
         // The recorder writes every item that became selected and every one that stopped being
         // selected, so selecting adds to the selection in both kinds of box.
@@ -235,6 +238,7 @@ void unselect_item(HWND w, int index) {
   check_index(w, index);
   switch (kind_of(w)) {
     case Kind::ListBox:
+      focus(w);
       if (is_multi(w)) {
         send(w, LB_SETSEL, FALSE, index);
       } else if (send(w, LB_GETCURSEL, 0, 0) == index) {
