@@ -275,7 +275,7 @@ TEST(RecordTool, TourOfTheDemoApplication) {
   ASSERT_TRUE(tour.wait(90000));
   EXPECT_EQ(0u, tour.exit_code());
   ASSERT_EQ(0, tool.finish()) << tool.out();
-  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 7 action(s)")) << tool.out();
+  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 11 action(s)")) << tool.out();
 
   const std::string job = read_shared(job_path);
   EXPECT_EQ(
@@ -286,17 +286,26 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "  Options().MouseUp(#, #, #, #);\r\n"
       "  Main_demo().Command(#);\r\n"
       "  SettingsDialog().Close();\r\n"
-      "  Edit_#().Click(#, #, #, #);\r\n",
+      "  Edit_#().Click(#, #, #, #);\r\n"
+      "  Main_demo().Command(#);\r\n"
+      "  TabCtrl_#().SelectItemByName(\"Layout #\");\r\n"
+      "  ListBox_#().SelectItemByName(\"Large\");\r\n"
+      "  ListBox_#().SelectItemByName(\"Banana\");\r\n",
       digits_masked(between(job, "// Script begin\r\n", "  // Script end")))
       << job;
   EXPECT_TRUE(contains(job, "  Main_demo().Command(40105);\r\n")) << job;
+  EXPECT_TRUE(contains(job, "  Main_demo().Command(41100);\r\n")) << job;
   EXPECT_TRUE(contains(job, "  Options().MouseDown(2, ")) << job;
   EXPECT_EQ(
       "function Main_demo()\r\n{\r\n  return macro_player.\r\n    MainWindow(\"demo\", \"\", \"VantrelDemoFrame\");\r\n}\r\n\r\n"
       "function Options()\r\n{\r\n  return Main_demo().\r\n    ChildDialogByVisibleControl(\"Options\", 1100);\r\n}\r\n\r\n"
       "function Filters()\r\n{\r\n  return Main_demo().\r\n    ChildDialogByControl(\"Filters\", 1110);\r\n}\r\n\r\n"
       "function SettingsDialog()\r\n{\r\n  return Main_demo().\r\n    WindowByID(\"SettingsDialog\");\r\n}\r\n\r\n"
-      "function Edit_1124()\r\n{\r\n  return Main_demo().\r\n    Edit(1124, mpRECURSIVE_SEARCH);\r\n}\r\n\r\n",
+      "function Edit_1124()\r\n{\r\n  return Main_demo().\r\n    Edit(1124, mpRECURSIVE_SEARCH);\r\n}\r\n\r\n"
+      "function Lists()\r\n{\r\n  return Main_demo().\r\n    ChildDialog(\"Lists\");\r\n}\r\n\r\n"
+      "function TabCtrl_2203()\r\n{\r\n  return Lists().\r\n    TabCtrl(2203);\r\n}\r\n\r\n"
+      "function ListBox_2201()\r\n{\r\n  return Lists().\r\n    ListBox(2201);\r\n}\r\n\r\n"
+      "function ListBox_1041()\r\n{\r\n  return Main_demo().\r\n    WindowByID(\"ControlsPane\").\r\n      ListBox(1041);\r\n}\r\n\r\n",
       between(job, "// Windows declarations begin\r\n", "// Windows declarations end"));
 
   const jobs::ScriptRun run = jobs::run_job(job, "record_tour");
@@ -313,6 +322,10 @@ TEST(RecordTool, TourOfTheDemoApplication) {
                 m + ".Command(#)",
                 m + ".WindowByID(\"SettingsDialog\").Close()",
                 m + ".Edit(#, #).Click(#, #, #, #)",
+                m + ".Command(#)",
+                m + ".ChildDialog(\"Lists\").TabCtrl(#).SelectItemByName(\"Layout #\")",
+                m + ".ChildDialog(\"Lists\").ListBox(#).SelectItemByName(\"Large\")",
+                m + ".WindowByID(\"ControlsPane\").ListBox(#).SelectItemByName(\"Banana\")",
             }),
             masked);
 }
