@@ -72,7 +72,7 @@ TEST_F(DemoMap, ControlsAndCommandsHaveNamesThatTheConstantsScriptDefines) {
   for (const Case& c : cases) expect_name(c.id, c.prefix, c.dialog, c.library, c.name);
 
   // Every control of every dialog template, and every command.
-  EXPECT_EQ(6u, demo.dialogs.size());
+  EXPECT_EQ(7u, demo.dialogs.size());
   for (const auto& dialog : demo.dialogs) {
     EXPECT_FALSE(dialog.second->controls.empty()) << dialog.second->name;
     for (const auto& control : dialog.second->controls) {
@@ -87,7 +87,7 @@ TEST_F(DemoMap, ControlsAndCommandsHaveNamesThatTheConstantsScriptDefines) {
     expect_name(constant.second, "IDM_", 0, "", "demo." + constant.first);
     ++commands;
   }
-  EXPECT_EQ(20, commands);
+  EXPECT_EQ(21, commands);
 
   // Windows Script Host runs the constants script with a line per name that prints its value.
   std::string script = files::read(mrIDNamer::get_const_file());
