@@ -103,6 +103,7 @@ constexpr const char kResLibrary[] = "demo";
 //   window <class> "<title>" [menu-checked=[ids]]       each visible top-level window
 //   "<dialog text>"/<id> <class> <state> [disabled] [hidden]   each control with an ID
 //   commands [id x count, ...]                           every command the frame ran
+//   file "<path>"                                        the file last opened or saved
 constexpr const char kMsgDumpState[] = "VantrelDemo_DumpState";
 constexpr unsigned long kStateCopyDataTag = 0x56445354;  // "VDST"
 

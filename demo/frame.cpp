@@ -161,11 +161,17 @@ void file_dialog(HWND frame, bool save) {
   ofn.nMaxFile = sizeof file;
   ofn.lpstrDefExt = "drw";
   ofn.lpstrTitle = save ? kSaveTitle : kOpenTitle;
+  // Every dialog starts in the folder the demo was started in (the system would otherwise offer
+  // the folder last used, remembered across runs).
+  char folder[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof folder, folder);
+  ofn.lpstrInitialDir = folder;
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
               (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
   const BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
   if (!IsWindow(frame)) return;  // closed while the dialog was open
   if (ok) {
+    note_file(file);
     set_document(file + ofn.nFileOffset);
     set_status(save ? "Drawing saved" : "Drawing opened");
   } else {

@@ -82,6 +82,7 @@ constexpr size_t kCadViewMouseRecSize = 32;
 constexpr size_t kToolbarChainHeadSize = 32;  // followed by one 576-byte item per chain entry
 constexpr size_t kToolbarItemSize = 576;
 constexpr size_t kOpenSaveRecSize = 24;
+constexpr size_t kOpenSaveLongRecSize = kOpenSaveRecSize + 1040;  // the chosen path behind it
 constexpr size_t kRibCustomiserRecSize = 272;
 constexpr size_t kLoggerRecSize = 48;
 
@@ -103,7 +104,7 @@ constexpr bool record_size_fits(uint64_t kind, uint64_t size) {
     case ftCAD_VIEW: return size == kCadViewMouseRecSize;
     case ftTOOL_BAR:
       return size >= kToolbarChainHeadSize && (size - kToolbarChainHeadSize) % kToolbarItemSize == 0;
-    case ftOPEN_SAVE_DIALOG: return size == kOpenSaveRecSize;
+    case ftOPEN_SAVE_DIALOG: return size == kOpenSaveRecSize || size == kOpenSaveLongRecSize;
     case ftGROUP_COMBO: return size == kComboRecSize;
     case ftRIB_CUSTOMISER: return size == kRibCustomiserRecSize;
     case ftLOGGER: return size == kLoggerRecSize;
@@ -194,6 +195,29 @@ constexpr UINT kMsgTabActivated = 0x785;
 // ---- The grid, the option tree and the ribbon customiser ----
 
 // ---- Common file dialogs and the message logger ----
+// Record of the open/save dialog recorder (kind 15), sent when a followed file dialog is destroyed.
+// A chosen path of up to 255 characters travels as a global atom; a longer one (or one whose atom
+// could not be made) follows the record in the long form, whose atom is 0.
+enum mrOpenSaveResult : uint32_t { osFILE_CHOSEN = 0, osCLOSED = 1 };
+constexpr size_t kOpenSavePathSize = kOpenSaveLongRecSize - kOpenSaveRecSize;
+
+struct mrOpenSaveRec {
+  uint32_t result;     // mrOpenSaveResult
+  uint32_t reserved0;
+  uint64_t dialog;     // the dialog's window handle
+  uint16_t path_atom;  // osFILE_CHOSEN: a global atom naming the path (the reader deletes it)
+  uint8_t reserved1[6];
+};
+static_assert(sizeof(mrOpenSaveRec) == kOpenSaveRecSize, "open/save record layout");
+static_assert(offsetof(mrOpenSaveRec, dialog) == 8, "open/save record layout");
+static_assert(offsetof(mrOpenSaveRec, path_atom) == 16, "open/save record layout");
+
+struct mrOpenSaveLongRec {
+  mrOpenSaveRec head;              // path_atom 0
+  char path[kOpenSavePathSize];    // zero-terminated within the field
+};
+static_assert(sizeof(mrOpenSaveLongRec) == kOpenSaveLongRecSize, "open/save long record layout");
+
 // Record of the message logger (kind 18): one per reported message of the logged window.
 struct mrLoggerRec {
   uint32_t kind;       // hook kind of the message, 1 to 4
