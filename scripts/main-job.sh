@@ -70,10 +70,17 @@ bash "$root/scripts/wine-session.sh" "$build" bash -c '
   rm -rf "$out/replay-report"
   play_rc=0
   wine vantrel-play.exe --report ../replay-report ../main-job.wsf || play_rc=$?
-  # The last action may still be under way in the demo: poll its state for a while.
+  # The last action may still be under way in the demo: poll its state for a while. The tour ends
+  # by closing the context menu of its last right click with Escape, which no recording keeps: it
+  # is pressed again when the replay leaves that menu open.
+  escaped=0
   for _ in $(seq 1 50); do
     wine vantrel-demo-state.exe >"$out/state-replayed.txt" 2>/dev/null || true
     if cmp -s "$out/state-recorded.txt" "$out/state-replayed.txt"; then break; fi
+    if [ "$escaped" = 0 ] && grep -q "^window #32768" "$out/state-replayed.txt"; then
+      xdotool key Escape || true
+      escaped=1
+    fi
     sleep 0.2
   done
   wineserver -k >/dev/null 2>&1 || true

@@ -128,6 +128,17 @@ std::string class_of(HWND w) {
   return buf;
 }
 
+std::string read_shared(const std::string& path) {
+  vantrel::unique_file f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f) return std::string();
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(f.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  return text;
+}
+
 std::string text_of(HWND w) {
   char buf[260] = {};
   GetWindowTextA(w, buf, sizeof buf);

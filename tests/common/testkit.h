@@ -64,4 +64,7 @@ std::string demo_state(HWND demo_window, DWORD timeout_ms = 5000);
 std::string class_of(HWND w);
 std::string text_of(HWND w);
 
+// The bytes of a file that another process may still hold open for writing; "" when unreadable.
+std::string read_shared(const std::string& path);
+
 }  // namespace testkit

@@ -52,6 +52,34 @@ TEST(PlayRunner, RunsTheScriptsOfAJobInOrderInOneScope) {
   EXPECT_EQ("", run.err);
 }
 
+// With the player unregistered, the runner registers the vantrel-player.dll beside it.
+TEST(PlayRunner, RegistersThePlayerBesideItWhenItIsNotRegistered) {
+  const std::string dll = testkit::bin_dir() + "vantrel-player.dll";
+  HMODULE player = LoadLibraryA(dll.c_str());
+  ASSERT_NE(nullptr, player);
+  typedef HRESULT(STDAPICALLTYPE * RegisterFn)();
+  const auto unregister = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(GetProcAddress(player, "DllUnregisterServer")));
+  ASSERT_NE(nullptr, unregister);
+  EXPECT_EQ(S_OK, unregister());
+  FreeLibrary(player);
+  CLSID clsid;
+  ASSERT_FALSE(SUCCEEDED(CLSIDFromProgID(L"ZaderOruzev.ZaderOruzev", &clsid)));
+
+  write_job("create.js", "var p = new ActiveXObject(\"ZaderOruzev.ZaderOruzev\");\r\nWScript.Echo(typeof p);\r\n");
+  const testkit::CapturedRun run = play("create.js");
+  EXPECT_EQ(0u, run.exit_code) << run.err;
+  EXPECT_EQ("object\n", run.out);
+  ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(L"ZaderOruzev.ZaderOruzev", &clsid)));
+  char path[MAX_PATH] = {};
+  DWORD size = sizeof path;
+  wchar_t guid[64] = {};
+  StringFromGUID2(clsid, guid, 64);
+  char key[128] = {};
+  wsprintfA(key, "CLSID\\%ls\\InprocServer32", guid);
+  ASSERT_EQ(ERROR_SUCCESS, RegGetValueA(HKEY_CLASSES_ROOT, key, nullptr, RRF_RT_REG_SZ, nullptr, path, &size));
+  EXPECT_EQ(0, lstrcmpiA(dll.c_str(), path)) << path;
+}
+
 TEST(PlayRunner, HelpListsTheExitCodes) {
   const testkit::CapturedRun run = play("--help");
   EXPECT_EQ(0u, run.exit_code);

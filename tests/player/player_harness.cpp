@@ -136,13 +136,17 @@ JobRun run_job(const std::string& name, const std::string& body) {
   si.hStdError = file;
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION pi{};
-  std::string command = "cscript.exe //nologo \"" + js + "\"";
+  std::string command = "\"" + dir + "vantrel-play.exe\" \"" + js + "\"";
   const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                       nullptr, &si, &pi);
   CloseHandle(file);
   if (!started) return run;
-  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
-  else run.ran = true;
+  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 1);
+  } else {
+    run.ran = true;
+    GetExitCodeProcess(pi.hProcess, &run.exit_code);
+  }
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   std::istringstream lines(read_file(out));

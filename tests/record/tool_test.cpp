@@ -17,16 +17,7 @@
 
 namespace {
 
-std::string read_shared(const std::string& path) {
-  vantrel::unique_file f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f) return std::string();
-  std::string text;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(f.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-  return text;
-}
+using testkit::read_shared;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -1,7 +1,8 @@
 // The replay report of vantrel-play --report against the demo: a passing replay has one row per
 // player call, each with a picture that decodes to the size of the demo's window; a job failing at
 // a known line names that line at the top and in its row, with a picture; a job whose target exits
-// mid-way says so, and a job that fails before any window is found says why it has no picture.
+// mid-way says so, and a job that fails before any window is found says why it has no picture;
+// a job that quits still gets its report.
 // The passing report stays in report_pass\ for the browser check (browser_check.sh).
 #include <gtest/gtest.h>
 
@@ -92,14 +93,19 @@ class Report : public ::testing::Test {
 
   // Writes `body` as the inline script of job `name`.wsf (its first line is line 4 of the job),
   // runs it with --report into `name`\ and returns the page.
-  std::string replay(const std::string& name, const std::string& body, DWORD expected_exit) {
+  std::string replay(const std::string& name, const std::string& body, DWORD expected_exit,
+                     const std::string& options = "") {
     const std::string job = testkit::bin_dir() + name + ".wsf";
     std::ofstream(job, std::ios::binary | std::ios::trunc)
         << "<job>\r\n<script language=\"JScript\">\r\nvar macro_player = new ActiveXObject(\"ZaderOruzev.ZaderOruzev\");\r\n"
         << body << "</script>\r\n</job>\r\n";
-    dir_ = testkit::bin_dir() + name + "\\";
+    // No backslash before a closing quote: the command line would read it as a quote.
+    const std::string folder = testkit::bin_dir() + name;
+    dir_ = folder + "\\";
     const testkit::CapturedRun run = testkit::run_captured(
-        "\"" + testkit::bin_dir() + "vantrel-play.exe\" --report \"" + dir_ + "\" \"" + job + "\"", 120000);
+        "\"" + testkit::bin_dir() + "vantrel-play.exe\" " + options + "--report \"" + folder + "\" \"" + job + "\"",
+        120000);
+    out_ = run.out;
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(expected_exit, run.exit_code) << run.err;
     EXPECT_TRUE(contains(run.err, "vantrel-play: report written to " + dir_ + "index.html")) << run.err;
@@ -109,6 +115,7 @@ class Report : public ::testing::Test {
   testkit::ChildProcess demo_;
   HWND frame_ = nullptr;
   std::string dir_;
+  std::string out_;  // the runner's standard output
 };
 
 const char kMain[] = "function Main() { return macro_player.MainWindow(\"demo\", \"\", \"VantrelDemoFrame\"); }\r\n";
@@ -121,7 +128,7 @@ TEST_F(Report, PassingReplayHasARowAndAPictureOfTheDemoPerPlayerCall) {
                                       "Main().Edit(1022, 64).Click(1, 5, 5, 0);\r\n"             // 6
                                       "Main().Edit(1022, 64).Text = \"replayed\";\r\n"           // 7
                                       "for (var i = 0; i < 2; ++i) Main().Command(40202);\r\n",  // 8
-                                  0);
+                                  0, "--trace ");
   RECT r;
   ASSERT_TRUE(GetWindowRect(frame_, &r));
   const std::vector<std::string> steps = rows(html);
@@ -144,6 +151,12 @@ TEST_F(Report, PassingReplayHasARowAndAPictureOfTheDemoPerPlayerCall) {
                                  std::to_string(demo_.pid()) + ")"))
       << html;
   EXPECT_FALSE(contains(html, "id=\"failure\"")) << html;
+  // --trace shows each call with its line and the windows its finders found.
+  const std::string job = testkit::bin_dir() + "report_pass.wsf";
+  EXPECT_TRUE(contains(out_, "trace: step 2 " + job + "(6): MainWindow(\"demo\", \"\", \"VantrelDemoFrame\")"
+                             ".Edit(1022, 64).Click(1, 5, 5, 0) -> ok (")) << out_;
+  EXPECT_TRUE(contains(out_, "trace:     Edit \"")) << out_;
+  EXPECT_EQ(5, count(out_, "trace: step ")) << out_;
 }
 
 TEST_F(Report, FailingLineStandsOutWithItsErrorAndPicture) {
@@ -200,6 +213,11 @@ TEST_F(Report, TargetThatExitsMidwayAndAJobWithoutATarget) {
   ASSERT_FALSE(early_steps.empty()) << early;
   EXPECT_TRUE(contains(early_steps.back(), "no picture: no target window found yet")) << early_steps.back();
   EXPECT_TRUE(contains(early, "Target: none found")) << early;
+
+  // WScript.Quit ends the job at once, and the report is still written.
+  const std::string quit = replay("report_quit", "WScript.Quit(4);\r\n", 4);
+  EXPECT_TRUE(contains(quit, "Steps: 0 passed, 0 failed")) << quit;
+  EXPECT_TRUE(contains(quit, "(WScript.Quit(4))")) << quit;
 }
 
 }  // namespace

@@ -141,7 +141,8 @@ class Replay {
  private:
   std::string folder() const {
     std::string dir = options_.report_dir;
-    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    // The separator the user wrote: "../replay" gets "../replay/index.html".
+    if (dir.back() != '\\' && dir.back() != '/') dir += dir.find('\\') == std::string::npos && dir.find('/') != std::string::npos ? '/' : '\\';
     return dir;
   }
 
@@ -207,7 +208,7 @@ class Replay {
   void note_target_exit() {
     if (!target_ || target_alive() || !summary_.target_note.empty()) return;
     summary_.target_note = "The target application (process " + std::to_string(target_pid_) +
-                           ") exited during the job; it was last running at step " + std::to_string(last_alive_step_) +
+                           ") exited during the job; it was last seen running after step " + std::to_string(last_alive_step_) +
                            ".";
   }
 
@@ -287,7 +288,8 @@ int run(const Options& options) {
   }
   const std::string runner = own_path();
   std::string player_path = registered_player_path();
-  if (player_path.empty()) {
+  // Not registered, or registered from a file that is gone (a removed build): register ours.
+  if (player_path.empty() || GetFileAttributesA(player_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
     const std::string beside = folder_of(runner) + "vantrel-player.dll";
     if (GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES) {
       std::string error;

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <cstddef>
+
 namespace play {
 
 const char usage_text[] =
