@@ -71,6 +71,9 @@ HWND lists_window();
 // ---- Toolbars, menu bars, popup and context menus ----
 
 // ---- The grid, the option tree and the ribbon customiser ----
+// Opens the Grid Lab dialog (modal).
+void open_grid_lab(HWND frame);
+
 
 // ---- Common file dialogs and the message logger ----
 

@@ -202,7 +202,7 @@ void forward_to_edit(UINT msg) {
 
 bool opens_modal(int id) {
   return id == IDM_FILE_OPEN || id == IDM_FILE_SAVE_AS || id == IDM_EDIT_SETTINGS ||
-         id == IDM_HELP_ABOUT;
+         id == IDM_HELP_ABOUT || id == IDM_VIEW_GRID_LAB;
 }
 
 void on_command(HWND frame, int id) {
@@ -243,6 +243,7 @@ void on_command(HWND frame, int id) {
     case IDM_VIEW_TOOLBAR: toggle(frame, a.toolbar, id); break;
     case IDM_VIEW_STATUSBAR: toggle(frame, a.status, id); break;
     case IDM_VIEW_CONTROLS: toggle(frame, a.controls, id); break;
+    case IDM_VIEW_GRID_LAB: open_grid_lab(frame); break;
     default: break;
   }
 }

@@ -436,7 +436,14 @@ void choose_file(HWND dialog, const std::string& path, DWORD timeout_ms) {
     if (name) break;
   }
   if (!name) fail(describe(dialog) + " has no file name box");
-  send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  // A name the user typed in double quotes ("plan.drw") names that file: the dialog is given it
+  // without them, behind its folder.
+  std::string file = path;
+  const size_t slash = file.find_last_of('\\');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  if (file.size() >= start + 2 && file[start] == '"' && file.back() == '"')
+    file = file.substr(0, start) + file.substr(start + 1, file.size() - start - 2);
+  send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
   post(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   wait_for([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, timeout_ms);
   if (IsWindow(dialog) && IsWindowVisible(dialog))

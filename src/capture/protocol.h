@@ -193,6 +193,93 @@ constexpr UINT kMsgTabActivated = 0x785;
 // ---- Toolbars, menu bars, popup and context menus ----
 
 // ---- The grid, the option tree and the ribbon customiser ----
+// The grid, the option tree and the ribbon customisation widget identify themselves by answering
+// their query message (wParam 0) with this number.
+constexpr LRESULT kControlIdentAnswer = 165;
+
+// Grid: a changed cell is announced with this message to a window other than the grid; lParam
+// points to an mrGridCellNotice.
+constexpr UINT kGridCellChanged = 0x79D;
+struct mrGridCellNotice {
+  uint64_t grid;
+  uint32_t first;
+  uint32_t second;
+};
+static_assert(sizeof(mrGridCellNotice) == 16, "grid notice layout");
+constexpr WPARAM kGridAskIdent = 0;
+constexpr WPARAM kGridAskCellText = 3;  // lParam: mrGridTextRequest
+struct mrGridTextRequest {
+  uint32_t first;
+  uint32_t second;
+  char* buffer;
+  uint32_t size;  // characters, the terminating zero included
+  uint32_t reserved;
+};
+static_assert(sizeof(mrGridTextRequest) == 24, "grid text request layout");
+
+struct mrGXGridCellRec {
+  uint64_t grid;
+  uint32_t first;
+  uint32_t second;
+  char text[260];
+  uint32_t reserved;
+};
+static_assert(sizeof(mrGXGridCellRec) == kGxGridCellRecSize, "grid record layout");
+static_assert(offsetof(mrGXGridCellRec, text) == 16, "grid record layout");
+
+// Option tree: WM_NOTIFY with this code from the tree tells its parent that an item's value
+// changed; the item follows the NMHDR.
+constexpr int kOptionTreeItemChanged = -1105;
+struct mrOptionTreeNotice {
+  NMHDR header;
+  uint64_t item;
+};
+constexpr WPARAM kOptionTreeAskLabel = 1;   // lParam: mrOptionTreeRequest
+constexpr WPARAM kOptionTreeAskParent = 5;  // lParam: the item; answers the parent item or 0
+constexpr WPARAM kOptionTreeAskKind = 6;    // lParam: the item; answers kOptionTreeCheckItem for a check item
+constexpr WPARAM kOptionTreeAskValue = 8;   // lParam: mrOptionTreeRequest
+constexpr LRESULT kOptionTreeCheckItem = 2;
+struct mrOptionTreeRequest {
+  uint64_t item;
+  char* buffer;
+  uint32_t size;
+  uint32_t reserved;
+};
+static_assert(sizeof(mrOptionTreeRequest) == 24, "option tree request layout");
+
+struct mrOptionTreeRec {
+  uint64_t tree;
+  uint64_t item;
+  uint32_t is_check;
+  char path[260];
+  char value[260];
+  uint32_t reserved;
+};
+static_assert(sizeof(mrOptionTreeRec) == kOptionTreeRecSize, "option tree record layout");
+static_assert(offsetof(mrOptionTreeRec, path) == 20, "option tree record layout");
+static_assert(offsetof(mrOptionTreeRec, value) == 280, "option tree record layout");
+
+// Ribbon customisation widget: it receives the registered kMsgBcgGridSelChanged itself whenever
+// its selection changes. That number comes from a third-party control library on the products
+// this module records; here it is a registered message of that name, which the module and the
+// applications it records register alike.
+constexpr const char kMsgBcgGridSelChanged[] = "BCGM_GRID_SEL_CHANGED";
+constexpr WPARAM kRibAskIdent = 0;
+constexpr WPARAM kRibAskSelectedText = 1;  // lParam: mrRibTextRequest
+struct mrRibTextRequest {
+  char* buffer;
+  uint32_t size;
+  uint32_t reserved;
+};
+static_assert(sizeof(mrRibTextRequest) == 16, "ribbon widget request layout");
+
+struct mrRibCustomiserRec {
+  uint64_t widget;
+  char text[260];
+  uint32_t reserved;
+};
+static_assert(sizeof(mrRibCustomiserRec) == kRibCustomiserRecSize, "ribbon widget record layout");
+
 
 // ---- Common file dialogs and the message logger ----
 // Record of the open/save dialog recorder (kind 15), sent when a followed file dialog is destroyed.

@@ -15,6 +15,7 @@
 #include "capture/hooks.h"
 #include "demo_protocol.h"
 #include "jscript_run.h"
+#include "replay.h"
 #include "recorder/mrRecorder.h"
 #include "support/handles.h"
 #include "testkit.h"
@@ -196,17 +197,21 @@ class FileDialog : public ::testing::Test {
     PostMessageA(w, WM_KEYUP, vk, 0xC0000001);
   }
 
+  // A dialog takes its time over a long name on a loaded machine: the wait is generous.
   bool dialog_closed() {
-    return testkit::wait_until([&] { return !IsWindow(dialog_); }, kTimeout);
+    return testkit::wait_until([&] { return !IsWindow(dialog_); }, 3 * kTimeout);
   }
 
   // The recorded job's lines, once `count` actions have arrived; the job also runs under the
   // stand-in player.
   std::vector<std::string> job_lines(size_t count) {
+    std::string job;
+    return job_lines(count, job);
+  }
+  std::vector<std::string> job_lines(size_t count, std::string& job) {
     testkit::wait_until([&] { return recorder_.get_actions().size() >= count; }, kTimeout);
     testkit::pump_for(200);
     recorder_.stop_recording();
-    std::string job;
     recorder_.get_script(job);
     const std::string consts = "var demo = {};\r\n";
     const jobs::ScriptRun run = jobs::run_job(job, "filedialog", &consts);
@@ -259,6 +264,15 @@ class FileDialog : public ::testing::Test {
     return {"  Main_demo().SetFocus();", "  Main_demo().Command(" + std::to_string(command) + ");"};
   }
 
+  // The job replayed on a fresh demo started in the same folder leaves the demo as the recording
+  // did: the same file opened or saved, the same commands run.
+  void expect_replay(const std::string& job, const std::string& name) {
+    const testkit::Replay r = testkit::replay_on_fresh_demo(job, name, work_);
+    EXPECT_TRUE(r.play.finished);
+    EXPECT_EQ(0u, r.play.exit_code) << r.play.out << r.play.err;
+    EXPECT_EQ(testkit::demo_state(frame_), r.state);
+  }
+
   std::string file_line(const std::string& path) const {
     return "  " + kDialog + ".File(\"" + doubled(path) + "\");";
   }
@@ -285,8 +299,10 @@ TEST_F(FileDialog, TypedNameConfirmedWithEnter) {
   ASSERT_TRUE(dialog_closed());
   std::vector<std::string> expected = opened_by(IDM_FILE_OPEN);
   expected.push_back(file_line(work_ + "\\a.drw"));
-  EXPECT_EQ(expected, job_lines(2));
+  std::string job;
+  EXPECT_EQ(expected, job_lines(2, job));
   EXPECT_NE(std::string::npos, testkit::demo_state(frame_).find("file \"" + doubled(work_ + "\\a.drw") + "\""));
+  expect_replay(job, "filedialog_typed");
 }
 
 // Each case types a name into the dialog and confirms it; the job names the file the dialog
@@ -320,7 +336,9 @@ TEST_F(FileDialog, TypedNamesAndPaths) {
                                     kTimeout));
   }
   ASSERT_GT(long_file_.size(), 255u);
-  EXPECT_EQ(expected, job_lines(expected.size() - 1));
+  std::string job;
+  EXPECT_EQ(expected, job_lines(expected.size() - 1, job));
+  expect_replay(job, "filedialog_names");
 }
 
 TEST_F(FileDialog, FileDoubleClickedInTheList) {
@@ -337,7 +355,9 @@ TEST_F(FileDialog, FileDoubleClickedInTheList) {
   ASSERT_TRUE(dialog_closed());
   std::vector<std::string> expected = opened_by(IDM_FILE_OPEN);
   expected.push_back(file_line(work_ + "\\b.drw"));
-  EXPECT_EQ(expected, job_lines(2));
+  std::string job;
+  EXPECT_EQ(expected, job_lines(2, job));
+  expect_replay(job, "filedialog_double_click");
 }
 
 // Cancel, Escape and the close box each give Close(); clicks inside the dialog give nothing.
@@ -366,7 +386,9 @@ TEST_F(FileDialog, ClosedWithoutAFile) {
   const std::vector<std::string> expected = {
       "  Main_demo().SetFocus();", "  Main_demo().Command(40002);", close,
       "  Main_demo().Command(40004);", close, "  Main_demo().Command(40002);", close};
-  EXPECT_EQ(expected, job_lines(6));
+  std::string job;
+  EXPECT_EQ(expected, job_lines(6, job));
+  expect_replay(job, "filedialog_closed");
 }
 
 // Saving over an existing file asks first; the user's Yes is recorded where it was clicked,

@@ -5,11 +5,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "capture/protocol.h"
 #include "jscript_run.h"
+#include "run_captured.h"
+#include "testkit.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/handles.h"
@@ -124,6 +127,19 @@ TEST_F(LoggerJob, JobHoldsLogLinesAsCommentsAndRuns) {
   const jobs::ScriptRun run = jobs::run_job(job, "logger_job", &consts);
   ASSERT_TRUE(run.ran) << run.error;
   EXPECT_EQ(std::vector<std::string>{"Script ended"}, run.lines);
+
+  // The job runner runs it too: nothing but the closing line.
+  const std::string folder = testkit::bin_dir();
+  std::ofstream(folder + "logger_consts.js") << consts;
+  std::string local = job;
+  const size_t src = local.find("src=\"");
+  ASSERT_NE(std::string::npos, src);
+  local.replace(src + 5, local.find('"', src + 5) - (src + 5), "logger_consts.js");
+  std::ofstream(folder + "logger_job.wsf", std::ios::binary) << local;
+  const testkit::CapturedRun play =
+      testkit::run_captured("\"" + folder + "vantrel-play.exe\" \"" + folder + "logger_job.wsf\"", 60000);
+  EXPECT_EQ(0u, play.exit_code) << play.out << play.err;
+  EXPECT_EQ("Script ended\n", play.out);
 }
 
 }  // namespace

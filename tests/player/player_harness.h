@@ -28,7 +28,6 @@ class Demo {
   HWND control(int id) const;          // a control of the pane
   HWND frame_child(int id) const;      // a direct child of the frame (toolbar, status bar)
   std::string status() const;          // first section of the status bar
-  std::string document() const;        // second section of the status bar: the document's name
   HWND top_window(const char* title) const;  // a top-level window of the demo by title
   testkit::ChildProcess process;
 };

@@ -144,9 +144,7 @@ const JobCase kJobs[] = {
      {"40105x1", "!window #32770 \"Demo Settings\""}, nullptr, ""},
     {"open_save_dialog", "Main_demo().Command(40004);\r\n"
                          "Main_demo().OpenSaveDialog().File(\"C:\\\\windows\\\\temp\\\\tower.drw\");",
-     {"40004x1", "!window #32770 \"Save Drawing As\""},
-     [](const Demo& d) { return d.top_window(demo::kSaveTitle) == nullptr && d.document() == "tower.drw"; },
-     "save dialog closed, document tower.drw"},
+     {"40004x1", "!window #32770 \"Save Drawing As\"", "file \"C:\\\\windows\\\\temp\\\\tower.drw\""}, nullptr, ""},
     {"child_dialog_by_visible_control",
      "Main_demo().ChildDialogByVisibleControl(\"Options\", 1100).CheckBox(\"Show &grid\", 1101).Checked = true;",
      {"\"\"/1101 Button check=1"}, nullptr, ""},
