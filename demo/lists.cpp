@@ -283,6 +283,13 @@ bool lists_command(HWND frame, int id) {
   if (id != IDM_VIEW_LISTS) return false;
   if (g_lists == nullptr) {
     register_tab_class(app().instance);
+    static const bool described = [] {
+      register_state_describer(kBcgTabClass, [](HWND tab) -> std::string {
+        return "sel=" + std::to_string(SendMessageA(tab, TCM_GETCURSEL, 0, 0));
+      });
+      return true;
+    }();
+    (void)described;
     g_lists = CreateDialogParamA(app().instance, MAKEINTRESOURCEA(IDD_LISTS), frame, lists_proc, 0);
   }
   if (g_lists != nullptr) {

@@ -23,7 +23,8 @@ Kind kind_of(HWND w) {
   if (prefix(c, "ComboBox")) return Kind::Combo;
   if (prefix(c, "ListBox")) return Kind::ListBox;
   if (prefix(c, "SysListView32")) return Kind::ListView;
-  if (c == "SysTabControl32") return Kind::Tab;
+  // The toolbar library's tab windows answer the tab control's messages.
+  if (c == "SysTabControl32" || prefix(c, "BCGTab") || prefix(c, "GXTabBeam")) return Kind::Tab;
   if (prefix(c, "SysTreeView32")) return Kind::Tree;
   if (prefix(c, "Edit")) return Kind::Edit;
   if (prefix(c, "Button")) return Kind::Button;
@@ -109,6 +110,24 @@ std::string marshalled_text(HWND w, UINT length_msg, UINT text_msg, int index) {
   return std::string(buf.data());
 }
 
+// A zero-terminated text at `address` in the process of `w`, at most kTextRoom - 1 bytes; empty
+// when it cannot be read.
+std::string text_at(HWND w, const char* address) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_READ, FALSE, pid);
+  if (!process) return std::string();
+  std::string text;
+  char c = 0;
+  SIZE_T done = 0;
+  while (text.size() < kTextRoom - 1 && ReadProcessMemory(process, address + text.size(), &c, 1, &done) &&
+         done == 1 && c != '\0') {
+    text += c;
+  }
+  CloseHandle(process);
+  return text;
+}
+
 }  // namespace
 
 int item_count(HWND w) {
@@ -152,8 +171,10 @@ std::string item_text(HWND w, int index) {
         item.pszText = asked = room_text;
         item.cchTextMax = room;
       }, &back);
-      // A control that answers with a text of its own instead of filling the buffer: not readable.
-      return back.pszText == asked ? text : std::string();
+      // A control that answers with a text of its own instead of filling the buffer: read it
+      // where it points, in the control's process.
+      if (back.pszText != nullptr && back.pszText != asked) return text_at(w, back.pszText);
+      return text;
     }
     default: fail(describe(w) + " has no items to choose from");
   }
@@ -178,12 +199,14 @@ void select_item(HWND w, int index, bool add) {
       break;
     case Kind::ListBox: {
       const LONG_PTR style = GetWindowLongPtrA(w, GWL_STYLE);
-      if (style & LBS_MULTIPLESEL) {
-        send(w, LB_SETSEL, TRUE, index);  // a click adds the item to the selection
-      } else if (style & LBS_EXTENDEDSEL) {
-        if (!add) send(w, LB_SETSEL, FALSE, -1);  // a plain click selects only this item
+      // As the user's click would, the box gets the focus first (a recording of the replay takes
+      // its snapshot of a multiple selection then).
+      focus(w);
+      if (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
+        // The recorder writes every item that became selected and every one that stopped being
+        // selected, so selecting adds to the selection in both kinds of box.
         send(w, LB_SETSEL, TRUE, index);
-        send(w, LB_SETCARETINDEX, index, FALSE);
+        if (style & LBS_EXTENDEDSEL) send(w, LB_SETCARETINDEX, index, FALSE);
       } else {
         if (add) fail(describe(w) + ": a single-selection list box cannot add to its selection");
         send(w, LB_SETCURSEL, index, 0);
@@ -215,6 +238,7 @@ void unselect_item(HWND w, int index) {
   check_index(w, index);
   switch (kind_of(w)) {
     case Kind::ListBox:
+      focus(w);
       if (is_multi(w)) {
         send(w, LB_SETSEL, FALSE, index);
       } else if (send(w, LB_GETCURSEL, 0, 0) == index) {

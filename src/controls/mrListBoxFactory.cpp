@@ -10,19 +10,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "capture/hooked_message.h"
+#include "controls/control_message.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/list_helpers.h"
-
-namespace {
-
-bool class_of(HWND w, char (&cls)[260]) {
-  cls[0] = '\0';
-  return w != nullptr && GetClassNameA(w, cls, sizeof cls) > 0;
-}
-
-}  // namespace
 
 mrListBoxFactory::mrListBoxFactory() : mrBaseWindowFactory("ListBox", "ListBox") {}
 
@@ -33,11 +24,11 @@ bool mrListBoxFactory::is_multiple_selection(HWND list) {
 }
 
 bool mrListBoxFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
-  if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
-  const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
-  if (!m.valid || m.hwnd == nullptr) return false;
+  vantrel::HookedMessage m;
+  if (!vantrel::read_window_message(kind, lParam, m)) return false;
   char cls[260];
-  if (class_of(m.hwnd, cls) && is_wrapped_type(cls)) {
+  vantrel::read_class_name(m.hwnd, cls);
+  if (is_wrapped_type(cls)) {
     // The snapshot is taken when the box gets the focus; a box that already had the focus when
     // the recording started gets it when a button or key press reaches it, before the box acts.
     const bool press = kind == vantrel::hkGET_MESSAGE &&
@@ -59,7 +50,8 @@ bool mrListBoxFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   }
   if (m.message != WM_COMMAND || m.lParam == 0) return false;
   HWND list = reinterpret_cast<HWND>(m.lParam);
-  if (!class_of(list, cls) || !is_wrapped_type(cls)) return false;
+  vantrel::read_class_name(list, cls);
+  if (!is_wrapped_type(cls)) return false;
   if (!IsWindowVisible(list) || !IsWindowEnabled(list)) return true;
   if (HIWORD(m.wParam) != LBN_SELCHANGE) return false;
   m_record = {};

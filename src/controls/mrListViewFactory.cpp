@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "capture/hooked_message.h"
+#include "controls/control_message.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/list_helpers.h"
@@ -19,18 +19,16 @@ mrListViewFactory::mrListViewFactory() : mrBaseWindowFactory("ListView", "SysLis
 mrFactoryType mrListViewFactory::get_factory_type() { return ftLIST_VIEW; }
 
 bool mrListViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
-  if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
-  const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
-  if (!m.valid || m.hwnd == nullptr) return false;
-  char cls[260] = {};
-  GetClassNameA(m.hwnd, cls, sizeof cls);
+  vantrel::HookedMessage m;
+  if (!vantrel::read_window_message(kind, lParam, m)) return false;
+  char cls[260];
+  vantrel::read_class_name(m.hwnd, cls);
   if (is_wrapped_type(cls)) return true;
   if (m.message != WM_NOTIFY || m.lParam == 0) return false;
   const NMHDR* hdr = reinterpret_cast<const NMHDR*>(m.lParam);
   HWND list = hdr->hwndFrom;
   if (list == nullptr) return false;
-  cls[0] = '\0';
-  GetClassNameA(list, cls, sizeof cls);
+  vantrel::read_class_name(list, cls);
   if (!is_wrapped_type(cls)) return false;
   if (!IsWindowVisible(list) || !IsWindowEnabled(list)) return true;
   switch (hdr->code) {

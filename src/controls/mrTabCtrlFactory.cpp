@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "capture/hooked_message.h"
+#include "controls/control_message.h"
 #include "capture/registered_messages.h"
 #include "capture/transport.h"
 #include "recorder/mrRecorder.h"
@@ -34,11 +34,10 @@ bool mrTabCtrlFactory::is_wrapped_type(const char* class_name) const {
 }
 
 bool mrTabCtrlFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
-  if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
-  const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
-  if (!m.valid || m.hwnd == nullptr) return false;
-  char cls[260] = {};
-  GetClassNameA(m.hwnd, cls, sizeof cls);
+  vantrel::HookedMessage m;
+  if (!vantrel::read_window_message(kind, lParam, m)) return false;
+  char cls[260];
+  vantrel::read_class_name(m.hwnd, cls);
   const bool taken = m.message != WM_NOTIFY && is_wrapped_type(cls);
 
   // The tab window a change announcement names; the later rule wins.
@@ -46,8 +45,8 @@ bool mrTabCtrlFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (m.message == WM_NOTIFY && m.lParam != 0) {
     const NMHDR* hdr = reinterpret_cast<const NMHDR*>(m.lParam);
     if (hdr->code == static_cast<UINT>(TCN_SELCHANGE) && hdr->hwndFrom != nullptr) {
-      char from[260] = {};
-      GetClassNameA(hdr->hwndFrom, from, sizeof from);
+      char from[260];
+      vantrel::read_class_name(hdr->hwndFrom, from);
       if (std::strcmp(from, kCommonTabClass) == 0) tab = hdr->hwndFrom;
     }
   }

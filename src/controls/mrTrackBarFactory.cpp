@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "capture/hooked_message.h"
+#include "controls/control_message.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 
@@ -16,17 +16,15 @@ mrTrackBarFactory::mrTrackBarFactory() : mrBaseWindowFactory("TrackBar", "msctls
 mrFactoryType mrTrackBarFactory::get_factory_type() { return ftTRACK_BAR; }
 
 bool mrTrackBarFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
-  if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
-  const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
-  if (!m.valid || m.hwnd == nullptr) return false;
-  char cls[260] = {};
-  GetClassNameA(m.hwnd, cls, sizeof cls);
+  vantrel::HookedMessage m;
+  if (!vantrel::read_window_message(kind, lParam, m)) return false;
+  char cls[260];
+  vantrel::read_class_name(m.hwnd, cls);
   if (is_wrapped_type(cls)) return true;
   if ((m.message != WM_HSCROLL && m.message != WM_VSCROLL) || m.wParam != SB_ENDSCROLL) return false;
   HWND bar = reinterpret_cast<HWND>(m.lParam);
   if (bar == nullptr) return false;
-  cls[0] = '\0';
-  GetClassNameA(bar, cls, sizeof cls);
+  vantrel::read_class_name(bar, cls);
   if (!is_wrapped_type(cls)) return false;
   m_record.hwnd = reinterpret_cast<uint64_t>(bar);
   m_record.position = SendMessageA(bar, TBM_GETPOS, 0, 0);

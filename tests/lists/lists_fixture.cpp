@@ -1,5 +1,8 @@
 #include "lists_fixture.h"
 
+#include <fstream>
+
+#include "run_captured.h"
 #include "support/handles.h"
 
 namespace lists_test {
@@ -155,6 +158,29 @@ std::vector<std::string> DemoSession::job_body() {
     if (line == "  // Script begin") inside = true;
   }
   return body;
+}
+
+std::string replay_differs(const std::string& job, const std::string& recorded, const std::string& name) {
+  const std::string path = testkit::bin_dir() + name + ".wsf";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << job;
+    if (!out) return "cannot write " + path;
+  }
+  if (recorded.empty()) return "the demo gave no state after the recording";
+  DemoSession fresh;
+  std::string why;
+  if (!fresh.start(why)) return why;
+  // The replay has to do something the state shows.
+  if (fresh.state() == recorded) return "a fresh demo already shows the recorded state";
+  const testkit::CapturedRun play =
+      testkit::run_captured("\"" + testkit::bin_dir() + "vantrel-play.exe\" \"" + path + "\"", 180000);
+  if (!play.finished) return "vantrel-play did not finish";
+  if (play.exit_code != 0 || play.out != "Script ended\n")
+    return "vantrel-play failed (" + std::to_string(play.exit_code) + "): " + play.out + play.err;
+  std::string replayed;
+  if (testkit::wait_until([&] { return (replayed = fresh.state()) == recorded; }, 10000)) return std::string();
+  return "after the recording:\n" + recorded + "\nafter the replay:\n" + replayed;
 }
 
 }  // namespace lists_test

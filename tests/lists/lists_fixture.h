@@ -56,6 +56,9 @@ class DemoSession {
   std::vector<std::string> job_body();
   std::string job();
   mrRecorder& recorder() { return recorder_; }
+  // The demo's state dump (its selections, current tabs, slider positions...).
+  std::string state() const { return testkit::demo_state(frame_); }
+  void quit() { app_.terminate(); }
 
  private:
   testkit::ChildProcess app_;
@@ -66,5 +69,9 @@ class DemoSession {
   capture_test::RecorderWindow window_{&recorder_};
   bool recording_ = false;
 };
+
+// Replays `job` with vantrel-play on a fresh demo (Lists window open) and waits until its state
+// equals `recorded`; an empty text when it does, else what went wrong.
+std::string replay_differs(const std::string& job, const std::string& recorded, const std::string& name);
 
 }  // namespace lists_test

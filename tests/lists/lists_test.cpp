@@ -91,12 +91,17 @@ void run(const Scenario& s) {
     ASSERT_TRUE(ok) << "after: " << step.what << "\n  got: " << ::testing::PrintToString(demo.actions());
   }
   demo.stop();
+  const std::string recorded = demo.state();
   const std::string job = demo.job();
   // Every job starts by bringing the main window to the front.
-  EXPECT_EQ(std::vector<std::string>{"  Main_demo().SetFocus();"} + s.job, demo.job_body()) << literal_lines(demo.job_body()) << "\n" << job;
+  EXPECT_EQ(std::vector<std::string>{"  Main_demo().SetFocus();"} + s.job, demo.job_body())
+      << literal_lines(demo.job_body()) << "\n" << job;
   const jobs::ScriptRun played = jobs::run_job(job, std::string("lists_") + s.name);
   ASSERT_TRUE(played.ran) << played.error;
-  EXPECT_EQ(jobs::expect_chains(std::vector<std::string>{kMain + ".SetFocus()"} + s.chains), played.lines) << literal_lines(played.lines);
+  EXPECT_EQ(jobs::expect_chains(std::vector<std::string>{kMain + ".SetFocus()"} + s.chains), played.lines)
+      << literal_lines(played.lines);
+  demo.quit();
+  EXPECT_EQ("", replay_differs(job, recorded, std::string("lists_") + s.name)) << job;
 }
 
 
@@ -276,6 +281,7 @@ TEST(ListsRecording, TrackBarsRecordTheEndOfEachScroll) {
   EXPECT_EQ(demo::kLevelStart + 1, position(level));
 
   demo.stop();
+  const std::string recorded = demo.state();
   const std::string job = demo.job();
   const std::vector<std::string> zoom_moves{expected[0], expected[1]};
   const std::vector<std::string> level_moves{expected[2], expected[3]};
@@ -285,11 +291,10 @@ TEST(ListsRecording, TrackBarsRecordTheEndOfEachScroll) {
       << job;
   const jobs::ScriptRun played = jobs::run_job(job, "lists_track_bars");
   ASSERT_TRUE(played.ran) << played.error;
-  EXPECT_EQ(jobs::expect_chains(std::vector<std::string>{kMain + ".SetFocus()"} +
-                                calls(kPane + ".TrackBar(1055)", zoom_moves) +
-                                calls(kLists + ".TrackBar(2207)", level_moves)),
-            played.lines)
-      << literal_lines(played.lines);
+  // The stand-in player keeps assignments as plain properties: only the finders' chains show.
+  EXPECT_EQ(jobs::expect_chains({kMain + ".SetFocus()"}), played.lines) << literal_lines(played.lines);
+  demo.quit();
+  EXPECT_EQ("", replay_differs(job, recorded, "lists_track_bars")) << job;
 }
 
 }  // namespace

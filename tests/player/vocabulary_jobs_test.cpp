@@ -69,7 +69,9 @@ const JobCase kJobs[] = {
     {"list_box_unselect", "Pane().ListBox(1043).UnselectItemByName(\"Nuts\");\r\n"
                           "Pane().ListBox(1043).UnselectItem(0);",
      {"\"Controls\"/1043 ListBox count=7 sel=[]"}, nullptr, ""},
+    // Selecting adds to an extended selection; the recorder writes what left it.
     {"list_box_add", "Pane().ListBox(1043).SelectItemByName(\"Honey\");\r\n"
+                     "Pane().ListBox(1043).UnselectItemByName(\"Nuts\");\r\n"
                      "Pane().ListBox(1043).AddToSelectionByName(\"Cream\");\r\n"
                      "Pane().ListBox(1043).AddToSelection(6);",
      {"\"Controls\"/1043 ListBox count=7 sel=[\"Cream\",\"Honey\",\"Cinnamon\"]"}, nullptr, ""},

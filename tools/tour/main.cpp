@@ -1,8 +1,10 @@
 // vantrel-tour: a short tour of the demo application with real user input (SendInput through the
 // display), for the main job to record: a click, a double click, a right-button drag, a menu
 // command chosen from the keyboard (F10, E, S) that opens the modal settings dialog, closing that
-// dialog from its system menu, a context menu asked for on an edit box and dismissed, the controls
-// of the Control Lab (control_lab_tour.cpp), and at the end Ctrl+Break in the demo, which ends the recording. Each step is announced on standard output.
+// dialog from its system menu, a context menu asked for on an edit box and dismissed, the
+// toolbar and menu steps (menus_tour.cpp), the controls of the Control Lab (control_lab_tour.cpp),
+// the lists (lists_tour.cpp: the Lists window, a tab, two list boxes), and at the end Ctrl+Break in
+// the demo, which ends the recording. Each step is announced on standard output.
 // Exit code 0 when every step found its window, 1 otherwise.
 #include <windows.h>
 
@@ -12,6 +14,7 @@
 
 #include "demo_protocol.h"
 #include "menus_tour.h"
+#include "lists_tour.h"
 #include "resource.h"
 
 // Steps in files of their own.
@@ -195,6 +198,7 @@ int main() {
 
   if (!tour_menus(frame)) return fail("a toolbar or menu step found no window");
   if (tour_control_lab(frame) != 0) return 1;
+  if (lists_tour(frame) != 0) return 1;
 
   step("Ctrl+Break in the demo");
   SetForegroundWindow(frame);

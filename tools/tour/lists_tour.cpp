@@ -1,0 +1,138 @@
+// The tour's visit to the lists: View > Lists... from the keyboard, a tab of the toolbar library's
+// tab window, an item of the multiple-selection list box, then a fruit in the controls pane's
+// single-selection list box. Real input, like the rest of the tour.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "demo_protocol.h"
+#include "lists_tour.h"
+#include "resource.h"
+
+namespace {
+
+bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeout_ms) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+void key(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof in);
+  Sleep(60);
+}
+
+void press(WORD vk) {
+  key(vk, false);
+  key(vk, true);
+}
+
+void click(HWND w, POINT client) {
+  ClientToScreen(w, &client);
+  SetCursorPos(client.x, client.y);
+  Sleep(60);
+  for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof in);
+    Sleep(60);
+  }
+  Sleep(400);
+}
+
+POINT centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A tab's rectangle: TCM_GETITEMRECT fills memory of the tab's own process.
+RECT tab_rect(HWND tab, int index) {
+  RECT r{};
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tab, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return r;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof r, MEM_COMMIT, PAGE_READWRITE);
+  if (remote) {
+    DWORD_PTR ok = 0;
+    SIZE_T done = 0;
+    if (SendMessageTimeoutA(tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &ok) && ok)
+      ReadProcessMemory(process, remote, &r, sizeof r, &done);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return r;
+}
+
+// A list box item's rectangle (the system copies this one between processes).
+POINT item_point(HWND list, int index) {
+  RECT r{};
+  SendMessageA(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+  return centre(r);
+}
+
+void step(const char* what) {
+  std::printf("tour: %s\n", what);
+  std::fflush(stdout);
+}
+
+int fail(const char* what) {
+  step(what);
+  return 1;
+}
+
+bool in_menu(HWND w) {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof gi;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi) && (gi.flags & GUI_INMENUMODE) != 0;
+}
+
+}  // namespace
+
+int lists_tour(HWND frame) {
+  step("View > Lists... from the keyboard (F10, V, L)");
+  SetForegroundWindow(frame);
+  wait_for([&] { return GetForegroundWindow() == frame; }, 3000);
+  bool opened = false;
+  for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+    press(VK_F10);
+    opened = wait_for([&] { return in_menu(frame); }, 1500);
+    if (!opened) press(VK_ESCAPE);
+  }
+  if (!opened) return fail("F10 did not select the menu bar");
+  press('V');
+  Sleep(400);
+  press('L');
+  HWND lists = nullptr;
+  if (!wait_for([&] { return (lists = FindWindowA(demo::kDialogClass, demo::kListsTitle)) != nullptr; }, 10000))
+    return fail("the Lists window did not open");
+  wait_for([&] { return GetForegroundWindow() == lists && IsWindowVisible(lists); }, 3000);
+  Sleep(400);
+
+  step("click the tab Layout 1 of the sheets");
+  HWND sheets = GetDlgItem(lists, IDC_SHEETS_TAB);
+  const RECT layout = tab_rect(sheets, 1);
+  if (IsRectEmpty(&layout)) return fail("the sheets tab window gave no tab rectangle");
+  click(sheets, centre(layout));
+
+  step("click Large in the Sizes list");
+  HWND sizes = GetDlgItem(lists, IDC_SIZES_LIST);
+  click(sizes, item_point(sizes, 2));
+
+  step("click Banana in the Fruits list");
+  SetForegroundWindow(frame);
+  wait_for([&] { return GetForegroundWindow() == frame; }, 3000);
+  Sleep(400);
+  HWND fruits = GetDlgItem(GetDlgItem(frame, IDC_CONTROLS_PANE), IDC_FRUIT_LIST);
+  click(fruits, item_point(fruits, 1));
+  return 0;
+}
