@@ -10,11 +10,13 @@ var stand_in_finders = [
   "MainWindow", "WindowByID", "ActiveDialog", "ActiveDocument",
   "ChildWindow", "ChildDialog", "ChildDialogByControl", "ChildDialogByVisibleControl",
   "Window", "Button", "ButtonByID", "Edit", "EditByID", "ComboBox", "ComboBoxByID",
-  "GroupCombo", "GroupComboByID", "ListBox", "ListBoxByID", "ListView", "ListViewByID"
+  "GroupCombo", "GroupComboByID", "ListBox", "ListBoxByID", "ListView", "ListViewByID",
+  "TreeCtrl", "TreeCtrlByID", "CADTree", "CADTreeByID", "CADView", "CADViewByID", "ItemByNumPath"
 ];
 
 var stand_in_actions = [
-  "Click", "MouseDown", "MouseUp", "DoubleClick", "Command", "Close", "ContextMenu", "SetFocus"
+  "Click", "MouseDown", "MouseUp", "DoubleClick", "Command", "Close", "ContextMenu", "SetFocus",
+  "SelectItem", "SetCameraPosition"
 ];
 
 function stand_in_hex(n) {
