@@ -451,6 +451,7 @@ LRESULT view_message(HWND view, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // the second press of a double click can start a drag as well
       SetFocus(view);
       SetCapture(view);
       md.dragging = true;

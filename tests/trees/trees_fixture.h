@@ -78,6 +78,19 @@ inline void click(HWND w, POINT client, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD
   mouse(up);
 }
 
+// Two left clicks in one go, so that the second press falls within the double-click time.
+inline void double_click(HWND w, POINT client) {
+  move_to(w, client);
+  INPUT in[4] = {};
+  const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_MOUSE;
+    in[i].mi.dwFlags = flags[i];
+  }
+  SendInput(4, in, sizeof in[0]);
+  testkit::pump_for(40);
+}
+
 // A left-button drag from `from` to `to` (client points of `w`) in a few steps.
 inline void drag(HWND w, POINT from, POINT to) {
   move_to(w, from);
