@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace demo {
 
 // The demo's windows; one GUI thread owns them all.
@@ -44,6 +46,14 @@ inline INT_PTR dialog_result(HWND dlg, LRESULT result) {
   SetWindowLongPtrA(dlg, DWLP_MSGRESULT, result);
   return TRUE;
 }
+
+// The state dump for tests (state.cpp): counts a command the frame ran; lets an area describe
+// the controls of its own window classes (the first registered prefix of a class name wins);
+// answers kMsgDumpState.
+void note_command(int id);
+using StateDescriber = std::string (*)(HWND control);
+void register_state_describer(const char* class_prefix, StateDescriber describe);
+bool answer_state_query(UINT msg, WPARAM wp, LRESULT& result);
 
 // ---- Buttons, edit boxes, combo boxes and group combos ----
 

@@ -97,6 +97,15 @@ constexpr int kPlainNumberControl = IDC_FRUIT_LIST;
 // The answer to "MSG_QX_GetDialogResLibrary".
 constexpr const char kResLibrary[] = "demo";
 
+// State dump for tests: send kMsgDumpState to any window of the demo with wParam = a window of
+// the asking process; the demo sends its whole state as text (no terminating zero) to that window
+// in WM_COPYDATA with dwData kStateCopyDataTag, then answers 1 (0 when the send failed). Lines:
+//   window <class> "<title>" [menu-checked=[ids]]       each visible top-level window
+//   "<dialog text>"/<id> <class> <state> [disabled] [hidden]   each control with an ID
+//   commands [id x count, ...]                           every command the frame ran
+constexpr const char kMsgDumpState[] = "VantrelDemo_DumpState";
+constexpr unsigned long kStateCopyDataTag = 0x56445354;  // "VDST"
+
 // ---- Buttons, edit boxes, combo boxes and group combos ----
 
 // ---- List boxes, list views, tabs and track bars ----

@@ -213,6 +213,7 @@ void on_command(HWND frame, int id) {
       if (active) in_modal = false;
     }
   } modal_end{opens_modal(id)};
+  note_command(id);
   if (const CommandInfo* c = find_command(id)) set_status(c->status);
   switch (id) {
     case IDM_FILE_NEW: set_document("Untitled.drw"); break;

@@ -77,9 +77,10 @@ LRESULT window_idd_of(HWND p) {
 
 }  // namespace
 
-bool answer_query(HWND self, UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+bool answer_query(HWND self, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   const QueryMessages& q = queries();
   if (msg < 0xC000) return false;  // registered messages only
+  if (answer_state_query(msg, wp, result)) return true;
   if (msg == q.window_name) {
     result = name_of(reinterpret_cast<HWND>(lp));
   } else if (msg == q.template_id) {

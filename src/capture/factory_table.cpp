@@ -63,6 +63,10 @@ mrActionFactory* g_table[kSlotCount + 1] = {
 // thread (for instance because the factory sent a message to a window) is not offered again.
 volatile bool g_dispatching = false;
 
+// The highest slot that is offered messages and bound to a recorder: the message logger's only in
+// diagnostic mode.
+int top_slot() noexcept { return shared_block().logger_mode != 0 ? kSlotCount : kLastRecorderSlot; }
+
 }  // namespace
 
 mrActionFactory* get_factory(int slot, bool ignore_raw_mode) noexcept {
@@ -77,7 +81,7 @@ void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept
   if (g_dispatching) return;
   g_dispatching = true;
   try {
-    for (int slot = kLastRecorderSlot; slot >= kFirstSlot; --slot) {
+    for (int slot = top_slot(); slot >= kFirstSlot; --slot) {
       mrActionFactory* factory = get_factory(slot, false);
       if (factory != nullptr && factory->handle_message(kind, code, wParam, lParam)) break;
     }
@@ -88,20 +92,20 @@ void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept
 }
 
 void bind_factories(mrRecorder* recorder) noexcept {
-  for (int slot = kFirstSlot; slot <= kLastRecorderSlot; ++slot) {
+  for (int slot = kFirstSlot; slot <= top_slot(); ++slot) {
     if (mrActionFactory* f = get_factory(slot, true)) f->set_recorder(recorder);
   }
 }
 
 void unbind_factories(mrRecorder* recorder) noexcept {
-  for (int slot = kFirstSlot; slot <= kLastRecorderSlot; ++slot) {
+  for (int slot = kFirstSlot; slot <= kSlotCount; ++slot) {
     mrActionFactory* f = get_factory(slot, true);
     if (f != nullptr && f->get_recorder() == recorder) f->set_recorder(nullptr);
   }
 }
 
 void notify_start_record() noexcept {
-  for (int slot = kFirstSlot; slot <= kLastRecorderSlot; ++slot) {
+  for (int slot = kFirstSlot; slot <= top_slot(); ++slot) {
     try {
       if (mrActionFactory* f = get_factory(slot, true)) f->on_start_record();
     } catch (...) {

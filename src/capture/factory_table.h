@@ -17,15 +17,18 @@ namespace vantrel {
 // The factory of `slot`, or null. With raw mode on and `ignore_raw_mode` false only slot 1 is found.
 VANTREL_API mrActionFactory* get_factory(int slot, bool ignore_raw_mode) noexcept;
 
-// Offers a hooked message to slots 17 down to 1 until one takes it. A message that arrives while a
+// Offers a hooked message to slots 17 down to 1 (18 down to 1 in diagnostic mode, see
+// mrRecorder::set_diagnostic_mode) until one takes it. A message that arrives while a
 // factory of this process is handling another one is dropped.
 VANTREL_API void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept;
 
 // Walks of the recorder side (raw mode ignored).
-VANTREL_API void bind_factories(mrRecorder* recorder) noexcept;  // slots 1-17, set_recorder
-// Slots 1-17 bound to `recorder` go back to no recorder.
+// Slots 1-17 (1-18 in diagnostic mode), set_recorder.
+VANTREL_API void bind_factories(mrRecorder* recorder) noexcept;
+// Every slot bound to `recorder` goes back to no recorder.
 VANTREL_API void unbind_factories(mrRecorder* recorder) noexcept;
-VANTREL_API void notify_start_record() noexcept;                 // slots 1-17, on_start_record
+// Slots 1-17 (1-18 in diagnostic mode), on_start_record.
+VANTREL_API void notify_start_record() noexcept;
 // Slots 17 down to 1; the first answer other than cmNOT_MINE (cmNOT_MINE when none).
 VANTREL_API mrContextMenuRes context_menu_walk(HWND window, const char* class_name,
                                                const POINT& point);

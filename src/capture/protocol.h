@@ -236,6 +236,24 @@ constexpr LPARAM cad_tree_change_lparam(uint32_t kind, int32_t value) {
 // ---- The grid, the option tree and the ribbon customiser ----
 
 // ---- Common file dialogs and the message logger ----
+// Record of the message logger (kind 18): one per reported message of the logged window.
+struct mrLoggerRec {
+  uint32_t kind;       // hook kind of the message, 1 to 4
+  uint32_t reserved0;
+  uint64_t hwnd;
+  uint32_t message;
+  uint32_t reserved1;
+  uint64_t wparam;
+  int64_t lparam;
+  int64_t extra;       // kind 3: the result; kind 2 WM_CREATE: the CREATESTRUCT's hMenu
+};
+static_assert(sizeof(mrLoggerRec) == kLoggerRecSize, "logger record layout");
+static_assert(offsetof(mrLoggerRec, hwnd) == 8, "logger record layout");
+static_assert(offsetof(mrLoggerRec, message) == 16, "logger record layout");
+static_assert(offsetof(mrLoggerRec, wparam) == 24, "logger record layout");
+static_assert(offsetof(mrLoggerRec, lparam) == 32, "logger record layout");
+static_assert(offsetof(mrLoggerRec, extra) == 40, "logger record layout");
+
 
 // ---- Hardening ----
 

@@ -32,6 +32,7 @@ struct SharedBlock {
   HHOOK get_message_hook;
   LRESULT remote_result;
   char remote_buffer[kRemoteBufferSize];
+  uint8_t logger_mode;  // diagnostic mode: the message logger (slot 18) is offered every message first
 };
 
 // The one shared instance (defined in shared_block.cpp). Exported so that test programs and tools

@@ -29,6 +29,9 @@ mrRecorder::mrRecorder() {
 }
 
 mrRecorder::~mrRecorder() {
+  // The diagnostic mode this recorder chose ends with it.
+  mrActionFactory* logger = vantrel::get_factory(ftLOGGER, true);
+  if (logger != nullptr && logger->get_recorder() == this) vantrel::shared_block().logger_mode = 0;
   // Factories still bound to this recorder would reach a dead object with the next record.
   vantrel::unbind_factories(this);
   clear_actions();
@@ -151,6 +154,19 @@ void mrRecorder::create_declaration_int(mrWindowNode* node, std::string& out) {
 void mrRecorder::set_raw_mode(bool raw) { vantrel::shared_block().raw_mode = raw ? 1 : 0; }
 
 bool mrRecorder::get_raw_mode() const { return vantrel::shared_block().raw_mode != 0; }
+
+void mrRecorder::set_diagnostic_mode(bool on) {
+  vantrel::shared_block().logger_mode = on ? 1 : 0;
+  if (mrActionFactory* logger = vantrel::get_factory(ftLOGGER, true)) {
+    if (on) {
+      logger->set_recorder(this);
+    } else if (logger->get_recorder() == this) {
+      logger->set_recorder(nullptr);
+    }
+  }
+}
+
+bool mrRecorder::get_diagnostic_mode() const { return vantrel::shared_block().logger_mode != 0; }
 
 void mrRecorder::add_ignore_command(int command) { mrBaseWindowFactory::add_ignore_command(command); }
 

@@ -72,6 +72,11 @@ class VANTREL_API mrRecorder {
 
   void set_raw_mode(bool raw);
   bool get_raw_mode() const;
+  // Diagnostic mode: instead of recording actions, the message logger reports every message of
+  // one window of the target that the user picks (Ctrl with the mouse over it starts, Shift
+  // stops; a window created meanwhile takes over). Set it before start_recording; raw mode wins.
+  void set_diagnostic_mode(bool on);
+  bool get_diagnostic_mode() const;
   void add_ignore_command(int command);
   void clear_ignore_commands();
 

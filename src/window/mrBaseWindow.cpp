@@ -138,6 +138,12 @@ mrBaseWindow::~mrBaseWindow() = default;
 
 void mrBaseWindow::get_script(std::string& out) {
   out.clear();
+  // An action without a window (the message logger's) has nothing to find again: its text is a
+  // comment of the job.
+  if (m_path.empty()) {
+    out = "  // " + m_action_string;
+    return;
+  }
   mrRecorder* recorder = m_factory != nullptr ? m_factory->get_recorder() : nullptr;
   if (recorder != nullptr) recorder->get_declaration(m_path, out);
   out += m_action_string;

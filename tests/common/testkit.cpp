@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "demo_protocol.h"
+
 namespace testkit {
 
 std::string bin_dir() {
@@ -77,6 +79,47 @@ void ChildProcess::terminate() {
   if (process_) GetExitCodeProcess(process_.get(), &exit_code_);
   process_.reset();
   thread_.reset();
+}
+
+namespace {
+
+std::string* g_state_answer = nullptr;
+
+LRESULT CALLBACK state_receiver_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COPYDATA && g_state_answer) {
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    if (cds->dwData == demo::kStateCopyDataTag && (cds->lpData || cds->cbData == 0)) {
+      g_state_answer->assign(static_cast<const char*>(cds->lpData), cds->cbData);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+}  // namespace
+
+std::string demo_state(HWND demo_window, DWORD timeout_ms) {
+  static const char kClass[] = "VantrelTestStateReceiver";
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = state_receiver_proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kClass;
+    return RegisterClassA(&wc) != 0;
+  }();
+  if (!registered) return {};
+  vantrel::unique_window receiver(CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                                  nullptr, GetModuleHandleA(nullptr), nullptr));
+  if (!receiver) return {};
+  std::string answer;
+  g_state_answer = &answer;
+  DWORD_PTR ok = 0;
+  const UINT msg = RegisterWindowMessageA(demo::kMsgDumpState);
+  const bool sent = SendMessageTimeoutA(demo_window, msg, reinterpret_cast<WPARAM>(receiver.get()),
+                                        0, SMTO_NORMAL, timeout_ms, &ok) != 0;
+  g_state_answer = nullptr;
+  return sent && ok == 1 ? answer : std::string();
 }
 
 std::string class_of(HWND w) {

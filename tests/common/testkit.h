@@ -57,6 +57,10 @@ HWND wait_for_top_window(DWORD pid, const char* class_name, const char* title, D
 // First descendant of `parent` with the given class and, when not null, the given text.
 HWND find_descendant(HWND parent, const char* class_name, const char* text = nullptr);
 
+// The demo's whole state as its text dump (see demo_protocol.h), asked of any window of the demo;
+// empty when the demo does not answer within `timeout_ms`.
+std::string demo_state(HWND demo_window, DWORD timeout_ms = 5000);
+
 std::string class_of(HWND w);
 std::string text_of(HWND w);
 

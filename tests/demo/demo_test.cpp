@@ -332,6 +332,38 @@ TEST_F(DemoApp, ViewCommandsToggleTheirWindows) {
   close_and_expect_exit_zero(WM_COMMAND, IDM_FILE_EXIT);
 }
 
+TEST_F(DemoApp, StateDumpDescribesControlsMenusAndCommands) {
+  start();
+  const std::string before = testkit::demo_state(frame_);
+  ASSERT_FALSE(before.empty()) << "no state answer";
+  const char* expected_at_start[] = {
+      "window VantrelDemoFrame \"Vantrel Demo\" menu-checked=[40201,40202,40203]\n",
+      "\"Controls\"/1013 Button check=1\n",
+      "\"Controls\"/1022 Edit text=\"Ground floor plan\"\n",
+      "\"Controls\"/1041 ListBox count=",
+      "\"Controls\"/1055 msctls_trackbar32 pos=",
+      "commands []\n",
+  };
+  for (const char* line : expected_at_start) EXPECT_NE(std::string::npos, before.find(line)) << line << "\n" << before;
+  // What a user changes shows in the next dump: a check box, a typed text with a quote, a command.
+  PostMessageA(pane_item(IDC_WORDWRAP_CHECK), BM_CLICK, 0, 0);
+  SendMessageTimeoutA(pane_item(IDC_NAME_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("a \"b\" \\c"),
+                      SMTO_NORMAL, kTimeout, nullptr);
+  PostMessageA(frame_, WM_COMMAND, IDM_VIEW_STATUSBAR, 0);
+  std::string after;
+  EXPECT_TRUE(testkit::wait_until(
+      [&] {
+        after = testkit::demo_state(frame_);
+        return after.find("commands [40202x1]") != std::string::npos;
+      },
+      kTimeout))
+      << after;
+  EXPECT_NE(std::string::npos, after.find("\"Controls\"/1013 Button check=0\n")) << after;
+  EXPECT_NE(std::string::npos, after.find("\"Controls\"/1022 Edit text=\"a \\\"b\\\" \\\\c\"\n")) << after;
+  EXPECT_NE(std::string::npos, after.find("menu-checked=[40201,40203]")) << after;
+  close_and_expect_exit_zero(WM_COMMAND, IDM_FILE_EXIT);
+}
+
 TEST_F(DemoApp, StartupCommandRunsOnceTheFrameShows) {
   start("demo.exe", "/command " + std::to_string(IDM_VIEW_STATUSBAR));
   HWND status = GetDlgItem(frame_, IDC_STATUSBAR);

@@ -34,6 +34,11 @@ TEST(RecordOptions, Accepted) {
   ASSERT_TRUE(parse_options({"--launch", "demo.exe --flag"}, l, error)) << error;
   EXPECT_EQ("demo.exe --flag", l.launch);
 
+  Options d;
+  ASSERT_TRUE(parse_options({"--pid", "7", "--log-messages"}, d, error)) << error;
+  EXPECT_TRUE(d.log_messages);
+  EXPECT_FALSE(d.raw);
+
   Options h;
   ASSERT_TRUE(parse_options({"--help"}, h, error));
   EXPECT_TRUE(h.help);
@@ -56,6 +61,7 @@ TEST(RecordOptions, Refused) {
       {{"--pid", "1", "-o", ""}, "-o needs a file name"},
       {{"--launch", ""}, "--launch needs a command line"},
       {{"--pid", "1", "--verbose"}, "unknown argument \"--verbose\""},
+      {{"--pid", "1", "--raw", "--log-messages"}, "--raw and --log-messages exclude each other"},
   };
   for (const Case& c : cases) {
     Options o;

@@ -232,6 +232,7 @@ int run(const record::Options& o) {
   vantrel::com_apartment com;  // the recorder's namer reads its stored map through COM
   mrRecorder recorder;
   recorder.set_raw_mode(o.raw);
+  recorder.set_diagnostic_mode(o.log_messages);
   recorder.clear_ignore_commands();
   for (const int id : o.ignore) recorder.add_ignore_command(id);
 

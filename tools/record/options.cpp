@@ -21,6 +21,10 @@ const char usage_text[] =
     "  --duration SECONDS  stop after this long\n"
     "  --wait SECONDS      how long to wait for the target's main window (default 10)\n"
     "  --raw               raw mode: record mouse actions and closes only\n"
+    "  --log-messages      diagnostic mode: record no actions, but log every message of one\n"
+    "                      window of the target instead (move the mouse over it and press Ctrl\n"
+    "                      to start, Shift to stop; a window created meanwhile takes over); the\n"
+    "                      job holds the log lines as comments\n"
     "  --ignore ID         never record command ID (decimal or 0x hex; repeatable, 16 at most)\n"
     "  --quiet             no live view of the recorded actions\n"
     "  -h, --help          this text\n"
@@ -97,6 +101,8 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       }
     } else if (a == "--raw") {
       o.raw = true;
+    } else if (a == "--log-messages") {
+      o.log_messages = true;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--ignore") {
@@ -117,6 +123,10 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
     }
   }
   if (o.help) return true;
+  if (o.raw && o.log_messages) {
+    error = "--raw and --log-messages exclude each other";
+    return false;
+  }
   const int targets = (o.pid != 0) + (!o.title.empty() || !o.class_name.empty()) + !o.launch.empty();
   if (targets == 0) {
     error = "no target: give --pid, --title, --class or --launch";

@@ -26,6 +26,7 @@ struct Options {
   double duration = 0;      // seconds; 0: until stopped
   double wait = 10;         // seconds to wait for the target's main window
   bool raw = false;
+  bool log_messages = false;  // diagnostic mode: the message logger instead of the recorders
   bool quiet = false;       // no live view
   bool help = false;
   std::vector<int> ignore;  // command IDs never recorded
