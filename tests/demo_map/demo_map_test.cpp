@@ -60,6 +60,7 @@ TEST_F(DemoMap, ControlsAndCommandsHaveNamesThatTheConstantsScriptDefines) {
       {IDC_ZOOM_TRACKBAR, "IDC_", IDD_CONTROLS, "demo", "demo.IDC_ZOOM_TRACKBAR"},
       {IDC_SHOW_GRID_CHECK, "IDC_", IDD_PROBE_VISIBLE, "", "demo.IDC_SHOW_GRID_CHECK"},
       {IDC_USER_EDIT, "IDC_", IDD_SETTINGS, "demo", "demo.IDC_USER_EDIT"},
+      {IDC_CAD_VIEW, "IDC_", IDD_MODEL, "demo", "demo.IDC_CAD_VIEW"},
       {IDOK, "IDC_", IDD_SETTINGS, "demo", "general.IDOK"},
       {IDCANCEL, "IDC_", IDD_SETTINGS, "demo", "general.IDCANCEL"},
       {IDC_CONTROLS_PANE, "IDC_", 0, "", "demo.IDC_CONTROLS_PANE"},
@@ -72,7 +73,7 @@ TEST_F(DemoMap, ControlsAndCommandsHaveNamesThatTheConstantsScriptDefines) {
   for (const Case& c : cases) expect_name(c.id, c.prefix, c.dialog, c.library, c.name);
 
   // Every control of every dialog template, and every command.
-  EXPECT_EQ(6u, demo.dialogs.size());
+  EXPECT_EQ(7u, demo.dialogs.size());
   for (const auto& dialog : demo.dialogs) {
     EXPECT_FALSE(dialog.second->controls.empty()) << dialog.second->name;
     for (const auto& control : dialog.second->controls) {
@@ -87,7 +88,7 @@ TEST_F(DemoMap, ControlsAndCommandsHaveNamesThatTheConstantsScriptDefines) {
     expect_name(constant.second, "IDM_", 0, "", "demo." + constant.first);
     ++commands;
   }
-  EXPECT_EQ(20, commands);
+  EXPECT_EQ(24, commands);
 
   // Windows Script Host runs the constants script with a line per name that prints its value.
   std::string script = files::read(mrIDNamer::get_const_file());
