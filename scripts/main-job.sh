@@ -5,6 +5,9 @@
 # keyboard, closing the modal settings dialog from its system menu, a context menu), ends the
 # recording with Ctrl+Break in the demo, and prints the live view of the recording and the saved
 # job (build/main-job.wsf). A screenshot of the demo after the tour goes to build/demo.png.
+# Then it replays the job with vantrel-play against a freshly started demo, writes the replay's
+# report (build/replay-report/index.html) and checks that the demo's state after the replay equals
+# its state after the recording (vantrel-demo-state: windows, controls, commands run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VANTREL_BUILD_DIR:-$root/build}
@@ -38,7 +41,10 @@ bash "$root/scripts/wine-session.sh" "$build" bash -c '
   wine vantrel-tour.exe || tour_ok=0
   for _ in $(seq 1 300); do kill -0 "$recorder" 2>/dev/null || break; sleep 0.1; done
   xwd -root -silent | convert xwd:- -trim +repage "$out/demo.png" || true
+  rm -f "$out/state-recorded.txt" "$out/state-replayed.txt"
+  wine vantrel-demo-state.exe >"$out/state-recorded.txt" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   echo
   echo "== live view of the recording"
   cat record.log
@@ -52,4 +58,42 @@ bash "$root/scripts/wine-session.sh" "$build" bash -c '
   echo
   echo
   echo "screenshot of the demo application after the tour: $out/demo.png"
+
+  # The replay: the recorded job against a freshly started demo, with its report.
+  echo
+  echo "== replay of the job on a freshly started demo (vantrel-play --report)"
+  wine demo.exe "$@" >/dev/null 2>&1 &
+  if ! wine vantrel-demo-state.exe --wait 30 >/dev/null; then
+    echo "main job: the demo did not start for the replay" >&2
+    exit 1
+  fi
+  rm -rf "$out/replay-report"
+  play_rc=0
+  wine vantrel-play.exe --report ../replay-report ../main-job.wsf || play_rc=$?
+  # The last action may still be under way in the demo: poll its state for a while.
+  for _ in $(seq 1 50); do
+    wine vantrel-demo-state.exe >"$out/state-replayed.txt" 2>/dev/null || true
+    if cmp -s "$out/state-recorded.txt" "$out/state-replayed.txt"; then break; fi
+    sleep 0.2
+  done
+  wineserver -k >/dev/null 2>&1 || true
+  echo
+  echo "replayed $out/main-job.wsf with vantrel-play against a freshly started demo: exit code $play_rc"
+  echo "report of the replay: $out/replay-report/index.html"
+  if [ "$play_rc" != 0 ]; then
+    echo "main job: the replay failed (see the report)" >&2
+    exit 1
+  fi
+  if [ ! -s "$out/state-recorded.txt" ]; then
+    echo "main job: no state of the demo after the recording" >&2
+    exit 1
+  fi
+  if ! cmp -s "$out/state-recorded.txt" "$out/state-replayed.txt"; then
+    echo "main job: the state of the demo after the replay differs from its state after the recording:" >&2
+    diff "$out/state-recorded.txt" "$out/state-replayed.txt" >&2 || true
+    exit 1
+  fi
+  echo "checked: the state of the demo after the replay equals its state after the recording"
+  echo "  ($(grep -c "^window " "$out/state-recorded.txt") window(s), $(grep -c "^\"" "$out/state-recorded.txt") control(s)," \
+    "$(grep "^commands" "$out/state-recorded.txt"); $out/state-recorded.txt)"
 ' _ "$root" "$build" "$@"

@@ -3,8 +3,10 @@
 # Idempotent: a machine that has them all is left untouched.
 set -euo pipefail
 packages=(wine wine64 g++-mingw-w64-x86-64-posix cmake ninja-build xvfb xauth libz-mingw-w64-dev
-          x11-apps imagemagick googletest xdotool unzip zip)
+          x11-apps imagemagick googletest xdotool unzip zip mingw-w64-tools)
 missing=()
+# The replay report's page is checked in a real browser (headless Chromium, about two minutes to install).
+packages+=(chromium)
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")

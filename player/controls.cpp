@@ -1,0 +1,428 @@
+#include "controls.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "core.h"
+#include "input.h"
+
+namespace player {
+
+namespace {
+
+bool prefix(const std::string& s, const char* p) { return s.compare(0, std::strlen(p), p) == 0; }
+
+enum class Kind { Other, Combo, ComboEx, ListBox, ListView, Tab, Tree, Edit, Button, TrackBar };
+
+Kind kind_of(HWND w) {
+  const std::string c = class_of(w);
+  if (prefix(c, "ComboBoxEx32")) return Kind::ComboEx;
+  if (prefix(c, "ComboBox")) return Kind::Combo;
+  if (prefix(c, "ListBox")) return Kind::ListBox;
+  if (prefix(c, "SysListView32")) return Kind::ListView;
+  if (c == "SysTabControl32") return Kind::Tab;
+  if (prefix(c, "SysTreeView32")) return Kind::Tree;
+  if (prefix(c, "Edit")) return Kind::Edit;
+  if (prefix(c, "Button")) return Kind::Button;
+  if (prefix(c, "msctls_trackbar32")) return Kind::TrackBar;
+  return Kind::Other;
+}
+
+constexpr size_t kTextRoom = 1024;
+
+// Posts WM_COMMAND with a notification to the control's parent, as the control itself does.
+// Posted, so that an application opening a modal dialog in its handler does not stop the job.
+void notify_parent(HWND control, WORD code) {
+  HWND parent = GetParent(control);
+  if (!parent) fail(describe(control) + " has no parent to notify");
+  post(parent, WM_COMMAND, MAKEWPARAM(GetWindowLongPtrA(control, GWLP_ID), code),
+       reinterpret_cast<LPARAM>(control));
+}
+
+void wait_for(const std::function<bool()>& done, DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (!done() && GetTickCount() - start < ms) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+void check_index(HWND w, int index) {
+  const int count = item_count(w);
+  if (index < 0 || index >= count)
+    fail(describe(w) + " has no item " + std::to_string(index) + " (it has " + std::to_string(count) +
+         (count == 1 ? " item)" : " items)"));
+}
+
+RECT remote_rect(HWND w, UINT msg, WPARAM wp, const RECT& in) {
+  RemoteMemory mem(w, sizeof(RECT));
+  mem.write(&in, sizeof in);
+  if (!send(w, msg, wp, mem.address())) fail(describe(w) + ": cannot get the rectangle of item " + std::to_string(wp));
+  RECT r;
+  mem.read(&r, sizeof r);
+  return r;
+}
+
+bool is_multi(HWND list) {
+  return (GetWindowLongPtrA(list, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+
+void set_list_view_state(HWND w, int index, UINT state, UINT mask) {
+  LVITEMA item = {};
+  item.stateMask = mask;
+  item.state = state;
+  RemoteMemory mem(w, sizeof item);
+  mem.write(&item, sizeof item);
+  send(w, LVM_SETITEMSTATE, static_cast<WPARAM>(index), mem.address());
+}
+
+// An item text of a combo or list box through the system's own copying between processes. Wine
+// hands an ANSI caller from another process the UTF-16 text; that shows as a text shorter than
+// the length the control gave, and is converted.
+std::string marshalled_text(HWND w, UINT length_msg, UINT text_msg, int index) {
+  const LRESULT length = send(w, length_msg, index, 0);
+  if (length <= 0 || static_cast<size_t>(length) >= kTextRoom) return std::string();
+  std::vector<char> buf(kTextRoom * 2 + 2, '\0');
+  const LRESULT got = send(w, text_msg, index, reinterpret_cast<LPARAM>(buf.data()));
+  if (got > 0 && std::strlen(buf.data()) < static_cast<size_t>(got))
+    return narrow(reinterpret_cast<const wchar_t*>(buf.data()), static_cast<int>(got));
+  return std::string(buf.data());
+}
+
+}  // namespace
+
+int item_count(HWND w) {
+  switch (kind_of(w)) {
+    case Kind::Combo:
+    case Kind::ComboEx: return static_cast<int>(send(w, CB_GETCOUNT, 0, 0));
+    case Kind::ListBox: return static_cast<int>(send(w, LB_GETCOUNT, 0, 0));
+    case Kind::ListView: return static_cast<int>(send(w, LVM_GETITEMCOUNT, 0, 0));
+    case Kind::Tab: return static_cast<int>(send(w, TCM_GETITEMCOUNT, 0, 0));
+    default: fail(describe(w) + " has no items to choose from");
+  }
+}
+
+std::string item_text(HWND w, int index) {
+  check_index(w, index);
+  std::vector<char> text(kTextRoom, '\0');
+  switch (kind_of(w)) {
+    // Combo and list box messages are below WM_USER: the system copies their texts between the
+    // processes itself, so they take a buffer of ours.
+    case Kind::Combo:
+      return marshalled_text(w, CB_GETLBTEXTLEN, CB_GETLBTEXT, index);
+    case Kind::ListBox:
+      return marshalled_text(w, LB_GETTEXTLEN, LB_GETTEXT, index);
+    case Kind::ComboEx: {
+      RemoteMemory mem(w, sizeof(COMBOBOXEXITEMA) + kTextRoom);
+      COMBOBOXEXITEMA item = {};
+      item.mask = CBEIF_TEXT;
+      item.iItem = index;
+      item.pszText = reinterpret_cast<char*>(mem.address(sizeof item));
+      item.cchTextMax = kTextRoom;
+      mem.write(&item, sizeof item);
+      send(w, CBEM_GETITEMA, 0, mem.address());
+      mem.read(text.data(), kTextRoom - 1, sizeof item);
+      break;
+    }
+    case Kind::ListView: {
+      RemoteMemory mem(w, sizeof(LVITEMA) + kTextRoom);
+      LVITEMA item = {};
+      item.iSubItem = 0;
+      item.pszText = reinterpret_cast<char*>(mem.address(sizeof item));
+      item.cchTextMax = kTextRoom;
+      mem.write(&item, sizeof item);
+      send(w, LVM_GETITEMTEXTA, index, mem.address());
+      mem.read(text.data(), kTextRoom - 1, sizeof item);
+      break;
+    }
+    case Kind::Tab: {
+      RemoteMemory mem(w, sizeof(TCITEMA) + kTextRoom);
+      TCITEMA item = {};
+      item.mask = TCIF_TEXT;
+      item.pszText = reinterpret_cast<char*>(mem.address(sizeof item));
+      item.cchTextMax = kTextRoom;
+      mem.write(&item, sizeof item);
+      send(w, TCM_GETITEMA, index, mem.address());
+      // The control may answer with a text of its own instead of filling the buffer.
+      TCITEMA back;
+      mem.read(&back, sizeof back);
+      const size_t offset = reinterpret_cast<LPARAM>(back.pszText) - mem.address();
+      if (back.pszText && offset != sizeof item) return std::string();
+      mem.read(text.data(), kTextRoom - 1, sizeof item);
+      break;
+    }
+    default: fail(describe(w) + " has no items to choose from");
+  }
+  return std::string(text.data());
+}
+
+int find_item(HWND w, const std::string& text, int start) {
+  const int count = item_count(w);
+  for (int i = start; i < count; ++i)
+    if (item_text(w, i) == text) return i;
+  fail(describe(w) + " has no item \"" + text + "\"");
+}
+
+void select_item(HWND w, int index, bool add) {
+  check_index(w, index);
+  switch (kind_of(w)) {
+    case Kind::Combo:
+    case Kind::ComboEx:
+      if (add) fail(describe(w) + ": a combo box selects one item only");
+      send(w, CB_SETCURSEL, index, 0);
+      notify_parent(w, CBN_SELCHANGE);
+      notify_parent(w, CBN_SELENDOK);
+      break;
+    case Kind::ListBox: {
+      const LONG_PTR style = GetWindowLongPtrA(w, GWL_STYLE);
+      if (style & LBS_MULTIPLESEL) {
+        send(w, LB_SETSEL, TRUE, index);  // a click adds the item to the selection
+      } else if (style & LBS_EXTENDEDSEL) {
+        if (!add) send(w, LB_SETSEL, FALSE, -1);  // a plain click selects only this item
+        send(w, LB_SETSEL, TRUE, index);
+        send(w, LB_SETCARETINDEX, index, FALSE);
+      } else {
+        if (add) fail(describe(w) + ": a single-selection list box cannot add to its selection");
+        send(w, LB_SETCURSEL, index, 0);
+      }
+      if (style & LBS_NOTIFY) notify_parent(w, LBN_SELCHANGE);
+      break;
+    }
+    case Kind::ListView:
+      // The list view sends LVN_ITEMCHANGING / LVN_ITEMCHANGED to its parent itself.
+      if (!add) set_list_view_state(w, -1, 0, LVIS_SELECTED);
+      set_list_view_state(w, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      send(w, LVM_ENSUREVISIBLE, index, FALSE);
+      break;
+    case Kind::Tab: {
+      if (add) fail(describe(w) + ": a tab control selects one tab only");
+      // The user clicks the tab: the control sends TCN_SELCHANGING and TCN_SELCHANGE itself.
+      const RECT r = remote_rect(w, TCM_GETITEMRECT, index, RECT{});
+      click_rect(w, r);
+      wait_for([&] { return send(w, TCM_GETCURSEL, 0, 0) == index; }, 2000);
+      if (send(w, TCM_GETCURSEL, 0, 0) != index)
+        fail(describe(w) + ": tab " + std::to_string(index) + " did not become the current tab");
+      break;
+    }
+    default: fail(describe(w) + " has no items to select");
+  }
+}
+
+void unselect_item(HWND w, int index) {
+  check_index(w, index);
+  switch (kind_of(w)) {
+    case Kind::ListBox:
+      if (is_multi(w)) {
+        send(w, LB_SETSEL, FALSE, index);
+      } else if (send(w, LB_GETCURSEL, 0, 0) == index) {
+        send(w, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      }
+      if (GetWindowLongPtrA(w, GWL_STYLE) & LBS_NOTIFY) notify_parent(w, LBN_SELCHANGE);
+      break;
+    case Kind::ListView: set_list_view_state(w, index, 0, LVIS_SELECTED); break;
+    default: fail(describe(w) + ": only list boxes and list views take items out of their selection");
+  }
+}
+
+void activate_item(HWND w) {
+  if (kind_of(w) != Kind::ListView) fail(describe(w) + ": Select() activates an item of a list view");
+  LRESULT index = send(w, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  if (index < 0) index = send(w, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+  if (index < 0) fail(describe(w) + ": no item is selected to activate");
+  RECT in = {};
+  in.left = LVIR_LABEL;
+  const RECT r = remote_rect(w, LVM_GETITEMRECT, static_cast<WPARAM>(index), in);
+  click_rect(w, r, 1, MouseStep::DoubleClick);
+}
+
+void context_menu_on_selection(HWND w, bool on_selection) {
+  RECT client;
+  GetClientRect(w, &client);
+  RECT target = {client.right - 8, client.bottom - 8, client.right - 2, client.bottom - 2};
+  if (on_selection) {
+    switch (kind_of(w)) {
+      case Kind::ListBox: {
+        LRESULT index = send(w, LB_GETCARETINDEX, 0, 0);
+        if (is_multi(w) ? send(w, LB_GETSEL, index, 0) <= 0 : true) index = send(w, LB_GETCURSEL, 0, 0);
+        if (index < 0) fail(describe(w) + ": no item is selected to right-click");
+        if (!send(w, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&target)))
+          fail(describe(w) + ": cannot get the rectangle of item " + std::to_string(index));
+        break;
+      }
+      case Kind::ListView: {
+        const LRESULT index = send(w, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+        if (index < 0) fail(describe(w) + ": no item is selected to right-click");
+        RECT in = {};
+        in.left = LVIR_LABEL;
+        target = remote_rect(w, LVM_GETITEMRECT, static_cast<WPARAM>(index), in);
+        break;
+      }
+      case Kind::Tree: {
+        const LRESULT item = send(w, TVM_GETNEXTITEM, TVGN_CARET, 0);
+        if (!item) fail(describe(w) + ": no item is selected to right-click");
+        RECT in = {};
+        std::memcpy(&in, &item, sizeof item);
+        target = remote_rect(w, TVM_GETITEMRECT, TRUE, in);
+        break;
+      }
+      case Kind::Tab: {
+        const LRESULT index = send(w, TCM_GETCURSEL, 0, 0);
+        if (index < 0) fail(describe(w) + ": no tab is selected to right-click");
+        target = remote_rect(w, TCM_GETITEMRECT, static_cast<WPARAM>(index), RECT{});
+        break;
+      }
+      default: fail(describe(w) + ": ContextMenu(true) needs a list, tree or tab control");
+    }
+  }
+  click_rect(w, target, 2);
+}
+
+void type_into(HWND w, const std::string& text) {
+  HWND edit = w;
+  if (kind_of(w) == Kind::Combo || kind_of(w) == Kind::ComboEx) {
+    HWND inner = FindWindowExA(w, nullptr, "ComboBox", nullptr);
+    edit = FindWindowExA(inner ? inner : w, nullptr, "Edit", nullptr);
+    if (!edit) fail(describe(w) + " has no edit box to type into");
+  } else if (kind_of(w) != Kind::Edit) {
+    fail(describe(w) + ": Text is typed into edit boxes only");
+  }
+  if (!IsWindowEnabled(edit)) fail(describe(edit) + " is disabled");
+  if (GetWindowLongPtrA(edit, GWL_STYLE) & ES_READONLY) fail(describe(edit) + " is read-only");
+  focus(edit);
+  send(edit, EM_SETSEL, 0, -1);
+  std::string keys;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) keys += text[i];  // CR LF is one Enter
+  if (keys.empty()) key(VK_DELETE);
+  else type_text(keys);
+  wait_for([&] { return text_of(edit) == text; }, 3000);
+  const std::string now = text_of(edit);
+  if (now != text) fail(describe(edit) + " shows \"" + now + "\" after typing \"" + text + "\"");
+}
+
+void set_check_state(HWND w, int state) {
+  if (kind_of(w) != Kind::Button) fail(describe(w) + " is not a check box");
+  const LONG_PTR type = GetWindowLongPtrA(w, GWL_STYLE) & 0xF;
+  const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+  if (state == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE)
+    fail(describe(w) + " has no indeterminate state");
+  if (radio && state == BST_UNCHECKED && send(w, BM_GETCHECK, 0, 0) != BST_UNCHECKED)
+    fail(describe(w) + ": a radio button is cleared by choosing another one, not by a click");
+  if (!IsWindowEnabled(w)) fail(describe(w) + " is disabled");
+  RECT r;
+  GetClientRect(w, &r);
+  for (int clicks = 0; clicks < 3 && send(w, BM_GETCHECK, 0, 0) != state; ++clicks) {
+    const LRESULT before = send(w, BM_GETCHECK, 0, 0);
+    click_rect(w, r);
+    wait_for([&] { return send(w, BM_GETCHECK, 0, 0) != before; }, 2000);
+  }
+  if (send(w, BM_GETCHECK, 0, 0) != state)
+    fail(describe(w) + " does not take the state " + std::to_string(state) + " when clicked");
+}
+
+void set_track_position(HWND w, long long pos) {
+  if (kind_of(w) != Kind::TrackBar) fail(describe(w) + " is not a track bar");
+  const LRESULT low = send(w, TBM_GETRANGEMIN, 0, 0), high = send(w, TBM_GETRANGEMAX, 0, 0);
+  if (pos < low || pos > high)
+    fail(describe(w) + ": position " + std::to_string(pos) + " is outside " + std::to_string(low) + " to " +
+         std::to_string(high));
+  send(w, TBM_SETPOS, TRUE, static_cast<LPARAM>(pos));
+  HWND parent = GetParent(w);
+  const UINT msg = (GetWindowLongPtrA(w, GWL_STYLE) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+  // What a drag that ends at `pos` sends: the thumb's final position, then the end of the scroll.
+  post(parent, msg, MAKEWPARAM(TB_THUMBPOSITION, pos), reinterpret_cast<LPARAM>(w));
+  post(parent, msg, TB_ENDTRACK, reinterpret_cast<LPARAM>(w));
+  settle(w);
+}
+
+HTREEITEM tree_item(HWND tree, const std::string& path) {
+  if (kind_of(tree) != Kind::Tree) fail(describe(tree) + " is not a tree control");
+  HTREEITEM parent = nullptr;
+  size_t at = 0;
+  std::string done;
+  while (at <= path.size()) {
+    const size_t bar = path.find('|', at);
+    const std::string part = path.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+    char* end = nullptr;
+    const long position = std::strtol(part.c_str(), &end, 10);
+    if (part.empty() || *end != '\0' || position < 1) fail("the item path \"" + path + "\" is not like 1|3|2");
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(
+        send(tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
+    for (long i = 1; item && i < position; ++i)
+      item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+    done += (done.empty() ? "" : "|") + part;
+    if (!item) fail(describe(tree) + " has no item " + done);
+    parent = item;
+    if (bar == std::string::npos) break;
+    at = bar + 1;
+  }
+  return parent;
+}
+
+void select_tree_item(HWND tree, HTREEITEM item) {
+  // A user opens the branches above the item first; the tree sends TVN_ITEMEXPANDING/ED itself.
+  std::vector<HTREEITEM> above;
+  for (HTREEITEM p = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
+       p; p = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(p))))
+    above.push_back(p);
+  for (auto it = above.rbegin(); it != above.rend(); ++it) send(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(*it));
+  // TVN_SELCHANGING / TVN_SELCHANGED go to the parent from the tree itself.
+  send(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  send(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+  if (reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) != item)
+    fail(describe(tree) + ": the application kept the item from being selected");
+}
+
+std::string tree_item_text(HWND tree, HTREEITEM item) {
+  RemoteMemory mem(tree, sizeof(TVITEMA) + kTextRoom);
+  TVITEMA tv = {};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = reinterpret_cast<char*>(mem.address(sizeof tv));
+  tv.cchTextMax = kTextRoom;
+  mem.write(&tv, sizeof tv);
+  send(tree, TVM_GETITEMA, 0, mem.address());
+  std::vector<char> text(kTextRoom, '\0');
+  mem.read(text.data(), kTextRoom - 1, sizeof tv);
+  return text.data();
+}
+
+void rename_tree_item(HWND tree, HTREEITEM item, const std::string& label) {
+  if (!(GetWindowLongPtrA(tree, GWL_STYLE) & TVS_EDITLABELS)) fail(describe(tree) + " does not let labels be edited");
+  select_tree_item(tree, item);
+  focus(tree);
+  // The user's F2 or slow click opens the label editor; the text typed there ends the edit with
+  // TVN_ENDLABELEDIT to the parent, which accepts or refuses it.
+  HWND edit = reinterpret_cast<HWND>(send(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)));
+  if (!edit) fail(describe(tree) + ": the application refused to edit the label");
+  send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(label.c_str()));
+  send(tree, TVM_ENDEDITLABELNOW, FALSE, 0);
+  if (tree_item_text(tree, item) != label)
+    fail(describe(tree) + ": the application did not take the label \"" + label + "\"");
+}
+
+void choose_file(HWND dialog, const std::string& path, DWORD timeout_ms) {
+  HWND name = nullptr;
+  for (const int id : {1148, 1152, 1001}) {
+    std::vector<HWND> all;
+    EnumChildWindows(dialog, [](HWND c, LPARAM lp) -> BOOL {
+      reinterpret_cast<std::vector<HWND>*>(lp)->push_back(c);
+      return TRUE;
+    }, reinterpret_cast<LPARAM>(&all));
+    for (HWND c : all)
+      if (class_of(c) == "Edit" && GetWindowLongPtrA(c, GWLP_ID) == id && IsWindowVisible(c)) name = c;
+    if (name) break;
+  }
+  if (!name) fail(describe(dialog) + " has no file name box");
+  send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  post(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  wait_for([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, timeout_ms);
+  if (IsWindow(dialog) && IsWindowVisible(dialog))
+    fail(describe(dialog) + " did not take the file \"" + path + "\" within " + std::to_string(timeout_ms) + " ms");
+}
+
+}  // namespace player

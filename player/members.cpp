@@ -1,0 +1,548 @@
+// The handlers of the member table: finders add a node to the chain; actions and assignments find
+// the chain and act (controls.h, menus.h, input.h).
+#include "members.h"
+
+#include <commctrl.h>
+
+#include "controls.h"
+#include "finders.h"
+#include "input.h"
+#include "menus.h"
+
+namespace player {
+
+namespace {
+
+constexpr long long kRecursiveSearch = 64;  // mpRECURSIVE_SEARCH
+
+bool is_item(NodeKind k) { return k != NodeKind::Root && k != NodeKind::Window; }
+
+void expect_window_parent(const Call& call) {
+  if (is_item(call.node()->kind))
+    fail(std::string(call.member()) + ": cannot look for a window below the item " + call.node()->call);
+}
+
+bool flags_arg(const Call& call, size_t i) {
+  if (call.count() <= i) return false;
+  const long long flags = call.number(i, "flags");
+  if (flags != 0 && flags != kRecursiveSearch)
+    fail(std::string(call.member()) + ": argument " + std::to_string(i + 1) +
+         " (flags) must be 0 or mpRECURSIVE_SEARCH (64), not " + std::to_string(flags));
+  return flags == kRecursiveSearch;
+}
+
+void window_finder(Call& call, const WindowQuery& query) {
+  expect_window_parent(call);
+  auto node = child_node(call, NodeKind::Window);
+  node->query = query;
+  call.return_object(node);
+}
+
+// Button(text, id[, flags]) and the other controls named by text and ID.
+void text_control(Call& call, ControlKind kind) {
+  call.expect_count(2, 3);
+  WindowQuery q;
+  q.type = WindowQuery::Control;
+  q.control = kind;
+  q.text = call.text(0, "text");
+  q.id = call.number(1, "id");
+  q.recursive = flags_arg(call, 2);
+  window_finder(call, q);
+}
+
+// Edit(id[, flags]) and the other controls named by ID only.
+void id_control(Call& call, ControlKind kind) {
+  call.expect_count(1, 2);
+  WindowQuery q;
+  q.type = WindowQuery::Control;
+  q.control = kind;
+  q.id = call.number(0, "id");
+  q.recursive = flags_arg(call, 1);
+  window_finder(call, q);
+}
+
+// XByID(name): by the name the application gives the window.
+void named_control(Call& call, ControlKind kind) {
+  call.expect_count(1, 1);
+  WindowQuery q;
+  q.type = WindowQuery::ByName;
+  q.control = kind;
+  q.name = call.text(0, "name");
+  window_finder(call, q);
+}
+
+void no_argument_finder(Call& call, WindowQuery::Type type, ControlKind kind = ControlKind::Any) {
+  call.expect_count(0, 0);
+  WindowQuery q;
+  q.type = type;
+  q.control = kind;
+  window_finder(call, q);
+}
+
+[[noreturn]] void not_supported(const Call& call, const char* what) {
+  fail(std::string(call.member()) + ": not supported yet: " + what);
+}
+
+int index_arg(const Call& call, size_t i) {
+  const long long n = call.number(i, "index");
+  if (n < -1 || n > 0x7FFFFFFF) fail(std::string(call.member()) + ": argument " + std::to_string(i + 1) +
+                                     " (index) is out of range: " + std::to_string(n));
+  return static_cast<int>(n);
+}
+
+// The node the action runs on when it is a tree item: its tree and item.
+struct TreeTarget {
+  HWND tree;
+  HTREEITEM item;
+};
+
+bool tree_target(const Resolved& r, TreeTarget& out) {
+  if (r.items.size() != 1 || r.items.front()->kind != NodeKind::TreeItem) return false;
+  out.tree = r.window;
+  out.item = tree_item(r.window, r.items.front()->path);
+  return true;
+}
+
+void reject_option_item(const Call& call, const Resolved& r) {
+  if (!r.items.empty() && r.items.back()->kind == NodeKind::OptionItem)
+    not_supported(call, "the option tree has no message that changes an item");
+}
+
+// Mouse lines: (button, x, y, keys) in client coordinates, or (button, x, y, width, height, keys)
+// recorded in a view of that client size and scaled to the view's size now.
+void mouse_line(Call& call, MouseStep step) {
+  if (call.count() != 4 && call.count() != 6)
+    fail(std::string(call.member()) + ": expects 4 or 6 arguments (button, x, y[, width, height], keys), got " +
+         std::to_string(call.count()));
+  HWND w = resolve_window(call);
+  const int button = static_cast<int>(call.number(0, "button"));
+  long long x = call.number(1, "x"), y = call.number(2, "y");
+  int keys = 0;
+  if (call.count() == 6) {
+    const long long width = call.number(3, "width"), height = call.number(4, "height");
+    if (width <= 0 || height <= 0) fail(std::string(call.member()) + ": width and height must be above 0");
+    RECT c;
+    GetClientRect(w, &c);
+    x = x * (c.right - c.left + 1) / width;
+    y = y * (c.bottom - c.top + 1) / height;
+    keys = static_cast<int>(call.number(5, "keys"));
+  } else {
+    keys = static_cast<int>(call.number(3, "keys"));
+  }
+  if (!IsWindowVisible(w)) fail(describe(w) + " is not visible");
+  mouse(w, button, static_cast<int>(x), static_cast<int>(y), step, keys);
+}
+
+}  // namespace
+
+// ---- finders ------------------------------------------------------------------------------------
+
+void on_MainWindow(Call& call) {
+  call.expect_count(3, 3);
+  WindowQuery q;
+  q.type = WindowQuery::Main;
+  q.module = call.text(0, "module");
+  q.text = call.text(1, "text");
+  q.class_name = call.text(2, "class");
+  window_finder(call, q);
+}
+
+void on_WindowByID(Call& call) { named_control(call, ControlKind::Any); }
+void on_ActiveDialog(Call& call) { no_argument_finder(call, WindowQuery::ActiveDialog); }
+void on_ActiveDocument(Call& call) { no_argument_finder(call, WindowQuery::ActiveDocument); }
+void on_OpenSaveDialog(Call& call) { no_argument_finder(call, WindowQuery::OpenSave); }
+
+void on_ChildWindow(Call& call) {
+  call.expect_count(2, 4);
+  WindowQuery q;
+  q.type = WindowQuery::Child;
+  q.text = call.text(0, "text");
+  q.class_name = call.text(1, "class");
+  if (call.count() > 2) q.id = call.number(2, "id");
+  q.recursive = flags_arg(call, 3);
+  window_finder(call, q);
+}
+
+void on_ChildDialog(Call& call) {
+  call.expect_count(1, 3);
+  WindowQuery q;
+  q.type = WindowQuery::Dialog;
+  q.text = call.text(0, "text");
+  if (call.count() > 1) q.id = call.number(1, "id");
+  q.recursive = flags_arg(call, 2);
+  window_finder(call, q);
+}
+
+namespace {
+void dialog_by_control(Call& call, WindowQuery::Type type) {
+  call.expect_count(1, 3);
+  WindowQuery q;
+  q.type = type;
+  q.text = call.text(0, "text");
+  if (call.count() > 1) q.id = call.number(1, "id");
+  q.recursive = flags_arg(call, 2);
+  window_finder(call, q);
+}
+}  // namespace
+
+void on_ChildDialogByControl(Call& call) { dialog_by_control(call, WindowQuery::DialogByControl); }
+void on_ChildDialogByVisibleControl(Call& call) { dialog_by_control(call, WindowQuery::DialogByVisibleControl); }
+
+void on_Button(Call& call) { text_control(call, ControlKind::Button); }
+void on_ButtonByID(Call& call) { named_control(call, ControlKind::Button); }
+void on_CheckBox(Call& call) { text_control(call, ControlKind::CheckBox); }
+void on_CheckBoxByID(Call& call) { named_control(call, ControlKind::CheckBox); }
+void on_Edit(Call& call) { id_control(call, ControlKind::Edit); }
+void on_EditByID(Call& call) { named_control(call, ControlKind::Edit); }
+void on_ComboBox(Call& call) { id_control(call, ControlKind::ComboBox); }
+void on_ComboBoxByID(Call& call) { named_control(call, ControlKind::ComboBox); }
+void on_GroupCombo(Call& call) { id_control(call, ControlKind::GroupCombo); }
+void on_GroupComboByID(Call& call) { named_control(call, ControlKind::GroupCombo); }
+void on_ListBox(Call& call) { id_control(call, ControlKind::ListBox); }
+void on_ListBoxByID(Call& call) { named_control(call, ControlKind::ListBox); }
+void on_ListView(Call& call) { id_control(call, ControlKind::ListView); }
+void on_ListViewByID(Call& call) { named_control(call, ControlKind::ListView); }
+void on_TabCtrl(Call& call) { id_control(call, ControlKind::TabCtrl); }
+void on_TabCtrlByID(Call& call) { named_control(call, ControlKind::TabCtrl); }
+void on_TrackBar(Call& call) { id_control(call, ControlKind::TrackBar); }
+void on_TrackBarByID(Call& call) { named_control(call, ControlKind::TrackBar); }
+void on_TreeCtrl(Call& call) { id_control(call, ControlKind::TreeCtrl); }
+void on_TreeCtrlByID(Call& call) { named_control(call, ControlKind::TreeCtrl); }
+void on_CADTree(Call& call) { id_control(call, ControlKind::CADTree); }
+void on_CADTreeByID(Call& call) { named_control(call, ControlKind::CADTree); }
+void on_OptionTree(Call& call) { id_control(call, ControlKind::OptionTree); }
+void on_OptionTreeByID(Call& call) { named_control(call, ControlKind::OptionTree); }
+void on_GXGrid(Call& call) { id_control(call, ControlKind::GXGrid); }
+void on_GXGridByID(Call& call) { named_control(call, ControlKind::GXGrid); }
+void on_CADView(Call& call) { no_argument_finder(call, WindowQuery::Control, ControlKind::CADView); }
+void on_CADViewByID(Call& call) { named_control(call, ControlKind::CADView); }
+void on_RibCustomisationWidget(Call& call) { text_control(call, ControlKind::RibCustomiser); }
+void on_RibCustomisationWidgetByID(Call& call) { named_control(call, ControlKind::RibCustomiser); }
+void on_Toolbar(Call& call) { text_control(call, ControlKind::Toolbar); }
+
+void on_MainMenu(Call& call) {
+  call.expect_count(0, 0);
+  expect_window_parent(call);
+  call.return_object(child_node(call, NodeKind::MainMenu));
+}
+
+void on_CurrentContextMenu(Call& call) {
+  call.expect_count(0, 0);
+  expect_window_parent(call);
+  call.return_object(child_node(call, NodeKind::ContextMenu));
+}
+
+namespace {
+void expect_item_parent(const Call& call) {
+  const NodeKind k = call.node()->kind;
+  if (k == NodeKind::Root || k == NodeKind::Item || k == NodeKind::TreeItem || k == NodeKind::OptionItem)
+    fail(std::string(call.member()) + ": items are found in a menu, a toolbar or an expanded item, not below " +
+         (call.node()->call.empty() ? std::string("the player") : call.node()->call));
+}
+}  // namespace
+
+void on_GetItem(Call& call) {
+  call.expect_count(1, 1);
+  expect_item_parent(call);
+  auto node = child_node(call, NodeKind::Item);
+  node->position = call.number(0, "position");
+  if (node->position < 0) fail("GetItem: argument 1 (position) must be 0 or more");
+  call.return_object(node);
+}
+
+void on_GetItemByID(Call& call) {
+  call.expect_count(2, 2);
+  expect_item_parent(call);
+  auto node = child_node(call, NodeKind::Item);
+  node->item_text = call.text(0, "text");
+  node->item_id = call.number(1, "id");
+  if (node->item_text.empty() && node->item_id == 0) fail("GetItemByID: give a text or an ID");
+  call.return_object(node);
+}
+
+void on_Expand(Call& call) {
+  call.expect_count(0, 0);
+  if (call.node()->kind != NodeKind::Item) fail("Expand: only an item (GetItem, GetItemByID) opens a pop-up");
+  call.return_object(child_node(call, NodeKind::Expand));
+}
+
+void on_ItemByNumPath(Call& call) {
+  call.expect_count(1, 1);
+  expect_window_parent(call);
+  auto node = child_node(call, NodeKind::TreeItem);
+  node->path = call.text(0, "path");
+  call.return_object(node);
+}
+
+void on_GetItemByPath(Call& call) {
+  call.expect_count(1, 1);
+  expect_window_parent(call);
+  auto node = child_node(call, NodeKind::OptionItem);
+  node->path = call.text(0, "path");
+  call.return_object(node);
+}
+
+// ---- actions ------------------------------------------------------------------------------------
+
+void on_Click(Call& call) {
+  if (call.count() == 0) {
+    const Resolved r = resolve(call);
+    if (!r.items.empty()) {
+      reject_option_item(call, r);
+      pick_item(call, r);
+      return;
+    }
+    if (!r.window) fail("Click needs a window");
+    RECT c;
+    GetClientRect(r.window, &c);
+    if (!IsWindowEnabled(r.window)) fail(describe(r.window) + " is disabled");
+    click_rect(r.window, c);
+    return;
+  }
+  if (call.count() != 4 && call.count() != 6)
+    fail("Click: expects 0, 4 or 6 arguments, got " + std::to_string(call.count()));
+  mouse_line(call, MouseStep::Click);
+}
+
+void on_MouseDown(Call& call) { mouse_line(call, MouseStep::Down); }
+void on_MouseUp(Call& call) { mouse_line(call, MouseStep::Up); }
+void on_DoubleClick(Call& call) { mouse_line(call, MouseStep::DoubleClick); }
+
+void on_Command(Call& call) {
+  call.expect_count(1, 1);
+  const long long id = call.number(0, "id");
+  if (id <= 0 || id > 0xFFFF) fail("Command: argument 1 (id) must be a command ID from 1 to 65535, not " + std::to_string(id));
+  HWND w = resolve_window(call);
+  // A menu or accelerator command, as the menu sends it; posted, because a command that opens a
+  // modal dialog does not return until the dialog closes.
+  post(w, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  settle(w);
+}
+
+void on_Close(Call& call) {
+  call.expect_count(0, 0);
+  HWND w = resolve_window(call);
+  post(w, WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box / system menu
+  settle(w);
+}
+
+void on_ContextMenu(Call& call) {
+  if (call.count() == 1) {
+    const bool on_selection = call.flag(0, "on selection");
+    context_menu_on_selection(resolve_window(call), on_selection);
+    return;
+  }
+  if (call.count() != 2 && call.count() != 4)
+    fail("ContextMenu: expects 1, 2 or 4 arguments, got " + std::to_string(call.count()));
+  long long x = call.number(0, "x"), y = call.number(1, "y");
+  HWND w = resolve_window(call);
+  if (call.count() == 4) {
+    const long long width = call.number(2, "width"), height = call.number(3, "height");
+    if (width <= 0 || height <= 0) fail("ContextMenu: width and height must be above 0");
+    RECT c;
+    GetClientRect(w, &c);
+    x = x * (c.right - c.left + 1) / width;
+    y = y * (c.bottom - c.top + 1) / height;
+  }
+  mouse(w, 2, static_cast<int>(x), static_cast<int>(y), MouseStep::Click, 0);
+}
+
+void on_SetFocus(Call& call) {
+  call.expect_count(0, 0);
+  HWND w = resolve_window(call);
+  if (GetAncestor(w, GA_ROOT) == w) bring_to_front(w);
+  else focus(w);
+}
+
+void on_SelectItem(Call& call) {
+  call.expect_count(1, 1);
+  const Resolved r = resolve(call);
+  if (!r.window || !r.items.empty()) fail("SelectItem needs a list, combo box, tab or tree control");
+  if (call.is_text(0)) {
+    const std::string path = call.text(0, "path");
+    select_tree_item(r.window, tree_item(r.window, path));
+    return;
+  }
+  select_item(r.window, index_arg(call, 0), false);
+}
+
+void on_SelectItemByName(Call& call) {
+  call.expect_count(1, 2);
+  HWND w = resolve_window(call);
+  if (call.count() == 2) {
+    // A group combo: the item standing under the heading (the first item of that text after it).
+    const std::string heading = call.text(0, "heading"), text = call.text(1, "text");
+    const int start = heading.empty() ? 0 : find_item(w, heading) + 1;
+    select_item(w, find_item(w, text, start), false);
+    return;
+  }
+  select_item(w, find_item(w, call.text(0, "text")), false);
+}
+
+void on_UnselectItem(Call& call) {
+  call.expect_count(1, 1);
+  unselect_item(resolve_window(call), index_arg(call, 0));
+}
+
+void on_UnselectItemByName(Call& call) {
+  call.expect_count(1, 1);
+  HWND w = resolve_window(call);
+  unselect_item(w, find_item(w, call.text(0, "text")));
+}
+
+void on_AddToSelection(Call& call) {
+  call.expect_count(1, 1);
+  select_item(resolve_window(call), index_arg(call, 0), true);
+}
+
+void on_AddToSelectionByName(Call& call) {
+  call.expect_count(1, 1);
+  HWND w = resolve_window(call);
+  select_item(w, find_item(w, call.text(0, "text")), true);
+}
+
+void on_Select(Call& call) {
+  call.expect_count(0, 0);
+  activate_item(resolve_window(call));
+}
+
+void on_File(Call& call) {
+  call.expect_count(1, 1);
+  const std::string path = call.text(0, "path");
+  choose_file(resolve_window(call), path, call.node()->settings->find_timeout_ms);
+}
+
+void on_SetText(Call& call) {
+  call.expect_count(3, 3);
+  call.number(0, "row");
+  call.number(1, "column");
+  call.text(2, "text");
+  resolve_window(call);
+  not_supported(call, "the grid has no message that sets a cell's text");
+}
+
+void on_SetCameraPosition(Call& call) {
+  call.expect_count(3, 3);
+  call.text(0, "position");
+  call.number(1, "width");
+  call.number(2, "height");
+  resolve_window(call);
+  not_supported(call, "the CAD view has no message that sets its camera");
+}
+
+// ---- properties ---------------------------------------------------------------------------------
+
+void on_Checked(Call& call) {
+  call.expect_count(0, 0);
+  const Resolved r = resolve(call);
+  reject_option_item(call, r);
+  if (!r.items.empty()) {
+    if (r.items.back()->kind == NodeKind::TreeItem) not_supported(call, "the CAD tree has no message that checks an item");
+    if (!call.is_put()) fail("Checked: reading the state of a menu item or toolbar button is not possible");
+    call.put_flag("checked");
+    pick_item(call, r);  // the user picked the item; the application toggles it
+    return;
+  }
+  if (!call.is_put()) {
+    call.return_flag(send(r.window, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    return;
+  }
+  const bool checked = call.put_flag("checked");
+  const LONG_PTR type = GetWindowLongPtrA(r.window, GWL_STYLE) & 0xF;
+  if (type == BS_OWNERDRAW) {
+    // Owner-drawn check buttons keep their state themselves: one click, as recorded.
+    RECT c;
+    GetClientRect(r.window, &c);
+    click_rect(r.window, c);
+    return;
+  }
+  set_check_state(r.window, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void on_CheckedState(Call& call) {
+  call.expect_count(0, 0);
+  HWND w = resolve_window(call);
+  if (!call.is_put()) {
+    call.return_number(send(w, BM_GETCHECK, 0, 0));
+    return;
+  }
+  const long long state = call.put_number("state");
+  if (state < 0 || state > 2)
+    fail("CheckedState: the assigned value (state) must be tsUNCHECKED (0), tsCHECKED (1) or tsINDETERMINATE (2), not " +
+         std::to_string(state));
+  set_check_state(w, static_cast<int>(state));
+}
+
+void on_Text(Call& call) {
+  call.expect_count(0, 0);
+  const Resolved r = resolve(call);
+  reject_option_item(call, r);
+  TreeTarget t;
+  if (tree_target(r, t)) {
+    if (call.is_put()) rename_tree_item(t.tree, t.item, call.put_text("text"));
+    else call.return_text(tree_item_text(t.tree, t.item));
+    return;
+  }
+  if (!r.items.empty() || !r.window) fail("Text needs a window or a tree item");
+  if (!call.is_put()) {
+    call.return_text(text_of(r.window));
+    return;
+  }
+  type_into(r.window, call.put_text("text"));
+}
+
+void on_Visible(Call& call) {
+  call.expect_count(0, 0);
+  const Resolved r = resolve(call);
+  if (!call.is_put() && r.items.empty() && r.window) {
+    call.return_flag(IsWindowVisible(r.window) != FALSE);
+    return;
+  }
+  if (call.is_put()) call.put_flag("visible");
+  not_supported(call, "the CAD tree has no message that shows or hides an item");
+}
+
+void on_Color(Call& call) {
+  call.expect_count(0, 0);
+  if (call.is_put()) call.put_number("color");
+  resolve(call);
+  not_supported(call, "the CAD tree has no message that colours an item");
+}
+
+void on_Starred(Call& call) {
+  call.expect_count(0, 0);
+  if (call.is_put()) call.put_flag("starred");
+  resolve(call);
+  not_supported(call, "the CAD tree has no message that stars an item");
+}
+
+void on_Pos(Call& call) {
+  call.expect_count(0, 0);
+  HWND w = resolve_window(call);
+  if (!call.is_put()) {
+    call.return_number(send(w, TBM_GETPOS, 0, 0));
+    return;
+  }
+  set_track_position(w, call.put_number("position"));
+}
+
+void on_Selected(Call& call) {
+  call.expect_count(0, 0);
+  if (call.is_put()) call.put_text("text");
+  resolve_window(call);
+  not_supported(call, "the ribbon customiser has no message that selects an entry");
+}
+
+void on_FindTimeout(Call& call) {
+  call.expect_count(0, 0);
+  Settings& s = *call.node()->settings;
+  if (!call.is_put()) {
+    call.return_number(s.find_timeout_ms);
+    return;
+  }
+  const long long ms = call.put_number("milliseconds");
+  if (ms < 0 || ms > 3600000) fail("FindTimeout: the assigned value (milliseconds) must be 0 to 3600000, not " + std::to_string(ms));
+  s.find_timeout_ms = static_cast<DWORD>(ms);
+}
+
+}  // namespace player

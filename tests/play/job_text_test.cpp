@@ -1,0 +1,135 @@
+// The runner's plain-text parts: how a job is split into the scripts it runs (with the file and
+// line each starts at), which job line each player step came from, and its command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "job_file.h"
+#include "options.h"
+#include "step_lines.h"
+
+namespace {
+
+using play::ScriptBlock;
+
+std::string lf_to_crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST(JobSplit, GeneratedJobGivesTheConstantsThenTheInlineScriptAtItsOwnLine) {
+  const std::string job = lf_to_crlf(
+      "<job>\n"
+      "<reference object=\"ZaderOruzev.ZaderOruzev\"/>\n"
+      "<script language=\"JScript\" src=\"C:\\maps\\ui_consts.js\" />\n"
+      "<script language=\"JScript\">\n"
+      "\n"
+      "var mpRECURSIVE_SEARCH = 64;\n"
+      "</script>\n"
+      "</job>");
+  const play::JobSplit split = play::split_job("jobs\\a.wsf", job);
+  ASSERT_EQ("", split.error);
+  ASSERT_EQ(2u, split.blocks.size());
+  EXPECT_EQ("C:\\maps\\ui_consts.js", split.blocks[0].file);  // absolute: as written
+  EXPECT_EQ(3u, split.blocks[0].tag_line);
+  EXPECT_EQ("jobs\\a.wsf", split.blocks[1].file);
+  EXPECT_EQ(4u, split.blocks[1].first_line);  // the text starts right after the tag, on its line
+  EXPECT_EQ("\r\n\r\nvar mpRECURSIVE_SEARCH = 64;\r\n", split.blocks[1].text);
+}
+
+TEST(JobSplit, Table) {
+  struct Case {
+    const char* job;
+    std::vector<std::string> files;  // file:first_line of each block
+    std::string error;               // "line: message" when the split fails
+  };
+  const Case cases[] = {
+      // relative src against the job's folder; CDATA wrapper; single quotes; upper-case tags
+      {"<job><SCRIPT LANGUAGE='jscript' SRC='lib/c.js'/>\n<script>\n<![CDATA[\nx=1;\n]]>\n</script></job>",
+       {"dir\\lib/c.js:1", "dir\\j.wsf:3"}, ""},
+      // comments hide scripts; only the first job runs; a package around it is fine
+      {"<?xml version=\"1.0\"?>\n<package><job id=\"a\"><!-- <script src=\"x.js\"/> -->\n<script>a()</script></job>"
+       "<job id=\"b\"><script>b()</script></job></package>",
+       {"dir\\j.wsf:3"}, ""},
+      {"<job language=\"x\"><script language=\"JavaScript\">\n</script></job>", {"dir\\j.wsf:1"}, ""},
+      {"<jobs></jobs>", {}, "1: not a job: no <job> element"},
+      {"<job>\n<script language=\"VBScript\">\nx\n</script></job>", {},
+       "2: unsupported script language \"VBScript\" (only JScript runs here)"},
+      {"<job>\n\n<script>\nvar a;\n</job>", {}, "3: <script> without </script>"},
+      {"<job>\n<script src=\"\"/></job>", {}, "2: empty src attribute"},
+      {"<job>\n<script src=\"a.js\"", {}, "2: the <script> tag is not closed"},
+      {"<job>\n<!-- open", {}, "2: a comment is not closed"},
+      {"<job>\n<script>\n<![CDATA[ x\n</script></job>", {}, "3: CDATA section not closed"},
+  };
+  for (const Case& c : cases) {
+    const play::JobSplit split = play::split_job("dir\\j.wsf", c.job);
+    std::vector<std::string> files;
+    for (const ScriptBlock& b : split.blocks) files.push_back(b.file + ":" + std::to_string(b.first_line));
+    EXPECT_EQ(c.files, files) << c.job;
+    EXPECT_EQ(c.error, split.error.empty() ? "" : std::to_string(split.error_line) + ": " + split.error) << c.job;
+  }
+}
+
+TEST(JobSplit, PlainScriptIsOneBlockFromLineOne) {
+  const play::JobSplit split = play::split_job("x\\job.JS", "<job>not a tag</job>");
+  ASSERT_EQ(1u, split.blocks.size());
+  EXPECT_EQ("<job>not a tag</job>", split.blocks[0].text);
+  EXPECT_EQ(1u, split.blocks[0].first_line);
+}
+
+TEST(StepLines, StepsFollowTheJobsActionLinesInOrder) {
+  ScriptBlock consts{"", "c.js", "var IDOK = 1;\r\n", 1, 1};
+  ScriptBlock body{"", "j.wsf",
+                   "\r\n"                                      // 4
+                   "  // Main().Click(1, 2, 3, 0);\r\n"        // 5: a comment is no call
+                   "  Main().SetFocus();\r\n"                  // 6
+                   "  Edit_1().Click(1, 2, 3, 0);\r\n"         // 7
+                   "  Edit_1().Text = \"a\";\r\n"              // 8
+                   "  if (Edit_1().Text == \"a\") x();\r\n"    // 9: a comparison is no assignment
+                   "  Edit_1().Click(1, 5, 5, 0);\r\n"         // 10
+                   "  Edit_1().ClickTwice(1);\r\n",            // 11: another member
+                   4, 3};
+  play::StepLines lines({consts, body});
+  const char* calls[] = {"SetFocus()", "Click(1, 2, 3, 0)", "Text = \"a\"", "Click(1, 5, 5, 0)",
+                         "Click(1, 2, 3, 0)", "Nowhere()"};
+  const unsigned expected[] = {6, 7, 8, 10, 7, 0};  // the fifth wraps round, as a loop would
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(expected[i], lines.next(calls[i]).line) << calls[i];
+  EXPECT_EQ("Edit_1().Text = \"a\";", lines.at("j.wsf", 8).text);
+  EXPECT_EQ(10u, lines.next("Click(0)").line);  // the match goes on after the engine's line
+}
+
+TEST(PlayOptions, Table) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::string expect;  // job|args|trace|report, or the error
+  };
+  const Case cases[] = {
+      {{"j.wsf"}, true, "j.wsf||0|"},
+      {{"--trace", "--report", "out", "j.wsf", "a", "--trace"}, true, "j.wsf|a,--trace,|1|out"},
+      {{"--", "-odd.wsf"}, true, "-odd.wsf||0|"},
+      {{}, false, "no job given"},
+      {{"--trace"}, false, "no job given"},
+      {{"--report"}, false, "--report needs a folder"},
+      {{"--frob", "j.wsf"}, false, "unknown option --frob"},
+  };
+  for (const Case& c : cases) {
+    play::Options o;
+    std::string error;
+    const bool ok = play::parse_options(c.args, o, error);
+    EXPECT_EQ(c.ok, ok);
+    std::string args;
+    for (const std::string& a : o.arguments) args += a + ",";
+    EXPECT_EQ(c.expect, ok ? o.job + "|" + args + "|" + (o.trace ? "1" : "0") + "|" + o.report_dir : error);
+  }
+  play::Options o;
+  std::string error;
+  EXPECT_TRUE(play::parse_options({"--help", "j.wsf"}, o, error) && o.help);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "player_harness.h"
+
+#include <commctrl.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "demo_protocol.h"
+
+namespace player_test {
+
+HRESULT register_player() {
+  static HRESULT result = [] {
+    HMODULE dll = LoadLibraryA((testkit::bin_dir() + "vantrel-player.dll").c_str());
+    if (!dll) return HRESULT_FROM_WIN32(GetLastError());
+    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(
+        reinterpret_cast<void (*)()>(GetProcAddress(dll, "DllRegisterServer")));
+    return reg ? reg() : E_NOINTERFACE;
+  }();
+  return result;
+}
+
+Demo::Demo(const char* program) {
+  if (!process.start("\"" + testkit::bin_dir() + program + "\"")) return;
+  frame = testkit::wait_for_top_window(process.pid(), demo::kFrameClass, nullptr, 20000);
+  if (!frame) return;
+  testkit::wait_until([&] { return IsWindowVisible(frame) != FALSE; }, 10000);
+  pane = GetDlgItem(frame, IDC_CONTROLS_PANE);
+}
+
+HWND Demo::control(int id) const { return GetDlgItem(pane, id); }
+HWND Demo::frame_child(int id) const { return GetDlgItem(frame, id); }
+std::string Demo::status() const { return text_of(frame_child(IDC_STATUSBAR)); }
+
+std::string Demo::document() const {
+  HWND status = frame_child(IDC_STATUSBAR);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(status, &pid);
+  HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!p) return std::string();
+  char* remote = static_cast<char*>(VirtualAllocEx(p, nullptr, 1024, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  SendMessageA(status, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(remote));
+  char text[1024] = {};
+  ReadProcessMemory(p, remote, text, sizeof text - 1, nullptr);
+  VirtualFreeEx(p, remote, 0, MEM_RELEASE);
+  CloseHandle(p);
+  return text;
+}
+
+HWND Demo::top_window(const char* title) const {
+  return testkit::wait_for_top_window(process.pid(), nullptr, title, 0);
+}
+
+std::string text_of(HWND w) {
+  char buf[1024] = {};
+  DWORD_PTR r = 0;
+  SendMessageTimeoutA(w, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 5000, &r);
+  return buf;
+}
+
+int list_view_selection(HWND list, std::vector<int>* all) {
+  int first = -1;
+  for (LRESULT i = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); i >= 0;
+       i = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED)) {
+    if (first < 0) first = static_cast<int>(i);
+    if (all) all->push_back(static_cast<int>(i));
+  }
+  return first;
+}
+
+std::string tree_selection_text(HWND tree) {
+  const LRESULT item = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+  if (!item) return std::string();
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tree, &pid);
+  HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!p) return std::string();
+  char* remote = static_cast<char*>(VirtualAllocEx(p, nullptr, 1024, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  TVITEMA tv = {};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = reinterpret_cast<HTREEITEM>(item);
+  tv.pszText = remote + sizeof tv;
+  tv.cchTextMax = 512;
+  WriteProcessMemory(p, remote, &tv, sizeof tv, nullptr);
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote));
+  char text[512] = {};
+  ReadProcessMemory(p, remote + sizeof tv, text, sizeof text - 1, nullptr);
+  VirtualFreeEx(p, remote, 0, MEM_RELEASE);
+  CloseHandle(p);
+  return text;
+}
+
+bool soon(const std::function<bool()>& done) { return testkit::wait_until(done, 5000, 20); }
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const char kHead[] =
+    "var mpRECURSIVE_SEARCH = 64;\r\n"
+    "var tsUNCHECKED = 0, tsCHECKED = 1, tsINDETERMINATE = 2;\r\n"
+    "var macro_player = new ActiveXObject(\"ZaderOruzev.ZaderOruzev\");\r\n"
+    "function Main_demo() { return macro_player.MainWindow(\"demo\", \"\", \"VantrelDemoFrame\"); }\r\n"
+    "function Pane() { return Main_demo().ChildDialog(\"Controls\", 1003); }\r\n"
+    "try {\r\n";
+const char kTail[] =
+    "\r\n  WScript.Echo(\"job ended\");\r\n"
+    "} catch (e) {\r\n"
+    "  WScript.Echo(\"error: \" + e.message);\r\n"
+    "}\r\n"
+    "WScript.Quit(0);\r\n";
+
+}  // namespace
+
+JobRun run_job(const std::string& name, const std::string& body) {
+  JobRun run;
+  const std::string dir = testkit::bin_dir();
+  const std::string js = dir + "player_job_" + name + ".js";
+  const std::string out = dir + "player_job_" + name + ".out";
+  {
+    std::ofstream f(js, std::ios::binary | std::ios::trunc);
+    f << kHead << body << kTail;
+  }
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE file = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return run;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = file;
+  si.hStdError = file;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION pi{};
+  std::string command = "cscript.exe //nologo \"" + js + "\"";
+  const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                      nullptr, &si, &pi);
+  CloseHandle(file);
+  if (!started) return run;
+  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  else run.ran = true;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  std::istringstream lines(read_file(out));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "job ended") run.ended = true;
+    else if (line.rfind("error: ", 0) == 0) run.error = line.substr(7);
+    else run.lines.push_back(line);
+  }
+  return run;
+}
+
+}  // namespace player_test

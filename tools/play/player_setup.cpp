@@ -1,0 +1,70 @@
+#include "player_setup.h"
+
+#include <objbase.h>
+
+#include "text.h"
+
+namespace play {
+
+const wchar_t kPlayerProgId[] = L"ZaderOruzev.ZaderOruzev";
+
+bool running_on_wine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+std::string registered_player_path() {
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID(kPlayerProgId, &clsid))) return std::string();
+  wchar_t guid[64] = {};
+  if (!StringFromGUID2(clsid, guid, 64)) return std::string();
+  const std::string key = "CLSID\\" + narrow(guid, wcslen(guid)) + "\\InprocServer32";
+  char path[MAX_PATH * 2] = {};
+  DWORD size = sizeof path;
+  if (RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path,
+                   &size) != ERROR_SUCCESS)
+    return std::string();
+  return path;
+}
+
+bool register_player(const std::string& dll, std::string& error) {
+  if (GetFileAttributesA(dll.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    error = "the playback object is not registered and " + dll + " is missing";
+    return false;
+  }
+  const HMODULE module = LoadLibraryA(dll.c_str());
+  if (!module) {
+    error = "cannot load " + dll + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  HRESULT hr = E_FAIL;
+  if (running_on_wine()) {
+    typedef HRESULT(STDAPICALLTYPE * RegisterFn)();
+    const auto reg = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+    hr = reg ? reg() : E_NOTIMPL;
+  } else {
+    typedef HRESULT(STDAPICALLTYPE * InstallFn)(BOOL, LPCWSTR);
+    const auto install = reinterpret_cast<InstallFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllInstall")));
+    hr = install ? install(TRUE, L"user") : E_NOTIMPL;
+  }
+  FreeLibrary(module);
+  if (FAILED(hr)) {
+    char code[16];
+    wsprintfA(code, "%08lx", static_cast<unsigned long>(hr));
+    error = "cannot register the playback object from " + dll + " (0x" + code + ")";
+    return false;
+  }
+  return true;
+}
+
+PlayerModule load_player(const std::string& path) {
+  PlayerModule player;
+  if (path.empty()) return player;
+  player.module = LoadLibraryA(path.c_str());
+  if (player.module)
+    player.set_observer = reinterpret_cast<VantrelPlayerSetObserverFn>(
+        reinterpret_cast<void*>(GetProcAddress(player.module, "VantrelPlayerSetObserver")));
+  return player;
+}
+
+}  // namespace play

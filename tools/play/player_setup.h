@@ -1,0 +1,34 @@
+// Finding and registering the playback object, and joining its step log. Jobs create the player
+// as "ZaderOruzev.ZaderOruzev"; when that name is not registered, the runner registers
+// vantrel-player.dll from its own folder: machine-wide (DllRegisterServer) under Wine, which looks
+// names up only there, and for the current user (DllInstall "user") on Windows, where machine-wide
+// registration needs an administrator.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "player/player_observer.h"
+
+namespace play {
+
+extern const wchar_t kPlayerProgId[];
+
+// The file the registration of the player names, or "" when it is not registered.
+std::string registered_player_path();
+
+// Registers `dll`; false with `error` set on failure.
+bool register_player(const std::string& dll, std::string& error);
+
+bool running_on_wine();
+
+// The player module for the step log: loaded from the registered file (the same module the
+// engine's ActiveXObject gets). Null `set_observer` when the player has no step log.
+struct PlayerModule {
+  HMODULE module = nullptr;
+  VantrelPlayerSetObserverFn set_observer = nullptr;
+};
+PlayerModule load_player(const std::string& path);
+
+}  // namespace play

@@ -1,0 +1,51 @@
+// The replay report: one folder a person opens in a browser, index.html and the PNG pictures
+// beside it. A summary line (job, target, steps passed and failed, total time), the failure (if
+// any) at the top with its picture, then one row per player call in the order the job made them:
+// the job's line and its text, the call, the windows its finders found, the time, the result and a
+// picture of the target's top-level window after the step, small in the table and full size on a
+// click. Plain HTML and CSS; nothing in it needs a script. Written without windows.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "step_lines.h"
+
+namespace play {
+
+struct StepRecord {
+  int number = 0;
+  JobLine line;
+  std::string call;   // Click(1, 10, 20, 0)
+  std::string chain;  // MainWindow(...).Button(...)
+  std::string found;  // one line per finder level
+  double milliseconds = 0;
+  bool ok = true;
+  std::string error;
+  std::string picture;     // file name in the report folder; empty when there is none
+  std::string no_picture;  // why there is none
+  int width = 0, height = 0;
+};
+
+struct ReportSummary {
+  std::string job;
+  std::string target;       // the target's top-level window and process, or why there is none
+  std::string target_note;  // e.g. that the target exited during the job
+  double total_milliseconds = 0;
+  bool failed = false;
+  std::string job_error;       // FILE(LINE): MESSAGE when the job failed
+  JobLine error_line;          // where it failed
+  int failed_step = 0;         // the step that failed, 0 when the error was not a player call's
+  std::string error_picture;   // picture at the moment of a failure outside a player call
+  std::string error_no_picture;
+  std::string charset = "utf-8";  // the charset of the job's text
+  std::string ended;              // how the job ended: "ran to its end", "WScript.Quit(2)", ...
+};
+
+// The page's text.
+std::string report_html(const ReportSummary& summary, const std::vector<StepRecord>& steps);
+
+// Name of the picture of step `number`: step-001.png.
+std::string step_picture_name(int number);
+
+}  // namespace play
