@@ -1,8 +1,9 @@
 // vantrel-tour: a short tour of the demo application with real user input (SendInput through the
 // display), for the main job to record: a click, a double click, a right-button drag, a menu
 // command chosen from the keyboard (F10, E, S) that opens the modal settings dialog, closing that
-// dialog from its system menu, a context menu asked for on an edit box and dismissed, and at the
-// end Ctrl+Break in the demo, which ends the recording. Each step is announced on standard output.
+// dialog from its system menu, a context menu asked for on an edit box and dismissed, the trees
+// and the model (trees_tour.cpp: the project tree, the model window's CAD tree and CAD view), and
+// at the end Ctrl+Break in the demo, which ends the recording. Each step is announced on standard output.
 // Exit code 0 when every step found its window, 1 otherwise.
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 
 #include "demo_protocol.h"
 #include "resource.h"
+#include "trees_tour.h"
 
 namespace {
 
@@ -188,6 +190,8 @@ int main() {
     step("(the edit box showed no context menu)");
   press(VK_ESCAPE);
   settle();
+
+  if (trees_tour(frame) != 0) return 1;
 
   step("Ctrl+Break in the demo");
   SetForegroundWindow(frame);
