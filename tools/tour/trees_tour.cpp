@@ -1,9 +1,9 @@
-// The tour's visit to the trees and the model: in the controls pane's project tree a click on
-// Office, then on its first child Desk, and a rename of Desk; the model window opened from the
-// keyboard (F10, V, M); in its CAD tree the first part coloured (its swatch), the second part of
-// the assembly hidden (its icon), Outline selected and starred (S); in the CAD view a click, a
-// rotating drag, the camera moved with the right arrow key, and a last click. Real input, like
-// the rest of the tour.
+// The tour's visit to the trees and the model: the model window opened from the keyboard (F10, V,
+// M); in the controls pane's project tree a click on Office, then on its first child Desk, and a
+// rename of Desk; in the model window's CAD tree the first part coloured (its swatch), the second
+// part of the assembly hidden (its icon), Outline selected and starred (S); in the CAD view a
+// click, a rotating drag, the camera moved with the right arrow key, and a last click. Real input,
+// like the rest of the tour.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -159,9 +159,41 @@ int fail(const char* what) {
   return 1;
 }
 
+// The menu state of the thread that owns `w`.
+DWORD menu_flags(HWND w) {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof gi;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi)) return 0;
+  return gi.flags;
+}
+
+// View > Model Window from the keyboard: F10 until the menu bar is selected, then V and M.
+HWND open_model_window(HWND frame) {
+  HWND model = nullptr;
+  for (int attempt = 0; attempt < 4 && !model; ++attempt) {
+    SetForegroundWindow(frame);
+    Sleep(300);
+    press(VK_F10);
+    if (!wait_for([&] { return (menu_flags(frame) & GUI_INMENUMODE) != 0; }, 1500)) continue;
+    Sleep(300);
+    press('V');
+    Sleep(400);
+    press('M');
+    wait_for([&] { return (model = FindWindowA(demo::kDialogClass, demo::kModelTitle)) != nullptr; }, 3000);
+  }
+  return model;
+}
+
 }  // namespace
 
 int trees_tour(HWND frame) {
+  step("View > Model Window from the keyboard (F10, V, M)");
+  HWND model = open_model_window(frame);
+  if (!model) return fail("the model window did not open");
+  HWND cad_tree = GetDlgItem(model, IDC_CAD_TREE);
+  HWND view = GetDlgItem(model, IDC_CAD_VIEW);
+  if (!cad_tree || !view) return fail("the model window has no CAD tree or view");
+
   SetForegroundWindow(frame);
   Sleep(400);
   HWND pane = GetDlgItem(frame, IDC_CONTROLS_PANE);
@@ -183,28 +215,9 @@ int trees_tour(HWND frame) {
   press(VK_RETURN);
   Sleep(400);
 
-  step("View > Model Window from the keyboard (F10, V, M)");
-  SetForegroundWindow(frame);
-  Sleep(400);
-  HWND model = nullptr;
-  for (int attempt = 0; attempt < 3 && !model; ++attempt) {
-    press(VK_F10);
-    Sleep(400);
-    press('V');
-    Sleep(400);
-    press('M');
-    if (!wait_for([&] { return (model = FindWindowA(demo::kDialogClass, demo::kModelTitle)) != nullptr; }, 3000)) {
-      press(VK_ESCAPE);
-      press(VK_ESCAPE);
-      Sleep(400);
-    }
-  }
-  if (!model) return fail("the model window did not open");
+  SetForegroundWindow(model);
   wait_for([&] { return GetForegroundWindow() == model; }, 3000);
   Sleep(400);
-  HWND cad_tree = GetDlgItem(model, IDC_CAD_TREE);
-  HWND view = GetDlgItem(model, IDC_CAD_VIEW);
-  if (!cad_tree || !view) return fail("the model window has no CAD tree or view");
 
   step("CAD tree: colour Assembly (its swatch), hide Column (its icon), star Outline (S)");
   const RECT assembly = label_rect(cad_tree, item_at(cad_tree, "1"));
