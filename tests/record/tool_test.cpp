@@ -275,7 +275,7 @@ TEST(RecordTool, TourOfTheDemoApplication) {
   ASSERT_TRUE(tour.wait(90000));
   EXPECT_EQ(0u, tour.exit_code());
   ASSERT_EQ(0, tool.finish()) << tool.out();
-  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 7 action(s)")) << tool.out();
+  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 18 action(s)")) << tool.out();
 
   const std::string job = read_shared(job_path);
   EXPECT_EQ(
@@ -286,7 +286,18 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "  Options().MouseUp(#, #, #, #);\r\n"
       "  Main_demo().Command(#);\r\n"
       "  SettingsDialog().Close();\r\n"
-      "  Edit_#().Click(#, #, #, #);\r\n",
+      "  Edit_#().Click(#, #, #, #);\r\n"
+      "  Main_demo().Command(#);\r\n"
+      "  TreeCtrl_#().SelectItem(\"#|#\");\r\n"
+      "  TreeCtrl_#().ItemByNumPath(\"#|#\").Text = \"Writing desk\"\r\n"
+      "  CADTree_#().ItemByNumPath(\"#\").Color = #;\r\n"
+      "  CADTree_#().ItemByNumPath(\"#|#\").Visible = false;\r\n"
+      "  CADTree_#().SelectItem(\"#|#\");\r\n"
+      "  CADTree_#().ItemByNumPath(\"#|#\").Starred = true;\r\n"
+      "  CADView().SetCameraPosition(\"yaw # pitch # pan # # zoom #\", #, #);\r\n"
+      "  CADView().Click(#, #, #, #, #, #);\r\n"
+      "  CADView().SetCameraPosition(\"yaw # pitch # pan # # zoom #\", #, #);\r\n"
+      "  CADView().Click(#, #, #, #, #, #);\r\n",
       digits_masked(between(job, "// Script begin\r\n", "  // Script end")))
       << job;
   EXPECT_TRUE(contains(job, "  Main_demo().Command(40105);\r\n")) << job;
@@ -296,7 +307,11 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "function Options()\r\n{\r\n  return Main_demo().\r\n    ChildDialogByVisibleControl(\"Options\", 1100);\r\n}\r\n\r\n"
       "function Filters()\r\n{\r\n  return Main_demo().\r\n    ChildDialogByControl(\"Filters\", 1110);\r\n}\r\n\r\n"
       "function SettingsDialog()\r\n{\r\n  return Main_demo().\r\n    WindowByID(\"SettingsDialog\");\r\n}\r\n\r\n"
-      "function Edit_1124()\r\n{\r\n  return Main_demo().\r\n    Edit(1124, mpRECURSIVE_SEARCH);\r\n}\r\n\r\n",
+      "function Edit_1124()\r\n{\r\n  return Main_demo().\r\n    Edit(1124, mpRECURSIVE_SEARCH);\r\n}\r\n\r\n"
+      "function TreeCtrl_1045()\r\n{\r\n  return Main_demo().\r\n    WindowByID(\"ControlsPane\").\r\n      TreeCtrl(1045);\r\n}\r\n\r\n"
+      "function ModelWindow()\r\n{\r\n  return Main_demo().\r\n    WindowByID(\"ModelWindow\");\r\n}\r\n\r\n"
+      "function CADTree_2401()\r\n{\r\n  return ModelWindow().\r\n    CADTree(2401);\r\n}\r\n\r\n"
+      "function CADView()\r\n{\r\n  return ModelWindow().\r\n    CADView();\r\n}\r\n\r\n",
       between(job, "// Windows declarations begin\r\n", "// Windows declarations end"));
 
   const jobs::ScriptRun run = jobs::run_job(job, "record_tour");
@@ -313,6 +328,13 @@ TEST(RecordTool, TourOfTheDemoApplication) {
                 m + ".Command(#)",
                 m + ".WindowByID(\"SettingsDialog\").Close()",
                 m + ".Edit(#, #).Click(#, #, #, #)",
+                m + ".Command(#)",
+                m + ".WindowByID(\"ControlsPane\").TreeCtrl(#).SelectItem(\"#|#\")",
+                m + ".WindowByID(\"ModelWindow\").CADTree(#).SelectItem(\"#|#\")",
+                m + ".WindowByID(\"ModelWindow\").CADView().SetCameraPosition(\"yaw # pitch # pan # # zoom #\", #, #)",
+                m + ".WindowByID(\"ModelWindow\").CADView().Click(#, #, #, #, #, #)",
+                m + ".WindowByID(\"ModelWindow\").CADView().SetCameraPosition(\"yaw # pitch # pan # # zoom #\", #, #)",
+                m + ".WindowByID(\"ModelWindow\").CADView().Click(#, #, #, #, #, #)",
             }),
             masked);
 }
