@@ -26,6 +26,7 @@ TEST_F(CadTree, ColourOfTheFirstRootItem) {
   const std::vector<std::string> echoed = played("trees_cad_colour");
   ASSERT_FALSE(echoed.empty());
   EXPECT_EQ("Script ended", echoed.back());
+  expect_round_trip("trees_cad_colour");
 }
 
 TEST_F(CadTree, EveryKindOfChangeByMouseAndKey) {
@@ -64,6 +65,7 @@ TEST_F(CadTree, EveryKindOfChangeByMouseAndKey) {
   EXPECT_EQ(jobs::expect_chains({kMain + ".SetFocus()",
                                  kMain + ".WindowByID(\"ModelWindow\").CADTree(2401).SelectItem(\"2|1\")"}),
             played("trees_cad_changes"));
+  expect_round_trip("trees_cad_changes");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ struct ViewCase {
   const char* label;
   std::function<void(HWND view)> act;
   std::vector<std::string> lines;
+  bool round_trip = true;  // the job, replayed on a fresh demo, leaves it as the recording did
 };
 
 std::string camera(int yaw, int pitch, int pan_x, int pan_y, int zoom) {
@@ -58,6 +59,7 @@ TEST_P(CadView, GivesTheJobLines) {
     if (i == 0) continue;  // the focus line
     EXPECT_EQ(0u, echoed[i].find(chain)) << echoed[i];
   }
+  if (c.round_trip) expect_round_trip("trees_view");
 }
 
 // Under Wine on the virtual display, mouse messages made with SendInput do not carry the Ctrl key
@@ -110,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                    click(v, POINT{40, 40});
                    press(VK_RIGHT);
                    press(VK_NEXT);
-                   click(v, POINT{40, 40});
+                   click(v, POINT{50, 45});  // away from the first: no double click
                  },
-                 {kStart, "Click(1, 40, 40, W, H, 0);", camera(30, 20, 10, 0, 90), "Click(1, 40, 40, W, H, 0);"}},
+                 {kStart, "Click(1, 40, 40, W, H, 0);", camera(30, 20, 10, 0, 90), "Click(1, 50, 45, W, H, 0);"}},
         ViewCase{"Ctrl held during a click", [](HWND v) { ctrl_click(v, POINT{70, 30}); },
                  {kStart, "Click(1, 70, 30, W, H, 8);"}},
         ViewCase{"a press outside the view while it keeps the mouse has negative coordinates",
@@ -121,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                    press_outside(v);
                  },
                  {kStart, "Click(1, 30, 30, W, H, 0);", "MouseDown(1, 0, 20, W, H, 0);",
-                  "Click(3, -1, 20, W, H, 1);"}},
+                  "Click(3, -1, 20, W, H, 1);"},
+                 // The left release after the middle click is not recorded: a replay would leave
+                 // the left button down.
+                 false},
         ViewCase{"a double click",
                  [](HWND v) { double_click(v, POINT{80, 60}); },
                  {kStart, "DoubleClick(1, 80, 60, W, H, 0);"}}),

@@ -51,6 +51,7 @@ TEST_F(TreeView, SelectionsInARowKeepTheLastByItsPath) {
   EXPECT_EQ(jobs::expect_chains({"MainWindow(\"demo\", \"\", \"VantrelDemoFrame\").SetFocus()",
                                  kChain + ".SelectItem(\"3|1\")"}),
             played("trees_select"));
+  expect_round_trip("trees_select");
 }
 
 }  // namespace
@@ -87,6 +88,7 @@ TEST_P(TreeRename, GivesTheJobLines) {
   const std::vector<std::string> echoed = played("trees_rename");
   ASSERT_FALSE(echoed.empty());
   EXPECT_EQ("Script ended", echoed.back());
+  expect_round_trip("trees_rename");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,6 +116,7 @@ TEST_F(TreeView, KeyboardNavigation) {
   press(VK_LEFT);    // up to First floor
   const std::string expected = kFocus + kTree + "SelectItem(\"1|2\");\r\n";
   EXPECT_EQ(expected, body_when(expected));
+  expect_round_trip("trees_keys");
 }
 
 // Collapsing and expanding an item with its button records nothing; the selection after it is

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "controls/mrCADViewFactory.h"
 #include "demo_protocol.h"
 #include "jscript_run.h"
+#include "run_captured.h"
 
 namespace trees_test {
 
@@ -143,6 +145,7 @@ class DemoRecording : public ::testing::Test {
  protected:
   // Starts a fresh demo (with the model window open when asked) and records its GUI thread.
   void start(bool model_window) {
+    model_window_ = model_window;
     const std::string args = model_window ? " /command " + std::to_string(IDM_VIEW_MODEL) : "";
     ASSERT_TRUE(app_.start("\"" + testkit::bin_dir() + "demo.exe\"" + args));
     frame_ = testkit::wait_for_top_window(app_.pid(), demo::kFrameClass, demo::kFrameTitle, kTimeout);
@@ -167,6 +170,47 @@ class DemoRecording : public ::testing::Test {
     DWORD_PTR r = 0;
     SendMessageTimeoutA(frame_, WM_NULL, 0, 0, SMTO_NORMAL, kTimeout, &r);
     testkit::pump_for(200);
+  }
+
+  // The round trip: the recording's job replayed with vantrel-play on a fresh demo (started as the
+  // recorded one was) leaves the demo in the state the recording left the recorded demo in. Ends
+  // the recording and the recorded demo.
+  void expect_round_trip(const std::string& name) {
+    std::string job;
+    recorder_.get_script(job);
+    recorder_.stop_recording();
+    const std::string recorded = testkit::demo_state(frame_);
+    ASSERT_FALSE(recorded.empty());
+    app_.terminate();  // the job must find the fresh demo, not this one
+
+    // The job includes the constants script of a stored map; this folder has none, so it gets an
+    // empty one of its own.
+    const std::string consts = testkit::bin_dir() + "trees_consts.js";
+    std::ofstream(consts, std::ios::binary).flush();
+    const std::string src = "src=\"";
+    const size_t a = job.find(src), b = job.find('"', a + src.size());
+    ASSERT_NE(std::string::npos, b);
+    job.replace(a + src.size(), b - a - src.size(), consts);
+    const std::string job_path = testkit::bin_dir() + name + ".wsf";
+    std::ofstream(job_path, std::ios::binary) << job;
+
+    testkit::ChildProcess fresh;
+    const std::string args = model_window_ ? " /command " + std::to_string(IDM_VIEW_MODEL) : "";
+    ASSERT_TRUE(fresh.start("\"" + testkit::bin_dir() + "demo.exe\"" + args));
+    HWND frame = testkit::wait_for_top_window(fresh.pid(), demo::kFrameClass, demo::kFrameTitle, kTimeout);
+    ASSERT_NE(nullptr, frame);
+    if (model_window_) {
+      ASSERT_NE(nullptr, testkit::wait_for_top_window(fresh.pid(), demo::kDialogClass, demo::kModelTitle, kTimeout));
+    }
+    testkit::pump_for(500);
+    const testkit::CapturedRun play =
+        testkit::run_captured("\"" + testkit::bin_dir() + "vantrel-play.exe\" \"" + job_path + "\"", 180000);
+    ASSERT_TRUE(play.finished);
+    EXPECT_EQ(0u, play.exit_code) << play.err;
+    EXPECT_EQ("Script ended\n", play.out) << play.err;
+    std::string replayed;
+    EXPECT_TRUE(testkit::wait_until([&] { return (replayed = testkit::demo_state(frame)) == recorded; }, 10000))
+        << "after the recording:\n" << recorded << "\nafter the replay:\n" << replayed;
   }
 
   void TearDown() override {
@@ -208,6 +252,7 @@ class DemoRecording : public ::testing::Test {
   }
 
   testkit::ChildProcess app_;
+  bool model_window_ = false;
   HWND frame_ = nullptr;
   HWND tree_ = nullptr;
   HWND model_ = nullptr;
