@@ -51,6 +51,8 @@ inline INT_PTR dialog_result(HWND dlg, LRESULT result) {
 // the controls of its own window classes (the first registered prefix of a class name wins);
 // answers kMsgDumpState.
 void note_command(int id);
+// The full path of the file last opened or saved through a file dialog.
+void note_file(const char* path);
 using StateDescriber = std::string (*)(HWND control);
 void register_state_describer(const char* class_prefix, StateDescriber describe);
 bool answer_state_query(UINT msg, WPARAM wp, LRESULT& result);
@@ -68,6 +70,9 @@ LRESULT trees_window_name(HWND w);
 // ---- Toolbars, menu bars, popup and context menus ----
 
 // ---- The grid, the option tree and the ribbon customiser ----
+// Opens the Grid Lab dialog (modal).
+void open_grid_lab(HWND frame);
+
 
 // ---- Common file dialogs and the message logger ----
 

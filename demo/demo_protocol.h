@@ -103,6 +103,7 @@ constexpr const char kResLibrary[] = "demo";
 //   window <class> "<title>" [menu-checked=[ids]]       each visible top-level window
 //   "<dialog text>"/<id> <class> <state> [disabled] [hidden]   each control with an ID
 //   commands [id x count, ...]                           every command the frame ran
+//   file "<path>"                                        the file last opened or saved
 constexpr const char kMsgDumpState[] = "VantrelDemo_DumpState";
 constexpr unsigned long kStateCopyDataTag = 0x56445354;  // "VDST"
 
@@ -157,6 +158,49 @@ constexpr int kCadColors[] = {0x0000FF, 0x00A000, 0xFF0000, 0x000000};
 // ---- Toolbars, menu bars, popup and context menus ----
 
 // ---- The grid, the option tree and the ribbon customiser ----
+// Grid Lab dialog (IDD_GRID_LAB, View > Grid Lab..., command IDM_VIEW_GRID_LAB): a grid, an option
+// tree and two ribbon customisation widgets (see grids.cpp for how a user works them). The shapes
+// below are those the recorder's protocol header gives for the same messages.
+constexpr const char kGridLabTitle[] = "Grid Lab";
+constexpr const char kGridClassName[] = "VantrelGrid";
+constexpr const char kOptionTreeClassName[] = "torOptionTree";
+constexpr const char kRibbonClassName[] = "RibCustomiserClass";
+constexpr const char kMsgGridQuery[] = "MSG_GX_RequestGridInformation";
+constexpr const char kMsgOptionTreeQuery[] = "MSG_OT_RequestInformation";
+constexpr const char kMsgRibbonQuery[] = "MSG_REQUEST_RIB_CUSTOMISATION_WIDGET_DATA";
+constexpr const char kMsgRibbonSelChanged[] = "BCGM_GRID_SEL_CHANGED";
+constexpr long kControlIdentAnswer = 165;
+constexpr unsigned kGridCellChangedMessage = 0x79D;
+constexpr int kOptionTreeChangedCode = -1105;
+constexpr long kOptionTreeCheckKind = 2;
+struct GridCellNotice {
+  unsigned long long grid;
+  unsigned first;   // row, from 1
+  unsigned second;  // column, from 1
+};
+struct GridTextRequest {
+  unsigned first;
+  unsigned second;
+  char* buffer;
+  unsigned size;
+  unsigned reserved;
+};
+struct OptionTreeNotice {
+  NMHDR header;
+  unsigned long long item;
+};
+struct OptionTreeRequest {
+  unsigned long long item;
+  char* buffer;
+  unsigned size;
+  unsigned reserved;
+};
+struct RibbonTextRequest {
+  char* buffer;
+  unsigned size;
+  unsigned reserved;
+};
+
 
 // ---- Common file dialogs and the message logger ----
 

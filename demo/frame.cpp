@@ -161,11 +161,17 @@ void file_dialog(HWND frame, bool save) {
   ofn.nMaxFile = sizeof file;
   ofn.lpstrDefExt = "drw";
   ofn.lpstrTitle = save ? kSaveTitle : kOpenTitle;
+  // Every dialog starts in the folder the demo was started in (the system would otherwise offer
+  // the folder last used, remembered across runs).
+  char folder[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof folder, folder);
+  ofn.lpstrInitialDir = folder;
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
               (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
   const BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
   if (!IsWindow(frame)) return;  // closed while the dialog was open
   if (ok) {
+    note_file(file);
     set_document(file + ofn.nFileOffset);
     set_status(save ? "Drawing saved" : "Drawing opened");
   } else {
@@ -196,7 +202,7 @@ void forward_to_edit(UINT msg) {
 
 bool opens_modal(int id) {
   return id == IDM_FILE_OPEN || id == IDM_FILE_SAVE_AS || id == IDM_EDIT_SETTINGS ||
-         id == IDM_HELP_ABOUT;
+         id == IDM_HELP_ABOUT || id == IDM_VIEW_GRID_LAB;
 }
 
 void on_command(HWND frame, int id) {
@@ -236,6 +242,7 @@ void on_command(HWND frame, int id) {
     case IDM_VIEW_TOOLBAR: toggle(frame, a.toolbar, id); break;
     case IDM_VIEW_STATUSBAR: toggle(frame, a.status, id); break;
     case IDM_VIEW_CONTROLS: toggle(frame, a.controls, id); break;
+    case IDM_VIEW_GRID_LAB: open_grid_lab(frame); break;
     default: trees_command(frame, id); break;
   }
 }

@@ -18,6 +18,11 @@
 namespace demo {
 namespace {
 
+std::string& last_file() {
+  static std::string path;
+  return path;
+}
+
 std::map<int, int>& command_counts() {
   static std::map<int, int> counts;
   return counts;
@@ -268,6 +273,7 @@ std::string state_text() {
   for (const auto& c : command_counts())
     commands += (commands.empty() ? "" : ",") + number(c.first) + "x" + number(c.second);
   dump.lines.push_back("commands [" + commands + "]");
+  dump.lines.push_back("file " + quoted(last_file()));
   std::string text;
   for (const std::string& line : dump.lines) text += line + "\n";
   return text;
@@ -276,6 +282,8 @@ std::string state_text() {
 }  // namespace
 
 void note_command(int id) { ++command_counts()[id]; }
+
+void note_file(const char* path) { last_file() = path ? path : ""; }
 
 void register_state_describer(const char* class_prefix, StateDescriber describe) {
   describers().push_back({class_prefix, describe});

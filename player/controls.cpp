@@ -81,6 +81,22 @@ void set_list_view_state(HWND w, int index, UINT state, UINT mask) {
   send(w, LVM_SETITEMSTATE, static_cast<WPARAM>(index), mem.address());
 }
 
+// Sends `msg` with an item structure that points at a text buffer right behind it, both in the
+// target's memory (the system copies no pointer of a common control's message between processes),
+// and gives back the text; `back`, when given, receives the structure as the control left it.
+template <typename Item, typename Fill>
+std::string remote_text(HWND w, UINT msg, WPARAM wp, Fill fill, Item* back = nullptr) {
+  RemoteMemory mem(w, sizeof(Item) + kTextRoom);
+  Item item = {};
+  fill(item, reinterpret_cast<char*>(mem.address(sizeof item)), static_cast<int>(kTextRoom));
+  mem.write(&item, sizeof item);
+  send(w, msg, wp, mem.address());
+  if (back) mem.read(back, sizeof *back);
+  std::vector<char> text(kTextRoom, '\0');
+  mem.read(text.data(), kTextRoom - 1, sizeof item);
+  return text.data();
+}
+
 // An item text of a combo or list box through the system's own copying between processes. Wine
 // hands an ANSI caller from another process the UTF-16 text; that shows as a text shorter than
 // the length the control gave, and is converted.
@@ -109,7 +125,6 @@ int item_count(HWND w) {
 
 std::string item_text(HWND w, int index) {
   check_index(w, index);
-  std::vector<char> text(kTextRoom, '\0');
   switch (kind_of(w)) {
     // Combo and list box messages are below WM_USER: the system copies their texts between the
     // processes itself, so they take a buffer of ours.
@@ -117,48 +132,32 @@ std::string item_text(HWND w, int index) {
       return marshalled_text(w, CB_GETLBTEXTLEN, CB_GETLBTEXT, index);
     case Kind::ListBox:
       return marshalled_text(w, LB_GETTEXTLEN, LB_GETTEXT, index);
-    case Kind::ComboEx: {
-      RemoteMemory mem(w, sizeof(COMBOBOXEXITEMA) + kTextRoom);
-      COMBOBOXEXITEMA item = {};
-      item.mask = CBEIF_TEXT;
-      item.iItem = index;
-      item.pszText = reinterpret_cast<char*>(mem.address(sizeof item));
-      item.cchTextMax = kTextRoom;
-      mem.write(&item, sizeof item);
-      send(w, CBEM_GETITEMA, 0, mem.address());
-      mem.read(text.data(), kTextRoom - 1, sizeof item);
-      break;
-    }
-    case Kind::ListView: {
-      RemoteMemory mem(w, sizeof(LVITEMA) + kTextRoom);
-      LVITEMA item = {};
-      item.iSubItem = 0;
-      item.pszText = reinterpret_cast<char*>(mem.address(sizeof item));
-      item.cchTextMax = kTextRoom;
-      mem.write(&item, sizeof item);
-      send(w, LVM_GETITEMTEXTA, index, mem.address());
-      mem.read(text.data(), kTextRoom - 1, sizeof item);
-      break;
-    }
+    case Kind::ComboEx:
+      return remote_text<COMBOBOXEXITEMA>(w, CBEM_GETITEMA, 0, [&](COMBOBOXEXITEMA& item, char* text, int room) {
+        item.mask = CBEIF_TEXT;
+        item.iItem = index;
+        item.pszText = text;
+        item.cchTextMax = room;
+      });
+    case Kind::ListView:
+      return remote_text<LVITEMA>(w, LVM_GETITEMTEXTA, index, [](LVITEMA& item, char* text, int room) {
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = room;
+      });
     case Kind::Tab: {
-      RemoteMemory mem(w, sizeof(TCITEMA) + kTextRoom);
-      TCITEMA item = {};
-      item.mask = TCIF_TEXT;
-      item.pszText = reinterpret_cast<char*>(mem.address(sizeof item));
-      item.cchTextMax = kTextRoom;
-      mem.write(&item, sizeof item);
-      send(w, TCM_GETITEMA, index, mem.address());
-      // The control may answer with a text of its own instead of filling the buffer.
-      TCITEMA back;
-      mem.read(&back, sizeof back);
-      const size_t offset = reinterpret_cast<LPARAM>(back.pszText) - mem.address();
-      if (back.pszText && offset != sizeof item) return std::string();
-      mem.read(text.data(), kTextRoom - 1, sizeof item);
-      break;
+      char* asked = nullptr;
+      TCITEMA back = {};
+      const std::string text = remote_text<TCITEMA>(w, TCM_GETITEMA, index, [&](TCITEMA& item, char* room_text, int room) {
+        item.mask = TCIF_TEXT;
+        item.pszText = asked = room_text;
+        item.cchTextMax = room;
+      }, &back);
+      // A control that answers with a text of its own instead of filling the buffer: not readable.
+      return back.pszText == asked ? text : std::string();
     }
     default: fail(describe(w) + " has no items to choose from");
   }
-  return std::string(text.data());
 }
 
 int find_item(HWND w, const std::string& text, int start) {
@@ -379,17 +378,12 @@ void select_tree_item(HWND tree, HTREEITEM item) {
 }
 
 std::string tree_item_text(HWND tree, HTREEITEM item) {
-  RemoteMemory mem(tree, sizeof(TVITEMA) + kTextRoom);
-  TVITEMA tv = {};
-  tv.mask = TVIF_TEXT;
-  tv.hItem = item;
-  tv.pszText = reinterpret_cast<char*>(mem.address(sizeof tv));
-  tv.cchTextMax = kTextRoom;
-  mem.write(&tv, sizeof tv);
-  send(tree, TVM_GETITEMA, 0, mem.address());
-  std::vector<char> text(kTextRoom, '\0');
-  mem.read(text.data(), kTextRoom - 1, sizeof tv);
-  return text.data();
+  return remote_text<TVITEMA>(tree, TVM_GETITEMA, 0, [&](TVITEMA& tv, char* text, int room) {
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = room;
+  });
 }
 
 void rename_tree_item(HWND tree, HTREEITEM item, const std::string& label) {

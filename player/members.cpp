@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "../src/capture/protocol.h"
-
+#include "app_controls.h"
 #include "controls.h"
 #include "finders.h"
 #include "input.h"
@@ -105,6 +105,10 @@ bool tree_target(const Resolved& r, TreeTarget& out) {
   out.tree = r.window;
   out.item = tree_item(r.window, r.items.front()->path);
   return true;
+}
+
+bool is_option_item(const Resolved& r) {
+  return r.window && r.items.size() == 1 && r.items.back()->kind == NodeKind::OptionItem;
 }
 
 void reject_option_item(const Call& call, const Resolved& r) {
@@ -418,11 +422,10 @@ void on_File(Call& call) {
 
 void on_SetText(Call& call) {
   call.expect_count(3, 3);
-  call.number(0, "row");
-  call.number(1, "column");
-  call.text(2, "text");
-  resolve_window(call);
-  not_supported(call, "the grid has no message that sets a cell's text");
+  const long long row = call.number(0, "row");
+  const long long column = call.number(1, "column");
+  const std::string text = call.text(2, "text");
+  grid_set_text(resolve_window(call), row, column, text);
 }
 
 void on_SetCameraPosition(Call& call) {
@@ -438,7 +441,12 @@ void on_SetCameraPosition(Call& call) {
 void on_Checked(Call& call) {
   call.expect_count(0, 0);
   const Resolved r = resolve(call);
-  reject_option_item(call, r);
+  if (is_option_item(r)) {
+    if (!call.is_put()) fail("Checked: reading an option is not replayed");
+    const bool checked = call.put_flag("checked");
+    option_set_checked(r.window, r.items.back()->path, checked);
+    return;
+  }
   if (!r.items.empty()) {
     TreeTarget t;
     if (tree_target(r, t)) {
@@ -484,7 +492,12 @@ void on_CheckedState(Call& call) {
 void on_Text(Call& call) {
   call.expect_count(0, 0);
   const Resolved r = resolve(call);
-  reject_option_item(call, r);
+  if (is_option_item(r)) {
+    if (!call.is_put()) fail("Text: reading an option is not replayed");
+    const std::string value = call.put_text("text");
+    option_set_text(r.window, r.items.back()->path, value);
+    return;
+  }
   TreeTarget t;
   if (tree_target(r, t)) {
     if (call.is_put()) rename_tree_item(t.tree, t.item, call.put_text("text"));
@@ -547,9 +560,9 @@ void on_Pos(Call& call) {
 
 void on_Selected(Call& call) {
   call.expect_count(0, 0);
-  if (call.is_put()) call.put_text("text");
-  resolve_window(call);
-  not_supported(call, "the ribbon customiser has no message that selects an entry");
+  if (!call.is_put()) fail("Selected: only an assignment is replayed");
+  const std::string text = call.put_text("text");
+  ribbon_select(resolve_window(call), text);
 }
 
 void on_FindTimeout(Call& call) {

@@ -10,7 +10,9 @@
 // - an item without a mnemonic but with a command ID is picked by closing the open menus (Esc)
 //   and sending that command to the window, as the menu would (WM_COMMAND, posted).
 // Items are found: GetItem(n) by position (toolbar buttons count separators, as the recorder
-// does); GetItemByID(text, id) by the text when it is not empty, else by the command ID.
+// does); GetItemByID(text, id) by the text when it is not empty, else by the command ID. A menu
+// item named by its position only (no text, no command) cannot be picked: the menus of another
+// process cannot be read under Wine, and the keyboard reaches items by mnemonic, not by position.
 #pragma once
 
 #include "core.h"

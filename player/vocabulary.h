@@ -1,7 +1,7 @@
 // The whole job vocabulary: every word a recorded job calls on the playback object. This list is
 // the only place the words are spelled. The player's member table is built from it (one handler
 // per word, see members.cpp), and the build writes the stand-in player of the job tests
-// (tests/jobs/player.js) from it, so the two cannot drift apart.
+// (build/generated/player.js from tests/jobs/player.js.in) from it, so the two cannot drift apart.
 //
 //   FINDER(Name)    returns a new object standing for a window or an item found below this one
 //   ACTION(Name)    does what the user did to this window or item

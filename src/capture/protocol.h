@@ -82,6 +82,7 @@ constexpr size_t kCadViewMouseRecSize = 32;
 constexpr size_t kToolbarChainHeadSize = 32;  // followed by one 576-byte item per chain entry
 constexpr size_t kToolbarItemSize = 576;
 constexpr size_t kOpenSaveRecSize = 24;
+constexpr size_t kOpenSaveLongRecSize = kOpenSaveRecSize + 1040;  // the chosen path behind it
 constexpr size_t kRibCustomiserRecSize = 272;
 constexpr size_t kLoggerRecSize = 48;
 
@@ -103,7 +104,7 @@ constexpr bool record_size_fits(uint64_t kind, uint64_t size) {
     case ftCAD_VIEW: return size == kCadViewMouseRecSize;
     case ftTOOL_BAR:
       return size >= kToolbarChainHeadSize && (size - kToolbarChainHeadSize) % kToolbarItemSize == 0;
-    case ftOPEN_SAVE_DIALOG: return size == kOpenSaveRecSize;
+    case ftOPEN_SAVE_DIALOG: return size == kOpenSaveRecSize || size == kOpenSaveLongRecSize;
     case ftGROUP_COMBO: return size == kComboRecSize;
     case ftRIB_CUSTOMISER: return size == kRibCustomiserRecSize;
     case ftLOGGER: return size == kLoggerRecSize;
@@ -234,8 +235,118 @@ constexpr LPARAM cad_tree_change_lparam(uint32_t kind, int32_t value) {
 // ---- Toolbars, menu bars, popup and context menus ----
 
 // ---- The grid, the option tree and the ribbon customiser ----
+// The grid, the option tree and the ribbon customisation widget identify themselves by answering
+// their query message (wParam 0) with this number.
+constexpr LRESULT kControlIdentAnswer = 165;
+
+// Grid: a changed cell is announced with this message to a window other than the grid; lParam
+// points to an mrGridCellNotice.
+constexpr UINT kGridCellChanged = 0x79D;
+struct mrGridCellNotice {
+  uint64_t grid;
+  uint32_t first;
+  uint32_t second;
+};
+static_assert(sizeof(mrGridCellNotice) == 16, "grid notice layout");
+constexpr WPARAM kGridAskIdent = 0;
+constexpr WPARAM kGridAskCellText = 3;  // lParam: mrGridTextRequest
+struct mrGridTextRequest {
+  uint32_t first;
+  uint32_t second;
+  char* buffer;
+  uint32_t size;  // characters, the terminating zero included
+  uint32_t reserved;
+};
+static_assert(sizeof(mrGridTextRequest) == 24, "grid text request layout");
+
+struct mrGXGridCellRec {
+  uint64_t grid;
+  uint32_t first;
+  uint32_t second;
+  char text[260];
+  uint32_t reserved;
+};
+static_assert(sizeof(mrGXGridCellRec) == kGxGridCellRecSize, "grid record layout");
+static_assert(offsetof(mrGXGridCellRec, text) == 16, "grid record layout");
+
+// Option tree: WM_NOTIFY with this code from the tree tells its parent that an item's value
+// changed; the item follows the NMHDR.
+constexpr int kOptionTreeItemChanged = -1105;
+struct mrOptionTreeNotice {
+  NMHDR header;
+  uint64_t item;
+};
+constexpr WPARAM kOptionTreeAskLabel = 1;   // lParam: mrOptionTreeRequest
+constexpr WPARAM kOptionTreeAskParent = 5;  // lParam: the item; answers the parent item or 0
+constexpr WPARAM kOptionTreeAskKind = 6;    // lParam: the item; answers kOptionTreeCheckItem for a check item
+constexpr WPARAM kOptionTreeAskValue = 8;   // lParam: mrOptionTreeRequest
+constexpr LRESULT kOptionTreeCheckItem = 2;
+struct mrOptionTreeRequest {
+  uint64_t item;
+  char* buffer;
+  uint32_t size;
+  uint32_t reserved;
+};
+static_assert(sizeof(mrOptionTreeRequest) == 24, "option tree request layout");
+
+struct mrOptionTreeRec {
+  uint64_t tree;
+  uint64_t item;
+  uint32_t is_check;
+  char path[260];
+  char value[260];
+  uint32_t reserved;
+};
+static_assert(sizeof(mrOptionTreeRec) == kOptionTreeRecSize, "option tree record layout");
+static_assert(offsetof(mrOptionTreeRec, path) == 20, "option tree record layout");
+static_assert(offsetof(mrOptionTreeRec, value) == 280, "option tree record layout");
+
+// Ribbon customisation widget: it receives the registered kMsgBcgGridSelChanged itself whenever
+// its selection changes. That number comes from a third-party control library on the products
+// this module records; here it is a registered message of that name, which the module and the
+// applications it records register alike.
+constexpr const char kMsgBcgGridSelChanged[] = "BCGM_GRID_SEL_CHANGED";
+constexpr WPARAM kRibAskIdent = 0;
+constexpr WPARAM kRibAskSelectedText = 1;  // lParam: mrRibTextRequest
+struct mrRibTextRequest {
+  char* buffer;
+  uint32_t size;
+  uint32_t reserved;
+};
+static_assert(sizeof(mrRibTextRequest) == 16, "ribbon widget request layout");
+
+struct mrRibCustomiserRec {
+  uint64_t widget;
+  char text[260];
+  uint32_t reserved;
+};
+static_assert(sizeof(mrRibCustomiserRec) == kRibCustomiserRecSize, "ribbon widget record layout");
+
 
 // ---- Common file dialogs and the message logger ----
+// Record of the open/save dialog recorder (kind 15), sent when a followed file dialog is destroyed.
+// A chosen path of up to 255 characters travels as a global atom; a longer one (or one whose atom
+// could not be made) follows the record in the long form, whose atom is 0.
+enum mrOpenSaveResult : uint32_t { osFILE_CHOSEN = 0, osCLOSED = 1 };
+constexpr size_t kOpenSavePathSize = kOpenSaveLongRecSize - kOpenSaveRecSize;
+
+struct mrOpenSaveRec {
+  uint32_t result;     // mrOpenSaveResult
+  uint32_t reserved0;
+  uint64_t dialog;     // the dialog's window handle
+  uint16_t path_atom;  // osFILE_CHOSEN: a global atom naming the path (the reader deletes it)
+  uint8_t reserved1[6];
+};
+static_assert(sizeof(mrOpenSaveRec) == kOpenSaveRecSize, "open/save record layout");
+static_assert(offsetof(mrOpenSaveRec, dialog) == 8, "open/save record layout");
+static_assert(offsetof(mrOpenSaveRec, path_atom) == 16, "open/save record layout");
+
+struct mrOpenSaveLongRec {
+  mrOpenSaveRec head;              // path_atom 0
+  char path[kOpenSavePathSize];    // zero-terminated within the field
+};
+static_assert(sizeof(mrOpenSaveLongRec) == kOpenSaveLongRecSize, "open/save long record layout");
+
 // Record of the message logger (kind 18): one per reported message of the logged window.
 struct mrLoggerRec {
   uint32_t kind;       // hook kind of the message, 1 to 4

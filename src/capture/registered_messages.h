@@ -20,6 +20,7 @@ struct RegisteredMessages {
   UINT rib_customisation_widget_data;
   UINT bcg_change_active_tab;
   UINT send_remotely;
+  UINT bcg_grid_sel_changed;
 };
 
 VANTREL_API const RegisteredMessages& registered_messages() noexcept;

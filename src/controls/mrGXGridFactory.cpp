@@ -1,11 +1,91 @@
 #include "controls/mrGXGridFactory.h"
 
-mrGXGridFactory::mrGXGridFactory() : mrBaseWindowFactory("GXGrid", "GXGridClass") {}
+#include <memory>
+#include <stdexcept>
+
+#include "capture/hooked_message.h"
+#include "capture/registered_messages.h"
+#include "controls/ident_cache.h"
+#include "recorder/mrRecorder.h"
+#include "support/format.h"
+
+namespace {
+
+constexpr char kGridClass[] = "GXGridClass";
+
+vantrel::IdentCache g_grids;
+vantrel::mrGXGridCellRec g_record{};
+
+bool is_grid(HWND w) {
+  return g_grids.answers(w, vantrel::registered_messages().request_grid_information,
+                         vantrel::kControlIdentAnswer);
+}
+
+}  // namespace
+
+mrGXGridFactory::mrGXGridFactory() : mrBaseWindowFactory("GXGrid", kGridClass) {}
 
 mrFactoryType mrGXGridFactory::get_factory_type() { return ftGX_GRID; }
 
-bool mrGXGridFactory::handle_message(int, int, WPARAM, LPARAM) { return false; }
+bool mrGXGridFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
+  if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
+  const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
+  if (!m.valid || m.hwnd == nullptr) return false;
+  if (m.message == WM_NCDESTROY) g_grids.forget(m.hwnd);
+  if (is_grid(m.hwnd)) return true;
+  HWND parent = GetParent(m.hwnd);
+  if (parent != nullptr && is_grid(parent)) return true;
+  if (m.message != vantrel::kGridCellChanged || m.lParam == 0) return false;
+  OutputDebugStringA("notify...\n");
+  const auto& notice = *reinterpret_cast<const vantrel::mrGridCellNotice*>(m.lParam);
+  HWND grid = reinterpret_cast<HWND>(notice.grid);
+  if (!IsWindow(grid) || !is_grid(grid)) return false;
+  OutputDebugStringA("Class checked...\n");
 
-void mrGXGridFactory::copy_data(const void*) {}
+  g_record = {};
+  g_record.grid = notice.grid;
+  g_record.first = notice.first;
+  g_record.second = notice.second;
+  vantrel::mrGridTextRequest request{notice.first, notice.second, g_record.text,
+                                     sizeof g_record.text, 0};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(grid, vantrel::registered_messages().request_grid_information,
+                      vantrel::kGridAskCellText, reinterpret_cast<LPARAM>(&request),
+                      SMTO_ABORTIFHUNG, 1000, &ignored);
+  // A grid that filled the whole field left no room for the end: the text is cut there.
+  g_record.text[sizeof g_record.text - 1] = '\0';
+  send_data(sizeof g_record, &g_record);
+  return true;
+}
 
-mrContextMenuRes mrGXGridFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
+void mrGXGridFactory::copy_data(const void* record) {
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return;
+  const auto& rec = *static_cast<const vantrel::mrGXGridCellRec*>(record);
+  HWND grid = reinterpret_cast<HWND>(rec.grid);
+  const std::string text(rec.text, strnlen(rec.text, sizeof rec.text));
+  const std::string line = vantrel::format("SetText(%d, %d, \"%s\");", static_cast<int>(rec.first),
+                                           static_cast<int>(rec.second),
+                                           mrRecorder::quote_string(text).c_str());
+  auto& actions = recorder->get_actions();
+  if (!actions.empty()) {
+    auto* last = dynamic_cast<mrGXGrid*>(actions.back().get());
+    if (last != nullptr && last->is(grid, rec.first, rec.second)) {
+      last->set_action_string(line);
+      return;
+    }
+  }
+  auto action = std::make_unique<mrGXGrid>(grid, this, rec.first, rec.second);
+  action->set_action_string(line);
+  actions.push_back(std::move(action));
+}
+
+mrContextMenuRes mrGXGridFactory::context_menu_invoke(HWND, const char*, const POINT&) {
+  return cmNOT_MINE;
+}
+
+mrGXGrid::mrGXGrid(HWND grid, mrBaseWindowFactory* factory, uint32_t first, uint32_t second)
+    : mrBaseWindow(grid, factory), m_first(first), m_second(second) {
+  if (m_path.empty()) throw std::invalid_argument("grid without a window path");
+  lstrcpynA(m_path.front().class_name, kGridClass, sizeof m_path.front().class_name);
+}

@@ -3,6 +3,8 @@
 // symbolically, and the constants script defines each of those names for Windows Script Host.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "idnamer/mrIDNamer.h"
 #include "run_captured.h"
 #include "support/handles.h"
+#include "testkit.h"
 
 namespace {
 
@@ -72,8 +75,17 @@ TEST_F(DemoMap, ControlsAndCommandsHaveNamesThatTheConstantsScriptDefines) {
   };
   for (const Case& c : cases) expect_name(c.id, c.prefix, c.dialog, c.library, c.name);
 
-  // Every control of every dialog template, and every command.
-  EXPECT_EQ(7u, demo.dialogs.size());
+  // Every control of every dialog template, and every command: as many as the demo's sources hold.
+  const auto count_lines = [](const std::string& file, const std::regex& pattern) {
+    std::ifstream in(testkit::wine_path(std::string(VANTREL_SOURCE_DIR) + "/demo/demo.dev/demoR/" + file));
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += std::regex_search(line, pattern) ? 1 : 0;
+    return n;
+  };
+  const int templates = count_lines("demo.rc", std::regex("^IDD_\\w+\\s+DIALOGEX"));
+  const int command_ids = count_lines("resource.h", std::regex("^#define\\s+IDM_"));
+  ASSERT_GT(templates, 0);
+  EXPECT_EQ(static_cast<size_t>(templates), demo.dialogs.size());
   for (const auto& dialog : demo.dialogs) {
     EXPECT_FALSE(dialog.second->controls.empty()) << dialog.second->name;
     for (const auto& control : dialog.second->controls) {
@@ -88,7 +100,7 @@ TEST_F(DemoMap, ControlsAndCommandsHaveNamesThatTheConstantsScriptDefines) {
     expect_name(constant.second, "IDM_", 0, "", "demo." + constant.first);
     ++commands;
   }
-  EXPECT_EQ(24, commands);
+  EXPECT_EQ(command_ids, commands);
 
   // Windows Script Host runs the constants script with a line per name that prints its value.
   std::string script = files::read(mrIDNamer::get_const_file());

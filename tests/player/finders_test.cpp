@@ -127,7 +127,8 @@ class FinderJobs : public ::testing::Test {
   static void check(const JobExpectation& c) {
     ASSERT_TRUE(demo_ && demo_->ok()) << "demo did not start";
     const JobRun run = run_job(c.name, c.body);
-    ASSERT_TRUE(run.ran) << c.name << ": cscript did not end";
+    ASSERT_TRUE(run.ran) << c.name << ": vantrel-play did not end";
+    EXPECT_EQ(0u, run.exit_code) << c.name << ": the job catches its errors";
     if (c.echoed) {
       ASSERT_FALSE(run.lines.empty()) << c.name << ": nothing echoed; error: " << run.error;
       EXPECT_EQ(c.echoed, run.lines.front()) << c.name;
@@ -155,6 +156,100 @@ TEST_F(FinderJobs, MatchingRulesAndNotFound) {
 
 TEST_F(FinderJobs, ArgumentErrorsNameTheCallAndTheArgument) {
   for (const JobExpectation& c : kArgumentJobs) check(c);
+}
+
+// A window whose thread does not answer: the test's own, while the test waits for the job.
+TEST(PlayerHungTarget, AStepOnAWindowThatDoesNotAnswerEndsWithAnError) {
+  ASSERT_EQ(S_OK, register_player());
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "VantrelHungTarget";
+  RegisterClassA(&wc);
+  HWND top = CreateWindowExA(0, "VantrelHungTarget", "Hung", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
+                             nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(nullptr, top);
+  HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 5, 5, 100, 100, top,
+                              reinterpret_cast<HMENU>(7), wc.hInstance, nullptr);
+  ASSERT_NE(nullptr, list);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+  testkit::pump_for(200);
+  // run_job blocks this thread (no messages are read) until the job ends.
+  const JobRun run = run_job("hung", "macro_player.MainWindow(\"\", \"\", \"VantrelHungTarget\").ListBox(7).SelectItem(0);");
+  ASSERT_TRUE(run.ran) << "the job did not end: the player waited for the hung window";
+  EXPECT_FALSE(run.ended);
+  EXPECT_NE(std::string::npos, run.error.find("ListBox")) << run.error;
+  EXPECT_NE(std::string::npos, run.error.find("does not answer within 5000 ms (hung?)")) << run.error;
+  DestroyWindow(top);
+}
+
+// An MDI frame with two documents, on a thread of its own that keeps reading its messages (the demo
+// has no MDI window): ActiveDocument() finds the active one, whichever was created last.
+LRESULT CALLBACK mdi_frame_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  static HWND client = nullptr;
+  if (msg == WM_CREATE) {
+    CLIENTCREATESTRUCT ccs = {};
+    client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400, 300, w,
+                             nullptr, GetModuleHandleA(nullptr), &ccs);
+    return 0;
+  }
+  return DefFrameProcA(w, client, msg, wp, lp);
+}
+
+LRESULT CALLBACK mdi_child_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, msg, wp, lp); }
+
+DWORD WINAPI mdi_thread(LPVOID param) {
+  HWND* frame_out = static_cast<HWND*>(param);
+  WNDCLASSA wc = {};
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpfnWndProc = mdi_frame_proc;
+  wc.lpszClassName = "VantrelMdiFrame";
+  RegisterClassA(&wc);
+  wc.lpfnWndProc = mdi_child_proc;
+  wc.lpszClassName = "VantrelMdiDocument";
+  RegisterClassA(&wc);
+  HWND frame = CreateWindowExA(0, "VantrelMdiFrame", "MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 420, 340,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+  HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+  for (const char* title : {"First.drw", "Second.drw"}) {
+    MDICREATESTRUCTA mcs = {};
+    mcs.szClass = "VantrelMdiDocument";
+    mcs.szTitle = title;
+    mcs.hOwner = wc.hInstance;
+    mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+    SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
+  }
+  *frame_out = frame;
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  return 0;
+}
+
+TEST(PlayerActiveDocument, FindsTheActiveMdiChildAndClosesIt) {
+  ASSERT_EQ(S_OK, register_player());
+  HWND frame = nullptr;
+  DWORD thread_id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, mdi_thread, &frame, 0, &thread_id);
+  ASSERT_NE(nullptr, thread);
+  ASSERT_TRUE(testkit::wait_until([&] { return frame != nullptr; }, 10000));
+  HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+  const JobRun run = run_job("active_document",
+                             "var doc = macro_player.MainWindow(\"\", \"\", \"VantrelMdiFrame\").ActiveDocument();\r\n"
+                             "WScript.Echo(doc.Text);\r\n"
+                             "doc.Close();");
+  EXPECT_EQ("", run.error);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ("Second.drw", run.lines.front());
+  EXPECT_TRUE(soon([&] { return FindWindowExA(client, nullptr, "VantrelMdiDocument", "Second.drw") == nullptr; }))
+      << "the active document was not closed";
+  EXPECT_NE(nullptr, FindWindowExA(client, nullptr, "VantrelMdiDocument", "First.drw"));
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+  PostThreadMessageA(thread_id, WM_QUIT, 0, 0);
+  WaitForSingleObject(thread, 5000);
+  CloseHandle(thread);
 }
 
 // ---- the step log and the errors a caller of IDispatch gets -----------------------------------------

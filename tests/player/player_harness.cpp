@@ -32,21 +32,6 @@ HWND Demo::control(int id) const { return GetDlgItem(pane, id); }
 HWND Demo::frame_child(int id) const { return GetDlgItem(frame, id); }
 std::string Demo::status() const { return text_of(frame_child(IDC_STATUSBAR)); }
 
-std::string Demo::document() const {
-  HWND status = frame_child(IDC_STATUSBAR);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(status, &pid);
-  HANDLE p = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (!p) return std::string();
-  char* remote = static_cast<char*>(VirtualAllocEx(p, nullptr, 1024, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  SendMessageA(status, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(remote));
-  char text[1024] = {};
-  ReadProcessMemory(p, remote, text, sizeof text - 1, nullptr);
-  VirtualFreeEx(p, remote, 0, MEM_RELEASE);
-  CloseHandle(p);
-  return text;
-}
-
 HWND Demo::top_window(const char* title) const {
   return testkit::wait_for_top_window(process.pid(), nullptr, title, 0);
 }
@@ -136,13 +121,17 @@ JobRun run_job(const std::string& name, const std::string& body) {
   si.hStdError = file;
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION pi{};
-  std::string command = "cscript.exe //nologo \"" + js + "\"";
+  std::string command = "\"" + dir + "vantrel-play.exe\" \"" + js + "\"";
   const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                       nullptr, &si, &pi);
   CloseHandle(file);
   if (!started) return run;
-  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
-  else run.ran = true;
+  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 1);
+  } else {
+    run.ran = true;
+    GetExitCodeProcess(pi.hProcess, &run.exit_code);
+  }
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   std::istringstream lines(read_file(out));

@@ -1,6 +1,6 @@
 // What the playback object's tests share: the player registered in the test's Wine prefix, a
-// fresh demo per test, hand-written jobs run through Wine's cscript, and reads of the demo's
-// controls from outside.
+// fresh demo per test, hand-written jobs run by our job runner vantrel-play, and reads of the
+// demo's controls from outside.
 #pragma once
 
 #include <windows.h>
@@ -28,13 +28,13 @@ class Demo {
   HWND control(int id) const;          // a control of the pane
   HWND frame_child(int id) const;      // a direct child of the frame (toolbar, status bar)
   std::string status() const;          // first section of the status bar
-  std::string document() const;        // second section of the status bar: the document's name
   HWND top_window(const char* title) const;  // a top-level window of the demo by title
   testkit::ChildProcess process;
 };
 
 struct JobRun {
   bool ran = false;
+  DWORD exit_code = 0;             // vantrel-play's exit code (the job catches its errors: 0)
   std::vector<std::string> lines;  // what the job echoed
   std::string error;               // the message of an error the job caught, "" for none
   bool ended = false;              // the job reached its end

@@ -97,9 +97,11 @@ class Report : public ::testing::Test {
     std::ofstream(job, std::ios::binary | std::ios::trunc)
         << "<job>\r\n<script language=\"JScript\">\r\nvar macro_player = new ActiveXObject(\"ZaderOruzev.ZaderOruzev\");\r\n"
         << body << "</script>\r\n</job>\r\n";
-    dir_ = testkit::bin_dir() + name + "\\";
+    // No backslash before a closing quote: the command line would read it as a quote.
+    const std::string folder = testkit::bin_dir() + name;
+    dir_ = folder + "\\";
     const testkit::CapturedRun run = testkit::run_captured(
-        "\"" + testkit::bin_dir() + "vantrel-play.exe\" --report \"" + dir_ + "\" \"" + job + "\"", 120000);
+        "\"" + testkit::bin_dir() + "vantrel-play.exe\" --report \"" + folder + "\" \"" + job + "\"", 120000);
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(expected_exit, run.exit_code) << run.err;
     EXPECT_TRUE(contains(run.err, "vantrel-play: report written to " + dir_ + "index.html")) << run.err;

@@ -48,6 +48,24 @@ void ctrl_break(HWND frame) {
   key(VK_CONTROL, true);
 }
 
+// True when a pop-up menu of process `pid` is showing.
+bool open_popup_menu(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    bool found;
+  } search{pid, false};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == s->pid && IsWindowVisible(w) && testkit::class_of(w) == "#32768") s->found = true;
+        return !s->found;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // A demo with vantrel-record recording it into `job_path` (the recorder's output goes to files
 // beside the job).
 struct RecordedDemo {
@@ -75,7 +93,19 @@ struct RecordedDemo {
   }
 };
 
+// The folder where a host in this test's folder keeps its ID map (two levels up, file\ui_recording),
+// made with an empty constants script: the jobs include it, and without a map they use numbers.
+void give_the_recorder_a_constants_script() {
+  const std::string up = testkit::bin_dir() + "..\\..\\file";
+  CreateDirectoryA(up.c_str(), nullptr);
+  CreateDirectoryA((up + "\\ui_recording").c_str(), nullptr);
+  const std::string consts = up + "\\ui_recording\\ui_consts.js";
+  if (GetFileAttributesA(consts.c_str()) == INVALID_FILE_ATTRIBUTES)
+    std::ofstream(consts, std::ios::binary) << "// no ID map in this test: jobs use numbers\r\n";
+}
+
 TEST(RoundTrip, RecordReplayRecordOnTheDemo) {
+  give_the_recorder_a_constants_script();
   const std::string first_job = testkit::bin_dir() + "roundtrip_first.wsf";
   const std::string second_job = testkit::bin_dir() + "roundtrip_second.wsf";
 
@@ -107,6 +137,12 @@ TEST(RoundTrip, RecordReplayRecordOnTheDemo) {
   EXPECT_EQ("Script ended\n", play.out);
   EXPECT_EQ("", play.err);
 
+  // The tour ends by dismissing the edit box's context menu with Escape, which a recording does
+  // not keep (the job ends with the right click that opened it): the user presses it again here.
+  if (testkit::wait_until([&] { return open_popup_menu(session.demo.pid()); }, 3000)) {
+    key(VK_ESCAPE, false);
+    key(VK_ESCAPE, true);
+  }
   std::string replayed_state;
   EXPECT_TRUE(testkit::wait_until(
       [&] {

@@ -207,7 +207,7 @@ class Replay {
   void note_target_exit() {
     if (!target_ || target_alive() || !summary_.target_note.empty()) return;
     summary_.target_note = "The target application (process " + std::to_string(target_pid_) +
-                           ") exited during the job; it was last running at step " + std::to_string(last_alive_step_) +
+                           ") exited during the job; it was last seen running after step " + std::to_string(last_alive_step_) +
                            ".";
   }
 

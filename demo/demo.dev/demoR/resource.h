@@ -134,6 +134,12 @@
 // ---- Toolbars, menu bars, popup and context menus (IDD 140-149, IDR 210-229, IDC 2600-2799, IDM 41300-41499) ----
 
 // ---- The grid, the option tree and the ribbon customiser (IDD 150-159, IDC 2800-2999, IDM 41500-41599) ----
+#define IDD_GRID_LAB                 150  // modal: grid, option tree, ribbon widgets
+#define IDC_GRID                     2800
+#define IDC_OPTION_TREE              2801
+#define IDC_RIBBON_COMMANDS          2802  // a widget with a window text
+#define IDC_RIBBON_TABS              2803  // a widget without one
+#define IDM_VIEW_GRID_LAB            41500  // opens IDD_GRID_LAB
 
 // ---- Common file dialogs and the message logger (IDD 160-169, IDC 3000-3199, IDM 41600-41699) ----
 

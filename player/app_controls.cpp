@@ -1,0 +1,174 @@
+#include "app_controls.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "controls.h"
+#include "core.h"
+#include "input.h"
+
+namespace player {
+namespace {
+
+constexpr LRESULT kIdentAnswer = 165;
+
+UINT registered(const char* name) { return RegisterWindowMessageA(name); }
+UINT grid_query() { static const UINT m = registered("MSG_GX_RequestGridInformation"); return m; }
+UINT option_query() { static const UINT m = registered("MSG_OT_RequestInformation"); return m; }
+UINT ribbon_query() { static const UINT m = registered("MSG_REQUEST_RIB_CUSTOMISATION_WIDGET_DATA"); return m; }
+
+struct GridTextRequest {
+  uint32_t first;
+  uint32_t second;
+  uint64_t buffer;
+  uint32_t size;
+  uint32_t reserved;
+};
+struct OptionRequest {
+  uint64_t item;
+  uint64_t buffer;
+  uint32_t size;
+  uint32_t reserved;
+};
+struct RibbonRequest {
+  uint64_t buffer;
+  uint32_t size;
+  uint32_t reserved;
+};
+
+// Sends a request whose structure (and the text buffer behind it) lives in the target.
+template <typename Request>
+std::string ask_text(HWND w, UINT query, WPARAM what, Request request) {
+  RemoteMemory memory(w, sizeof request + 260);
+  request.buffer = static_cast<uint64_t>(memory.address(sizeof request));
+  request.size = 260;
+  char text[260] = {};
+  memory.write(&request, sizeof request);
+  memory.write(text, sizeof text, sizeof request);
+  send(w, query, what, memory.address());
+  memory.read(text, sizeof text, sizeof request);
+  text[sizeof text - 1] = '\0';
+  return text;
+}
+
+void expect_ident(HWND w, UINT query, const char* what) {
+  LRESULT answer = 0;
+  if (!try_send(w, query, 0, 0, answer) || answer != kIdentAnswer)
+    fail(describe(w) + " is not " + what + " (it does not answer the query)");
+}
+
+std::string cell_text(HWND grid, long long row, long long column) {
+  GridTextRequest r{static_cast<uint32_t>(row), static_cast<uint32_t>(column), 0, 0, 0};
+  return ask_text(grid, grid_query(), 3, r);
+}
+
+std::string option_text(HWND tree, WPARAM what, HTREEITEM item) {
+  OptionRequest r{reinterpret_cast<uint64_t>(item), 0, 0, 0};
+  return ask_text(tree, option_query(), what, r);
+}
+
+std::vector<std::string> split_path(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t bar = path.find('|', start);
+    parts.push_back(path.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) return parts;
+    start = bar + 1;
+  }
+}
+
+HTREEITEM option_item(HWND tree, const std::string& path) {
+  HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  HTREEITEM found = nullptr;
+  for (const std::string& label : split_path(path)) {
+    found = nullptr;
+    for (; item; item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                         reinterpret_cast<LPARAM>(item)))) {
+      if (option_text(tree, 1, item) == label) {
+        found = item;
+        break;
+      }
+    }
+    if (!found) fail("the option tree " + describe(tree) + " has no item \"" + path + "\"");
+    item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(found)));
+  }
+  return found;
+}
+
+HTREEITEM select_option(HWND tree, const std::string& path) {
+  HTREEITEM item = option_item(tree, path);
+  send(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+  send(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  focus(tree);
+  return item;
+}
+
+}  // namespace
+
+void grid_set_text(HWND grid, long long row, long long column, const std::string& text) {
+  expect_ident(grid, grid_query(), "a grid");
+  if (row < 1 || column < 1) fail("SetText: rows and columns count from 1");
+  focus(grid);
+  key(VK_HOME, true);
+  for (long long r = 1; r < row; ++r) key(VK_DOWN);
+  for (long long c = 1; c < column; ++c) key(VK_RIGHT);
+  key(VK_F2);
+  settle(grid);
+  key('A', true);
+  type_text(text);
+  key(VK_RETURN);
+  settle(grid);
+  const std::string now = cell_text(grid, row, column);
+  if (now != text)
+    fail("SetText: cell (" + std::to_string(row) + ", " + std::to_string(column) + ") of " + describe(grid) +
+         " reads \"" + now + "\" after typing \"" + text + "\"");
+}
+
+void option_set_text(HWND tree, const std::string& path, const std::string& value) {
+  HTREEITEM item = select_option(tree, path);
+  key(VK_F2);
+  settle(tree);
+  key('A', true);
+  type_text(value);
+  key(VK_RETURN);
+  settle(tree);
+  const std::string now = option_text(tree, 8, item);
+  if (now != value) fail("Text: the option \"" + path + "\" reads \"" + now + "\" after typing \"" + value + "\"");
+}
+
+void option_set_checked(HWND tree, const std::string& path, bool checked) {
+  HTREEITEM item = option_item(tree, path);
+  LRESULT kind = 0;
+  try_send(tree, option_query(), 6, reinterpret_cast<LPARAM>(item), kind);
+  if (kind != 2) fail("Checked: the option \"" + path + "\" is not a check item");
+  if ((option_text(tree, 8, item) == "1") == checked) return;
+  select_option(tree, path);
+  key(VK_SPACE);
+  settle(tree);
+  if ((option_text(tree, 8, item) == "1") != checked)
+    fail("Checked: the option \"" + path + "\" did not change to " + (checked ? "checked" : "unchecked"));
+}
+
+void ribbon_select(HWND widget, const std::string& text) {
+  expect_ident(widget, ribbon_query(), "a ribbon customisation widget");
+  // The widget is a list of entries: list box messages, which the system carries between
+  // processes whatever the window's class.
+  const LRESULT index = send(widget, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(text.c_str()));
+  if (index < 0) fail("Selected: " + describe(widget) + " has no entry \"" + text + "\"");
+  RECT r{};
+  if (send(widget, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+    fail("Selected: the entry \"" + text + "\" of " + describe(widget) + " has no place on screen");
+  send(widget, LB_SETTOPINDEX, index, 0);
+  send(widget, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+  click_rect(widget, r);
+  settle(widget);
+  RibbonRequest request{0, 0, 0};
+  const std::string now = ask_text(widget, ribbon_query(), 1, request);
+  if (now != text) fail("Selected: " + describe(widget) + " shows \"" + now + "\", not \"" + text + "\"");
+}
+
+}  // namespace player

@@ -1,0 +1,272 @@
+// The Grid Lab of the demo recorded while a user works it: cells typed into the grid, values and
+// check items of the option tree, selections in the ribbon customisation widgets. Each recording
+// is checked as the lines of its job, and each job runs under the stand-in player.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "demo_protocol.h"
+#include "jscript_run.h"
+#include "recorder/mrRecorder.h"
+#include "run_captured.h"
+#include "support/handles.h"
+#include "testkit.h"
+
+namespace {
+
+constexpr DWORD kTimeout = 20000;
+constexpr int kCellWidth = 70;   // the demo grid's cells, in pixels
+constexpr int kCellHeight = 20;
+
+mrRecorder* g_recorder = nullptr;
+
+LRESULT CALLBACK recorder_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+  if (msg == WM_COPYDATA && g_recorder) {
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    g_recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
+    return TRUE;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+std::vector<std::string> body_of(const std::string& job) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const std::string& line : jobs::lines_of(job)) {
+    if (line.find("// Script end") != std::string::npos) break;
+    if (in) out.push_back(line);
+    if (line.find("// Script begin") != std::string::npos) in = true;
+  }
+  return out;
+}
+
+class GridLab : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app_.start("\"" + testkit::bin_dir() + "demo.exe\""));
+    frame_ = testkit::wait_for_top_window(app_.pid(), demo::kFrameClass, demo::kFrameTitle, kTimeout);
+    ASSERT_NE(nullptr, frame_);
+    ASSERT_TRUE(testkit::wait_until([&] { return IsWindowVisible(frame_) != FALSE; }, kTimeout));
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = recorder_proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "VtGridsRecorder";
+    RegisterClassA(&wc);
+    window_.reset(CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  wc.hInstance, nullptr));
+    g_recorder = &recorder_;
+    ASSERT_TRUE(recorder_.start_recording(window_.get(), GetWindowThreadProcessId(frame_, nullptr)));
+    PostMessageA(frame_, WM_NULL, 0, 0);
+    ASSERT_FALSE(testkit::demo_state(frame_).empty());
+    PostMessageA(frame_, WM_COMMAND, IDM_VIEW_GRID_LAB, 0);
+    lab_ = testkit::wait_for_top_window(app_.pid(), "#32770", demo::kGridLabTitle, kTimeout);
+    ASSERT_NE(nullptr, lab_);
+    ASSERT_TRUE(testkit::wait_until([&] { return IsWindowVisible(lab_) && GetDlgItem(lab_, IDC_RIBBON_TABS); },
+                                    kTimeout));
+    grid_ = GetDlgItem(lab_, IDC_GRID);
+    tree_ = GetDlgItem(lab_, IDC_OPTION_TREE);
+    ASSERT_NE(nullptr, grid_);
+    ASSERT_NE(nullptr, tree_);
+  }
+
+  void TearDown() override {
+    recorder_.stop_recording();
+    g_recorder = nullptr;
+    PostMessageA(frame_, WM_CLOSE, 0, 0);
+    app_.wait(kTimeout);
+  }
+
+  static void post_keys(HWND w, const std::string& text) {
+    for (char c : text) PostMessageA(w, WM_CHAR, static_cast<unsigned char>(c), 0);
+  }
+  static void key(HWND w, WORD vk) {
+    PostMessageA(w, WM_KEYDOWN, vk, 1);
+    PostMessageA(w, WM_KEYUP, vk, 0xC0000001);
+  }
+  // Waits for the edit control that `parent` opens as its editor and returns it.
+  static HWND editor_of(HWND parent) {
+    HWND editor = nullptr;
+    testkit::wait_until([&] { return (editor = testkit::find_descendant(parent, "Edit")) != nullptr; },
+                        kTimeout);
+    return editor;
+  }
+
+  // A click on the cell, F2, the text typed over the old one, Enter.
+  void edit_cell(int row, int column, const std::string& text) {
+    const LPARAM at = MAKELPARAM((column - 1) * kCellWidth + 5, (row - 1) * kCellHeight + 5);
+    PostMessageA(grid_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(grid_, WM_LBUTTONUP, 0, at);
+    key(grid_, VK_F2);
+    HWND editor = editor_of(grid_);
+    ASSERT_NE(nullptr, editor);
+    PostMessageA(editor, EM_SETSEL, 0, -1);
+    PostMessageA(editor, WM_CHAR, VK_BACK, 0);
+    post_keys(editor, text);
+    key(editor, VK_RETURN);
+    ASSERT_TRUE(testkit::wait_until([&] { return !IsWindow(editor); }, kTimeout));
+  }
+
+  // The tree item at `path` (indexes from the top, each step a child), selected.
+  HTREEITEM select_item(std::initializer_list<int> path) {
+    HTREEITEM item = nullptr;
+    UINT how = TVGN_ROOT;
+    for (int index : path) {
+      DWORD_PTR r = 0;
+      SendMessageTimeoutA(tree_, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, kTimeout, &r);
+      item = reinterpret_cast<HTREEITEM>(r);
+      for (int i = 0; i < index && item; ++i) {
+        SendMessageTimeoutA(tree_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item), SMTO_NORMAL,
+                            kTimeout, &r);
+        item = reinterpret_cast<HTREEITEM>(r);
+      }
+      how = TVGN_CHILD;
+    }
+    // Posted, so that it comes in order with the keys posted before and after it.
+    PostMessageA(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    return item;
+  }
+
+  void edit_value(std::initializer_list<int> path, const std::string& text) {
+    ASSERT_NE(nullptr, select_item(path));
+    key(tree_, VK_F2);
+    HWND editor = editor_of(tree_);
+    ASSERT_NE(nullptr, editor);
+    PostMessageA(editor, EM_SETSEL, 0, -1);
+    PostMessageA(editor, WM_CHAR, VK_BACK, 0);
+    post_keys(editor, text);
+    key(editor, VK_RETURN);
+    ASSERT_TRUE(testkit::wait_until([&] { return !IsWindow(editor); }, kTimeout));
+  }
+
+  void toggle(std::initializer_list<int> path) {
+    ASSERT_NE(nullptr, select_item(path));
+    key(tree_, VK_SPACE);
+  }
+
+  // The job's lines once `count` actions have arrived and every input was handled; the job also
+  // runs under the stand-in player.
+  std::vector<std::string> job_lines(size_t count) {
+    std::string job;
+    return job_lines(count, job);
+  }
+  std::vector<std::string> job_lines(size_t count, std::string& job) {
+    EXPECT_FALSE(testkit::demo_state(frame_).empty());  // everything posted before is handled
+    EXPECT_TRUE(testkit::wait_until([&] { return recorder_.get_actions().size() >= count; }, kTimeout));
+    testkit::pump_for(200);
+    recorder_.stop_recording();
+    recorder_.get_script(job);
+    const std::string consts = "var demo = {};\r\n";
+    const jobs::ScriptRun run = jobs::run_job(job, "grids", &consts);
+    EXPECT_TRUE(run.ran) << run.error;
+    EXPECT_FALSE(run.lines.empty());
+    if (!run.lines.empty()) {
+      EXPECT_EQ("Script ended", run.lines.back()) << job;
+    }
+    return body_of(job);
+  }
+
+  // Replays `job` with vantrel-play on a fresh demo (its constants script stood in for by an
+  // empty one) and gives that demo's state after it, with the Grid Lab still open.
+  std::string replayed_state(const std::string& job, const std::string& name) {
+    const std::string folder = testkit::bin_dir();
+    std::ofstream(folder + "grids_consts.js") << "var demo = {};\n";
+    std::string local = job;
+    const size_t src = local.find("src=\"");
+    if (src != std::string::npos) {
+      const size_t end = local.find('"', src + 5);
+      local.replace(src + 5, end - (src + 5), "grids_consts.js");
+    }
+    const std::string path = folder + name + ".wsf";
+    std::ofstream(path, std::ios::binary) << local;
+    testkit::ChildProcess fresh;
+    if (!fresh.start("\"" + folder + "demo.exe\"")) return "demo did not start";
+    HWND frame = testkit::wait_for_top_window(fresh.pid(), demo::kFrameClass, demo::kFrameTitle, kTimeout);
+    if (!frame || !testkit::wait_until([&] { return IsWindowVisible(frame) != FALSE; }, kTimeout)) return "no frame";
+    const testkit::CapturedRun run =
+        testkit::run_captured("\"" + folder + "vantrel-play.exe\" \"" + path + "\"", 180000);
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(0u, run.exit_code) << run.out << run.err;
+    const std::string state = testkit::demo_state(frame);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    fresh.wait(kTimeout);
+    return state;
+  }
+
+  testkit::ChildProcess app_;
+  HWND frame_ = nullptr;
+  HWND lab_ = nullptr;
+  HWND grid_ = nullptr;
+  HWND tree_ = nullptr;
+  mrRecorder recorder_;
+  vantrel::unique_window window_;
+};
+
+const char kOpened[] = "  Main_demo().Command(41500);";
+
+TEST_F(GridLab, GridCellsKeepTheLastTextOfEachEdit) {
+  edit_cell(1, 2, "one");
+  edit_cell(1, 2, "two");
+  edit_cell(1, 2, "three");
+  edit_cell(1, 3, "say \"hi\" \\o/");
+  edit_cell(1, 2, "again");
+  const std::vector<std::string> expected = {
+      "  Main_demo().SetFocus();", kOpened,
+      "  GXGrid_2800().SetText(1, 2, \"three\");",
+      "  GXGrid_2800().SetText(1, 3, \"say \\\"hi\\\" \\\\o/\");",
+      "  GXGrid_2800().SetText(1, 2, \"again\");"};
+  std::string job;
+  EXPECT_EQ(expected, job_lines(4, job));
+  const std::string state = testkit::demo_state(frame_);
+  EXPECT_NE(std::string::npos, state.find("cells=[1:2=\"again\",1:3=\"say \"hi\" \\o/\"]")) << state;
+  EXPECT_EQ(state, replayed_state(job, "grids_cells"));
+}
+
+TEST_F(GridLab, OptionTreeValuesAndCheckItemsByLabelPath) {
+  edit_value({0, 0}, "inch");   // Display|Units
+  edit_value({0, 0}, "cm");     // the same item again: one action
+  toggle({0, 2});               // Display|Show grid: "1" -> "0"
+  toggle({0, 3});               // Display|Snap: "0" -> "1"
+  toggle({1, 1});               // Printing|Colour: "" -> "true"
+  edit_value({2}, "Ground");    // Title, at the top
+  const std::vector<std::string> expected = {
+      "  Main_demo().SetFocus();", kOpened,
+      "  OptionTree_2801().GetItemByPath(\"Display|Units\").Text = \"cm\";",
+      "  OptionTree_2801().GetItemByPath(\"Display|Show grid\").Checked = false;",
+      "  OptionTree_2801().GetItemByPath(\"Display|Snap\").Checked = true;",
+      "  OptionTree_2801().GetItemByPath(\"Printing|Colour\").Checked = false;",
+      "  OptionTree_2801().GetItemByPath(\"Title\").Text = \"Ground\";"};
+  std::string job;
+  EXPECT_EQ(expected, job_lines(6, job));
+  // The check item whose checked value is "true" is recorded as not checked (only "1" counts), so
+  // the replay leaves it as it was: the state the recorded lines imply.
+  std::string state = testkit::demo_state(frame_);
+  const std::string recorded_colour = "Colour=\"true\"";
+  ASSERT_NE(std::string::npos, state.find(recorded_colour)) << state;
+  state.replace(state.find(recorded_colour), recorded_colour.size(), "Colour=\"\"");
+  EXPECT_EQ(state, replayed_state(job, "grids_options"));
+}
+
+TEST_F(GridLab, RibbonWidgetsKeepTheLastSelectionOfEach) {
+  HWND commands = GetDlgItem(lab_, IDC_RIBBON_COMMANDS);
+  HWND tabs = GetDlgItem(lab_, IDC_RIBBON_TABS);
+  for (int i = 0; i < 3; ++i) key(commands, VK_DOWN);  // Open, Save "all", Print
+  key(tabs, VK_DOWN);                                   // Home
+  const LPARAM second_row = MAKELPARAM(5, static_cast<short>(SendMessageA(commands, LB_GETITEMHEIGHT, 0, 0) * 3 + 2));
+  PostMessageA(commands, WM_LBUTTONDOWN, MK_LBUTTON, second_row);  // Export\PDF by mouse
+  PostMessageA(commands, WM_LBUTTONUP, 0, second_row);
+  const std::vector<std::string> expected = {
+      "  Main_demo().SetFocus();", kOpened,
+      "  Commands().Selected = \"Print\";",
+      "  RibCustomisationWidget_2803().Selected = \"Home\";",
+      "  Commands().Selected = \"Export\\\\PDF\";"};
+  std::string job;
+  EXPECT_EQ(expected, job_lines(4, job));
+  EXPECT_EQ(testkit::demo_state(frame_), replayed_state(job, "grids_ribbon"));
+}
+
+}  // namespace
