@@ -216,7 +216,11 @@ std::string control_key(HWND w) {
   return quoted(owner) + "/" + number(GetDlgCtrlID(w));
 }
 
+// One block of lines per top-level window; the blocks are sorted before they are written, so the
+// dump does not depend on the windows' order on the screen (a replay may leave another window in
+// front than the recording did).
 struct Dump {
+  std::vector<std::vector<std::string>> windows;
   std::vector<std::string> lines;
 };
 
@@ -231,7 +235,7 @@ BOOL CALLBACK add_child(HWND w, LPARAM lp) {
   if (!state.empty()) line += " " + state;
   if (!IsWindowEnabled(w)) line += " disabled";
   if (!(GetWindowLongPtrA(w, GWL_STYLE) & WS_VISIBLE)) line += " hidden";
-  dump.lines.push_back(line);
+  dump.windows.back().push_back(line);
   return TRUE;
 }
 
@@ -257,7 +261,7 @@ BOOL CALLBACK add_top(HWND w, LPARAM lp) {
     add_menu(menu, checked);
     line += " menu-checked=[" + checked + "]";
   }
-  dump.lines.push_back(line);
+  dump.windows.push_back({line});
   EnumChildWindows(w, add_child, lp);
   return TRUE;
 }
@@ -265,6 +269,8 @@ BOOL CALLBACK add_top(HWND w, LPARAM lp) {
 std::string state_text() {
   Dump dump;
   EnumThreadWindows(GetCurrentThreadId(), add_top, reinterpret_cast<LPARAM>(&dump));
+  std::stable_sort(dump.windows.begin(), dump.windows.end());
+  for (const auto& window : dump.windows) dump.lines.insert(dump.lines.end(), window.begin(), window.end());
   std::string commands;
   for (const auto& c : command_counts())
     commands += (commands.empty() ? "" : ",") + number(c.first) + "x" + number(c.second);

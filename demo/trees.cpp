@@ -451,6 +451,7 @@ LRESULT view_message(HWND view, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // the second press of a double click can start a drag as well
       SetFocus(view);
       SetCapture(view);
       md.dragging = true;
@@ -535,10 +536,24 @@ LRESULT CALLBACK view_proc(HWND view, UINT msg, WPARAM wp, LPARAM lp) noexcept {
   }
 }
 
+// The model's state for the demo's state dump (on the CAD view's line): the camera, then each
+// part with its check, visibility, colour and star.
+std::string model_state(HWND) {
+  const Model& md = model();
+  std::string parts;
+  for (int i = 0; i < kPartCount; ++i) {
+    const Part& p = md.parts[i];
+    parts += std::string(parts.empty() ? "" : ",") + kCadParts[i].name + ":" + (p.checked ? "checked" : "unchecked") +
+             (p.visible ? " shown" : " hidden") + " color=" + std::to_string(p.color) + (p.starred ? " starred" : "");
+  }
+  return "camera=\"" + position_text(md.camera) + "\" parts=[" + parts + "]";
+}
+
 bool register_view_class(HINSTANCE instance) {
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof wc;
   if (GetClassInfoExA(instance, kCadViewClass, &wc)) return true;
+  register_state_describer(kCadViewClass, model_state);
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = view_proc;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "../src/capture/protocol.h"
 #include "core.h"
 #include "input.h"
 
@@ -448,6 +449,25 @@ void choose_file(HWND dialog, const std::string& path, DWORD timeout_ms) {
   wait_for([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, timeout_ms);
   if (IsWindow(dialog) && IsWindowVisible(dialog))
     fail(describe(dialog) + " did not take the file \"" + path + "\" within " + std::to_string(timeout_ms) + " ms");
+}
+
+// ---- CAD tree and CAD view ----------------------------------------------------------------------
+
+void apply_cad_tree_change(HWND tree, HTREEITEM item, unsigned kind, int value) {
+  const UINT message = RegisterWindowMessageA(vantrel::kMsgCadTreeApplyChange);
+  if (send(tree, message, reinterpret_cast<WPARAM>(item), vantrel::cad_tree_change_lparam(kind, value)) != 1)
+    fail(describe(tree) + " did not make the change of its item (is it a CAD tree?)");
+  settle(tree);
+}
+
+void set_camera_position(HWND view, const std::string& position) {
+  const ATOM atom = GlobalAddAtomA(position.c_str());
+  if (atom == 0) fail("the camera position \"" + position + "\" cannot be handed to the view");
+  LRESULT taken = 0;
+  const bool answered = try_send(view, RegisterWindowMessageA(vantrel::kMsgSetViewPosition), 0, atom, taken, 5000);
+  GlobalDeleteAtom(atom);
+  if (!answered || taken != 1) fail(describe(view) + " did not take the camera position \"" + position + "\"");
+  settle(view);
 }
 
 }  // namespace player

@@ -43,6 +43,12 @@ void select_tree_item(HWND tree, HTREEITEM item);
 void rename_tree_item(HWND tree, HTREEITEM item, const std::string& label);
 std::string tree_item_text(HWND tree, HTREEITEM item);
 
+// The application's CAD tree: makes a change of an item (shown, hidden, checked, unchecked,
+// coloured, starred, unstarred: the change kinds of vokWM_CAD_TREE_CHANGED) as the user's would.
+void apply_cad_tree_change(HWND tree, HTREEITEM item, unsigned kind, int value);
+// The application's CAD view: sets its camera to a position text the view once handed out.
+void set_camera_position(HWND view, const std::string& position);
+
 // Chooses `path` in a common file dialog: types it into the file name box and presses OK.
 void choose_file(HWND dialog, const std::string& path, DWORD timeout_ms);
 

@@ -4,6 +4,9 @@
 
 #include <commctrl.h>
 
+#include <functional>
+
+#include "../src/capture/protocol.h"
 #include "app_controls.h"
 #include "controls.h"
 #include "finders.h"
@@ -432,11 +435,10 @@ void on_SetText(Call& call) {
 
 void on_SetCameraPosition(Call& call) {
   call.expect_count(3, 3);
-  call.text(0, "position");
-  call.number(1, "width");
-  call.number(2, "height");
-  resolve_window(call);
-  not_supported(call, "the CAD view has no message that sets its camera");
+  const std::string position = call.text(0, "position");
+  if (call.number(1, "width") <= 0 || call.number(2, "height") <= 0)
+    fail("SetCameraPosition: width and height must be above 0");
+  set_camera_position(resolve_window(call), position);
 }
 
 // ---- properties ---------------------------------------------------------------------------------
@@ -451,7 +453,12 @@ void on_Checked(Call& call) {
     return;
   }
   if (!r.items.empty()) {
-    if (r.items.back()->kind == NodeKind::TreeItem) not_supported(call, "the CAD tree has no message that checks an item");
+    TreeTarget t;
+    if (tree_target(r, t)) {
+      if (!call.is_put()) fail("Checked: reading the state of a CAD tree item is not possible");
+      apply_cad_tree_change(t.tree, t.item, call.put_flag("checked") ? vantrel::ckCHECKED : vantrel::ckUNCHECKED, 0);
+      return;
+    }
     if (!call.is_put()) fail("Checked: reading the state of a menu item or toolbar button is not possible");
     call.put_flag("checked");
     pick_item(call, r);  // the user picked the item; the application toggles it
@@ -510,6 +517,18 @@ void on_Text(Call& call) {
   type_into(r.window, call.put_text("text"));
 }
 
+// A CAD tree item's property, assigned: the tree makes the change as the user's did.
+void cad_item_property(Call& call, const char* what, const std::function<unsigned(Call&)>& kind_of_put) {
+  const Resolved r = resolve(call);
+  TreeTarget t;
+  if (!tree_target(r, t)) fail(std::string(call.member()) + " needs a CAD tree item (ItemByNumPath)");
+  if (!call.is_put()) fail(std::string(call.member()) + ": reading the " + what + " of a CAD tree item is not possible");
+  int value = 0;
+  const unsigned kind = kind_of_put(call);
+  if (kind == vantrel::ckCOLOR) value = static_cast<int>(call.put_number("color"));
+  apply_cad_tree_change(t.tree, t.item, kind, value);
+}
+
 void on_Visible(Call& call) {
   call.expect_count(0, 0);
   const Resolved r = resolve(call);
@@ -517,22 +536,21 @@ void on_Visible(Call& call) {
     call.return_flag(IsWindowVisible(r.window) != FALSE);
     return;
   }
-  if (call.is_put()) call.put_flag("visible");
-  not_supported(call, "the CAD tree has no message that shows or hides an item");
+  cad_item_property(call, "visibility", [](Call& c) {
+    return c.put_flag("visible") ? vantrel::ckSHOWN : vantrel::ckHIDDEN;
+  });
 }
 
 void on_Color(Call& call) {
   call.expect_count(0, 0);
-  if (call.is_put()) call.put_number("color");
-  resolve(call);
-  not_supported(call, "the CAD tree has no message that colours an item");
+  cad_item_property(call, "colour", [](Call&) { return static_cast<unsigned>(vantrel::ckCOLOR); });
 }
 
 void on_Starred(Call& call) {
   call.expect_count(0, 0);
-  if (call.is_put()) call.put_flag("starred");
-  resolve(call);
-  not_supported(call, "the CAD tree has no message that stars an item");
+  cad_item_property(call, "star", [](Call& c) {
+    return c.put_flag("starred") ? vantrel::ckSTARRED : vantrel::ckUNSTARRED;
+  });
 }
 
 void on_Pos(Call& call) {

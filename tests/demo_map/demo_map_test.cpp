@@ -63,6 +63,7 @@ TEST_F(DemoMap, ControlsAndCommandsHaveNamesThatTheConstantsScriptDefines) {
       {IDC_ZOOM_TRACKBAR, "IDC_", IDD_CONTROLS, "demo", "demo.IDC_ZOOM_TRACKBAR"},
       {IDC_SHOW_GRID_CHECK, "IDC_", IDD_PROBE_VISIBLE, "", "demo.IDC_SHOW_GRID_CHECK"},
       {IDC_USER_EDIT, "IDC_", IDD_SETTINGS, "demo", "demo.IDC_USER_EDIT"},
+      {IDC_CAD_VIEW, "IDC_", IDD_MODEL, "demo", "demo.IDC_CAD_VIEW"},
       {IDOK, "IDC_", IDD_SETTINGS, "demo", "general.IDOK"},
       {IDCANCEL, "IDC_", IDD_SETTINGS, "demo", "general.IDCANCEL"},
       {IDC_CONTROLS_PANE, "IDC_", 0, "", "demo.IDC_CONTROLS_PANE"},

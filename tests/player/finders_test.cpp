@@ -99,8 +99,16 @@ const JobExpectation kArgumentJobs[] = {
     {"window_below_item", "Main_demo().MainMenu().GetItem(1).Button(\"OK\", 1);", nullptr,
      "Button: cannot look for a window below the item GetItem(1)"},
     {"no_such_item", "Pane().ListBox(1041).SelectItemByName(\"Kiwi\");", nullptr, "~has no item \"Kiwi\""},
-    {"not_supported", "Main_demo().SetCameraPosition(\"0 0 1\", 800, 600);", nullptr,
-     "SetCameraPosition: not supported yet: the CAD view has no message that sets its camera"},
+    {"camera_refused", "Main_demo().SetCameraPosition(\"0 0 1\", 800, 600);", nullptr,
+     "~did not take the camera position \"0 0 1\""},
+    {"camera_size", "Main_demo().SetCameraPosition(\"0 0 1\", 0, 600);", nullptr,
+     "SetCameraPosition: width and height must be above 0"},
+    {"cad_property_without_item", "Pane().TreeCtrl(1045).Color = 255;", nullptr,
+     "Color needs a CAD tree item (ItemByNumPath)"},
+    {"cad_change_refused", "Pane().TreeCtrl(1045).ItemByNumPath(\"1\").Starred = true;", nullptr,
+     "~did not make the change of its item"},
+    {"cad_property_read", "WScript.Echo(Pane().TreeCtrl(1045).ItemByNumPath(\"1\").Visible);", nullptr,
+     "Visible: reading the visibility of a CAD tree item is not possible"},
     {"unknown_word", "Main_demo().Clack();", nullptr, "~"},
 };
 

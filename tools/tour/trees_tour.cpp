@@ -1,0 +1,237 @@
+// The tour's visit to the trees and the model: the model window opened from the keyboard (F10, V,
+// M); in the controls pane's project tree a click on Office, then on its first child Desk, and a
+// rename of Desk; in the model window's CAD tree the first part coloured (its swatch), the second
+// part of the assembly hidden (its icon), Outline selected and starred (S); in the CAD view a
+// click, a rotating drag, the camera moved with the right arrow key, and a last click. Real input,
+// like the rest of the tour.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "demo_protocol.h"
+#include "resource.h"
+#include "trees_tour.h"
+
+namespace {
+
+bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeout_ms) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+void input(DWORD type, DWORD flags, WORD vk = 0) {
+  INPUT in{};
+  in.type = type;
+  if (type == INPUT_KEYBOARD) {
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = flags;
+  } else {
+    in.mi.dwFlags = flags;
+  }
+  SendInput(1, &in, sizeof in);
+  Sleep(60);
+}
+
+void press(WORD vk) {
+  input(INPUT_KEYBOARD, 0, vk);
+  input(INPUT_KEYBOARD, KEYEVENTF_KEYUP, vk);
+}
+
+void type_text(const char* text) {
+  for (; *text; ++text) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wScan = static_cast<unsigned char>(*text);
+    in.ki.dwFlags = KEYEVENTF_UNICODE;
+    SendInput(1, &in, sizeof in);
+    in.ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+    Sleep(40);
+  }
+}
+
+void move_to(HWND w, POINT client) {
+  ClientToScreen(w, &client);
+  SetCursorPos(client.x, client.y);
+  Sleep(60);
+}
+
+void click(HWND w, POINT client) {
+  move_to(w, client);
+  input(INPUT_MOUSE, MOUSEEVENTF_LEFTDOWN);
+  input(INPUT_MOUSE, MOUSEEVENTF_LEFTUP);
+  Sleep(400);
+}
+
+void drag(HWND w, POINT from, POINT to) {
+  move_to(w, from);
+  input(INPUT_MOUSE, MOUSEEVENTF_LEFTDOWN);
+  for (int step = 1; step <= 4; ++step)
+    move_to(w, POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+  input(INPUT_MOUSE, MOUSEEVENTF_LEFTUP);
+  Sleep(400);
+}
+
+HTREEITEM next_item(HWND tree, UINT relation, HTREEITEM item) {
+  return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+// The item at a numeric path such as "3|1".
+HTREEITEM item_at(HWND tree, const std::string& path) {
+  HTREEITEM item = nullptr;
+  size_t at = 0;
+  for (;;) {
+    const size_t bar = path.find('|', at);
+    const int position = std::stoi(path.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+    item = item == nullptr ? next_item(tree, TVGN_ROOT, nullptr) : next_item(tree, TVGN_CHILD, item);
+    for (int i = 1; i < position && item != nullptr; ++i) item = next_item(tree, TVGN_NEXT, item);
+    if (item == nullptr || bar == std::string::npos) return item;
+    at = bar + 1;
+  }
+}
+
+// Sends a tree message whose lParam points to `size` bytes of `data` in the tree's own process.
+bool remote_send(HWND tree, UINT msg, WPARAM wp, void* data, SIZE_T size) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tree, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return false;
+  bool ok = false;
+  void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+  if (remote) {
+    SIZE_T done = 0;
+    DWORD_PTR answer = 0;
+    ok = WriteProcessMemory(process, remote, data, size, &done) &&
+         SendMessageTimeoutA(tree, msg, wp, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &answer) &&
+         ReadProcessMemory(process, remote, data, size, &done);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return ok;
+}
+
+RECT label_rect(HWND tree, HTREEITEM item) {
+  RECT r{};
+  std::memcpy(&r, &item, sizeof item);  // the item goes in, the rectangle comes out
+  if (!remote_send(tree, TVM_GETITEMRECT, TRUE, &r, sizeof r)) return RECT{};
+  return r;
+}
+
+POINT label_point(HWND tree, const std::string& path) {
+  const RECT r = label_rect(tree, item_at(tree, path));
+  return POINT{r.left + 6, (r.top + r.bottom) / 2};
+}
+
+// The middle of the part of an item's row where the tree's hit test answers `flag`.
+POINT hit_point(HWND tree, const std::string& path, UINT flag) {
+  HTREEITEM item = item_at(tree, path);
+  const RECT label = label_rect(tree, item);
+  const int y = (label.top + label.bottom) / 2;
+  int first = -1, last = -1;
+  for (int x = label.left - 1; x >= 0; --x) {
+    TVHITTESTINFO ht{};
+    ht.pt = {x, y};
+    remote_send(tree, TVM_HITTEST, 0, &ht, sizeof ht);
+    const bool on = ht.hItem == item && (ht.flags & flag) != 0;
+    if (on && last < 0) last = x;
+    if (on) first = x;
+    if (!on && last >= 0) break;
+  }
+  return POINT{(first + last) / 2, y};
+}
+
+void step(const char* what) {
+  std::printf("tour: %s\n", what);
+  std::fflush(stdout);
+}
+
+int fail(const char* what) {
+  step(what);
+  return 1;
+}
+
+// The menu state of the thread that owns `w`.
+DWORD menu_flags(HWND w) {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof gi;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi)) return 0;
+  return gi.flags;
+}
+
+// View > Model Window from the keyboard: F10 until the menu bar is selected, then V and M.
+HWND open_model_window(HWND frame) {
+  HWND model = nullptr;
+  for (int attempt = 0; attempt < 4 && !model; ++attempt) {
+    SetForegroundWindow(frame);
+    Sleep(300);
+    press(VK_F10);
+    if (!wait_for([&] { return (menu_flags(frame) & GUI_INMENUMODE) != 0; }, 1500)) continue;
+    Sleep(300);
+    press('V');
+    Sleep(400);
+    press('M');
+    wait_for([&] { return (model = FindWindowA(demo::kDialogClass, demo::kModelTitle)) != nullptr; }, 3000);
+  }
+  return model;
+}
+
+}  // namespace
+
+int trees_tour(HWND frame) {
+  step("View > Model Window from the keyboard (F10, V, M)");
+  HWND model = open_model_window(frame);
+  if (!model) return fail("the model window did not open");
+  HWND cad_tree = GetDlgItem(model, IDC_CAD_TREE);
+  HWND view = GetDlgItem(model, IDC_CAD_VIEW);
+  if (!cad_tree || !view) return fail("the model window has no CAD tree or view");
+
+  SetForegroundWindow(frame);
+  Sleep(400);
+  HWND pane = GetDlgItem(frame, IDC_CONTROLS_PANE);
+  HWND tree = pane ? GetDlgItem(pane, IDC_PROJECT_TREE) : nullptr;
+  if (!tree) return fail("the project tree is missing");
+
+  step("project tree: Office, then its first child Desk");
+  SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item_at(tree, "3|2")));
+  click(tree, label_point(tree, "3"));
+  click(tree, label_point(tree, "3|1"));
+
+  step("project tree: rename Desk (a second, slow click on its label)");
+  Sleep(GetDoubleClickTime() + 100);
+  click(tree, label_point(tree, "3|1"));
+  if (!wait_for([&] { return SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
+    return fail("the label editor did not open");
+  Sleep(200);
+  type_text("Writing desk");
+  press(VK_RETURN);
+  Sleep(400);
+
+  SetForegroundWindow(model);
+  wait_for([&] { return GetForegroundWindow() == model; }, 3000);
+  Sleep(400);
+
+  step("CAD tree: colour Assembly (its swatch), hide Column (its icon), star Outline (S)");
+  const RECT assembly = label_rect(cad_tree, item_at(cad_tree, "1"));
+  click(cad_tree, POINT{assembly.right + 9, (assembly.top + assembly.bottom) / 2});
+  click(cad_tree, hit_point(cad_tree, "1|2", TVHT_ONITEMICON));
+  click(cad_tree, label_point(cad_tree, "2|1"));
+  press('S');
+  Sleep(400);
+
+  step("CAD view: a click, a rotating drag, the camera moved with the right arrow, a click");
+  click(view, POINT{40, 40});
+  drag(view, POINT{100, 100}, POINT{160, 110});
+  press(VK_RIGHT);
+  Sleep(400);
+  click(view, POINT{60, 60});
+  return 0;
+}
