@@ -143,7 +143,11 @@ bool mrOpenSaveDialogFactory::handle_message(int kind, int, WPARAM, LPARAM lPara
   }
 
   mrOpenSaveHandlers handlers;
-  if (!is_open_save_dialog_message(m.hwnd, handlers)) return false;
+  if (!is_open_save_dialog_message(m.hwnd, handlers)) {
+    // A dialog being closed loses its parts before it goes: what still reaches it or its
+    // controls (the return of its Cancel button's notification) stays the dialog's.
+    return m_dialog != nullptr && (m.hwnd == m_dialog || IsChild(m_dialog, m.hwnd));
+  }
   // From here on the message is the file dialog's: no other recorder sees it.
   if (kind == vantrel::hkCALL_WINDOW_RETURN || m.hwnd != handlers.dialog) return true;
   m_dialog = handlers.dialog;

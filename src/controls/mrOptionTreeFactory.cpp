@@ -40,6 +40,12 @@ bool mrOptionTreeFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   HWND w = m.hwnd;
   for (int level = 0; level < 4 && w != nullptr; ++level, w = GetParent(w))
     if (check_hwnd(w)) return true;
+  // A tree passes its editor's notifications on to its parent: they are the tree's too.
+  if (m.message == WM_COMMAND && m.lParam != 0) {
+    HWND control = reinterpret_cast<HWND>(m.lParam);
+    for (int level = 0; level < 4 && control != nullptr && IsWindow(control); ++level, control = GetParent(control))
+      if (check_hwnd(control)) return true;
+  }
   if (m.message != WM_NOTIFY || m.lParam == 0) return false;
   OutputDebugStringA("notify...\n");
   const auto& header = *reinterpret_cast<const NMHDR*>(m.lParam);

@@ -337,7 +337,7 @@ TEST_F(DemoApp, StateDumpDescribesControlsMenusAndCommands) {
   const std::string before = testkit::demo_state(frame_);
   ASSERT_FALSE(before.empty()) << "no state answer";
   const char* expected_at_start[] = {
-      "window VantrelDemoFrame \"Vantrel Demo\" menu-checked=[40201,40202,40203]\n",
+      "window VantrelDemoFrame \"Vantrel Demo\" menu-checked=[40201,40202,40203,41300]\n",
       "\"Controls\"/1013 Button check=1\n",
       "\"Controls\"/1022 Edit text=\"Ground floor plan\"\n",
       "\"Controls\"/1041 ListBox count=",
@@ -360,7 +360,7 @@ TEST_F(DemoApp, StateDumpDescribesControlsMenusAndCommands) {
       << after;
   EXPECT_NE(std::string::npos, after.find("\"Controls\"/1013 Button check=0\n")) << after;
   EXPECT_NE(std::string::npos, after.find("\"Controls\"/1022 Edit text=\"a \\\"b\\\" \\\\c\"\n")) << after;
-  EXPECT_NE(std::string::npos, after.find("menu-checked=[40201,40203]")) << after;
+  EXPECT_NE(std::string::npos, after.find("menu-checked=[40201,40203,41300]")) << after;
   close_and_expect_exit_zero(WM_COMMAND, IDM_FILE_EXIT);
 }
 

@@ -22,7 +22,7 @@ for target in script header archive; do
   define=FUZZ_$(echo "$target" | tr a-z A-Z)
   clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -D"$define" -I"$root/src" -I"$native" \
-    "$native/libfuzzer_targets.cpp" "$root/src/idnamer/mrIDNamer.cpp" \
+    "$native/libfuzzer_targets.cpp" "$root/src/idnamer/mrIDNamer.cpp" "$root/src/idnamer/name_index.cpp" \
     "$root/src/idnamer/mrHeaderScan.cpp" "$root/src/idnamer/mrResScript.cpp" \
     "$root/src/support/zip.cpp" "$root/src/support/write_fault.cpp" -lz -o "$out/fuzz_$target"
   work="$out/corpus_$target"
