@@ -61,10 +61,14 @@ TEST_F(CadTree, EveryKindOfChangeByMouseAndKey) {
     expected += kTree + s.line + "\r\n";
     ASSERT_EQ(expected, body_when(expected));
   }
-  // Only calls echo under the stand-in: the selection shows the CAD tree's declaration chain.
-  EXPECT_EQ(jobs::expect_chains({kMain + ".SetFocus()",
-                                 kMain + ".WindowByID(\"ModelWindow\").CADTree(2401).SelectItem(\"2|1\")"}),
-            played("trees_cad_changes"));
+  // The stand-in echoes every line's chain, assignments included.
+  std::vector<std::string> chains = {kMain + ".SetFocus()"};
+  for (const Step& s : steps) {
+    std::string line = s.line;
+    if (!line.empty() && line.back() == ';') line.pop_back();
+    chains.push_back(kMain + ".WindowByID(\"ModelWindow\").CADTree(2401)." + line);
+  }
+  EXPECT_EQ(jobs::expect_chains(chains), played("trees_cad_changes"));
   expect_round_trip("trees_cad_changes");
 }
 

@@ -270,6 +270,23 @@ namespace trees_test {
 // A point of `tree` on the item at `path` where the tree's hit test answers `flag`
 // (TVHT_ONITEMICON, TVHT_ONITEMSTATEICON), searched leftwards from the label; asked inside the demo
 // through the recording's remote send.
+// TVM_HITTEST in the tree's own process, through memory lent there (the module's remote send
+// carries only the messages its recorders ask for).
+inline void remote_hit_test(HWND tree, TVHITTESTINFO& ht) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tree, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (process == nullptr) return;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof ht, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  SIZE_T done = 0;
+  DWORD_PTR result = 0;
+  if (remote != nullptr && WriteProcessMemory(process, remote, &ht, sizeof ht, &done) &&
+      SendMessageTimeoutA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &result))
+    ReadProcessMemory(process, remote, &ht, sizeof ht, &done);
+  if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+}
+
 inline POINT hit_point(HWND tree, const std::string& path, UINT flag) {
   HTREEITEM item = item_at(tree, path);
   const RECT label = item_rect(tree, item);
@@ -278,7 +295,7 @@ inline POINT hit_point(HWND tree, const std::string& path, UINT flag) {
   for (int x = label.left - 1; x >= 0; --x) {
     TVHITTESTINFO ht{};
     ht.pt = {x, y};
-    vantrel::send_message_remotely(tree, TVM_HITTEST, 0, &ht, sizeof ht);
+    remote_hit_test(tree, ht);
     const bool on = ht.hItem == item && (ht.flags & flag) != 0;
     if (on && last < 0) last = x;
     if (on) first = x;
