@@ -291,8 +291,13 @@ TEST(ListsRecording, TrackBarsRecordTheEndOfEachScroll) {
       << job;
   const jobs::ScriptRun played = jobs::run_job(job, "lists_track_bars");
   ASSERT_TRUE(played.ran) << played.error;
-  // The stand-in player keeps assignments as plain properties: only the finders' chains show.
-  EXPECT_EQ(jobs::expect_chains({kMain + ".SetFocus()"}), played.lines) << literal_lines(played.lines);
+  // The stand-in player echoes each assignment with its chain.
+  std::vector<std::string> chains{kMain + ".SetFocus()"};
+  for (const std::string& move : zoom_moves)
+    chains.push_back(kMain + ".WindowByID(\"ControlsPane\").TrackBar(1055)." + move.substr(0, move.size() - 1));
+  for (const std::string& move : level_moves)
+    chains.push_back(kMain + ".ChildDialog(\"Lists\").TrackBar(2207)." + move.substr(0, move.size() - 1));
+  EXPECT_EQ(jobs::expect_chains(chains), played.lines) << literal_lines(played.lines);
   demo.quit();
   EXPECT_EQ("", replay_differs(job, recorded, "lists_track_bars")) << job;
 }
