@@ -14,6 +14,7 @@
 
 #include "capture/hooks.h"
 #include "demo_protocol.h"
+#include "copydata_window.h"
 #include "jscript_run.h"
 #include "replay.h"
 #include "recorder/mrRecorder.h"
@@ -24,27 +25,6 @@
 namespace {
 
 constexpr DWORD kTimeout = 20000;
-
-mrRecorder* g_recorder = nullptr;
-
-LRESULT CALLBACK recorder_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-  if (msg == WM_COPYDATA && g_recorder) {
-    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-    g_recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
-    return TRUE;
-  }
-  return DefWindowProcA(w, msg, wp, lp);
-}
-
-HWND make_recorder_window() {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = recorder_proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "VtFileDialogRecorder";
-  RegisterClassA(&wc);
-  return CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                         wc.hInstance, nullptr);
-}
 
 void write_file(const std::string& path) { std::ofstream(path) << "drawing\n"; }
 
@@ -156,8 +136,8 @@ class FileDialog : public ::testing::Test {
     frame_ = testkit::wait_for_top_window(app_.pid(), demo::kFrameClass, demo::kFrameTitle, kTimeout);
     ASSERT_NE(nullptr, frame_);
     ASSERT_TRUE(testkit::wait_until([&] { return IsWindowVisible(frame_) != FALSE; }, kTimeout));
-    window_.reset(make_recorder_window());
-    g_recorder = &recorder_;
+    window_.reset(testkit::make_copydata_window());
+    testkit::copydata_recorder() = &recorder_;
     ASSERT_TRUE(recorder_.start_recording(window_.get(), GetWindowThreadProcessId(frame_, nullptr)));
     // Hooks set from here take effect once the demo has retrieved a message.
     PostMessageA(frame_, WM_NULL, 0, 0);
@@ -166,7 +146,7 @@ class FileDialog : public ::testing::Test {
 
   void TearDown() override {
     recorder_.stop_recording();
-    g_recorder = nullptr;
+    testkit::copydata_recorder() = nullptr;
     PostMessageA(frame_, WM_CLOSE, 0, 0);
     app_.wait(kTimeout);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo_protocol.h"
+#include "copydata_window.h"
 #include "jscript_run.h"
 #include "recorder/mrRecorder.h"
 #include "replay.h"
@@ -21,17 +22,6 @@ namespace {
 constexpr DWORD kTimeout = 20000;
 constexpr int kCellWidth = 70;   // the demo grid's cells, in pixels
 constexpr int kCellHeight = 20;
-
-mrRecorder* g_recorder = nullptr;
-
-LRESULT CALLBACK recorder_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-  if (msg == WM_COPYDATA && g_recorder) {
-    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-    g_recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
-    return TRUE;
-  }
-  return DefWindowProcA(w, msg, wp, lp);
-}
 
 std::vector<std::string> body_of(const std::string& job) {
   std::vector<std::string> out;
@@ -51,14 +41,8 @@ class GridLab : public ::testing::Test {
     frame_ = testkit::wait_for_top_window(app_.pid(), demo::kFrameClass, demo::kFrameTitle, kTimeout);
     ASSERT_NE(nullptr, frame_);
     ASSERT_TRUE(testkit::wait_until([&] { return IsWindowVisible(frame_) != FALSE; }, kTimeout));
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = recorder_proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "VtGridsRecorder";
-    RegisterClassA(&wc);
-    window_.reset(CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  wc.hInstance, nullptr));
-    g_recorder = &recorder_;
+    window_.reset(testkit::make_copydata_window());
+    testkit::copydata_recorder() = &recorder_;
     ASSERT_TRUE(recorder_.start_recording(window_.get(), GetWindowThreadProcessId(frame_, nullptr)));
     PostMessageA(frame_, WM_NULL, 0, 0);
     ASSERT_FALSE(testkit::demo_state(frame_).empty());
@@ -75,7 +59,7 @@ class GridLab : public ::testing::Test {
 
   void TearDown() override {
     recorder_.stop_recording();
-    g_recorder = nullptr;
+    testkit::copydata_recorder() = nullptr;
     PostMessageA(frame_, WM_CLOSE, 0, 0);
     app_.wait(kTimeout);
   }
