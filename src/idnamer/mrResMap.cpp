@@ -7,14 +7,17 @@
 // that fails before that point (disk full, a file that cannot be written, the process killed)
 // leaves the previous map and script as they were.
 //
-// XML goes through the platform's MSXML DOM (ProgID "MSXML.DOMDocument"); the caller has
-// initialised COM on this thread, as the recorder's host does. Wine's MSXML drops whitespace-only
-// text nodes on load, which the readers never rely on.
+// The files are written through the platform's MSXML DOM (ProgID "MSXML.DOMDocument"), which
+// writes UTF-8; the caller has initialised COM on this thread, as the recorder's host does. They
+// are read back by our own strict reader (xml_reader.h), which takes exactly what these documents
+// hold and rejects what is not well-formed: a recorder loads the whole map at construction, and a
+// DOM with XPath per document made that take seconds on a large product.
 #include <windows.h>
 #include <msxml.h>
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,7 @@
 
 #include "idnamer/mrIDNamer.h"
 #include "idnamer/mrXmlDom.h"
+#include "idnamer/xml_reader.h"
 #include "support/format.h"
 #include "support/handles.h"
 #include "support/write_fault.h"
@@ -32,6 +36,7 @@
 using vantrel::com_ptr;
 using vantrel::unique_bstr;
 using namespace vantrel::xml;
+using vantrel::xml::XmlDocument;
 
 namespace {
 
@@ -144,10 +149,23 @@ bool write_whole_file(const std::string& path, const std::string& text) {
   return ok;
 }
 
+// An attribute's text in the program's 8-bit code page ("" when absent). The reader gives UTF-8,
+// in which the map's files are written.
+std::string text_of(const std::string* utf8) {
+  if (utf8 == nullptr) return std::string();
+  bool ascii = true;
+  for (const char c : *utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return *utf8;
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8->data(), static_cast<int>(utf8->size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8->data(), static_cast<int>(utf8->size()), &wide[0], n);
+  return from_wide(wide.data(), static_cast<UINT>(wide.size()));
+}
+
 // A "value" attribute: a signed decimal number of the full 64 bits; 0 when absent or not a number.
-int64_t value_attribute(IXMLDOMNode* node) {
-  const std::string text = attribute(node, "value");
-  const char* p = text.c_str();
+int64_t value_of(const std::string* text) {
+  if (text == nullptr) return 0;
+  const char* p = text->c_str();
   char* end = nullptr;
   const long long v = std::strtoll(p, &end, 10);
   return end == p ? 0 : static_cast<int64_t>(v);
@@ -331,32 +349,32 @@ struct Staging {
 // ---- the map operations -------------------------------------------------------------------------
 
 struct mrResMapIO {
-  // The constants of a header document.
-  static long parse_header(IXMLDOMDocument* doc, HeaderDoc& out) {
-    std::vector<com_ptr<IXMLDOMNode>> nodes;
-    const long hr = select_nodes(doc, "//constants/constant", nodes);
-    if (FAILED(hr)) return hr;
-    out.constants.reserve(nodes.size());
-    for (const auto& node : nodes) out.constants.emplace_back(attribute(node.get(), "name"), value_attribute(node.get()));
-    return 0;
+  // The constants of a header document: each "constant" element of a "constants" element.
+  static void parse_header(const XmlDocument& x, HeaderDoc& out) {
+    for (size_t i = 0; i < x.elements.size(); ++i) {
+      if (x.elements[i].name == "constant" && x.parent_named(i, "constants")) {
+        out.constants.emplace_back(text_of(x.attribute(i, "name")), value_of(x.attribute(i, "value")));
+      }
+    }
   }
 
-  static long parse_library(IXMLDOMDocument* doc, LibraryDoc& out) {
-    std::vector<com_ptr<IXMLDOMNode>> nodes;
-    long hr = select_nodes(doc, "//library/headers/header", nodes);
-    if (FAILED(hr)) return hr;
-    for (const auto& node : nodes) out.headers.push_back(attribute(node.get(), "name"));
-    hr = select_nodes(doc, "//library/dialogs/dialog", nodes);
-    if (FAILED(hr)) return hr;
-    for (const auto& node : nodes) {
-      LibraryDoc::Dialog dialog{attribute(node.get(), "name"), {}};
-      std::vector<com_ptr<IXMLDOMNode>> controls;
-      hr = select_nodes(node.get(), "./control", controls);
-      if (FAILED(hr)) return hr;
-      for (const auto& control : controls) dialog.controls.push_back(attribute(control.get(), "name"));
-      out.dialogs.push_back(std::move(dialog));
+  // The headers of a library document, and its dialogs each with the controls inside it: each
+  // "header" of "library/headers", each "dialog" of "library/dialogs", each "control" of such a
+  // dialog, in document order.
+  static void parse_library(const XmlDocument& x, LibraryDoc& out) {
+    std::vector<size_t> dialog_at(x.elements.size(), SIZE_MAX);
+    for (size_t i = 0; i < x.elements.size(); ++i) {
+      const XmlDocument::Element& e = x.elements[i];
+      if (e.parent == XmlDocument::kNoParent) continue;
+      if (e.name == "header" && x.parent_named(i, "headers") && x.parent_named(e.parent, "library")) {
+        out.headers.push_back(text_of(x.attribute(i, "name")));
+      } else if (e.name == "dialog" && x.parent_named(i, "dialogs") && x.parent_named(e.parent, "library")) {
+        dialog_at[i] = out.dialogs.size();
+        out.dialogs.push_back(LibraryDoc::Dialog{text_of(x.attribute(i, "name")), {}});
+      } else if (e.name == "control" && dialog_at[e.parent] != SIZE_MAX) {
+        out.dialogs[dialog_at[e.parent]].controls.push_back(text_of(x.attribute(i, "name")));
+      }
     }
-    return 0;
   }
 
   // Sets the constants into the header of that key (created when missing) and registers every
@@ -393,55 +411,24 @@ struct mrResMapIO {
     }
   }
 
-  // The reason MSXML gives for the last failed load of `doc`.
-  static std::string parse_error(IXMLDOMDocument* doc) {
-    com_ptr<IXMLDOMParseError> error;
-    std::string reason;
-    if (SUCCEEDED(doc->get_parseError(error.put())) && error) {
-      unique_bstr text;
-      if (SUCCEEDED(error->get_reason(text.put())) && text.get() != nullptr) reason = from_wide(text.get(), SysStringLen(text.get()));
-    }
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
-    return reason.empty() ? "not well-formed XML" : reason;
-  }
-
-  // Loads the bytes of a map file into `doc` as the parser reads a file (it finds the encoding).
-  static long load_bytes(IXMLDOMDocument* doc, const std::string& bytes) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-    if (array == nullptr) return static_cast<long>(E_OUTOFMEMORY);
-    void* data = nullptr;
-    if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
-      if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-      SafeArrayUnaccessData(array);
-    }
-    VARIANT source;
-    VariantInit(&source);
-    source.vt = VT_ARRAY | VT_UI1;
-    source.parray = array;
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    const HRESULT hr = doc->load(source, &ok);
-    SafeArrayDestroy(array);
-    if (FAILED(hr)) return hr;
-    return ok == VARIANT_FALSE ? kFail : 0;
-  }
-
   // Reads the documents of the map; every damaged one is reported by name. Nothing is put into the
   // model unless all of them are sound.
   static long read_docs(mrIDNamer& namer, std::vector<MapDoc>& docs, const std::vector<std::string>& texts,
-                        const std::vector<std::string>& names, bool file_bytes) {
-    com_ptr<IXMLDOMDocument> doc;
-    long hr = create_document(doc);
-    if (FAILED(hr)) return hr;
+                        const std::vector<std::string>& names) {
+    XmlDocument x;
+    std::string reason;
     bool damaged = false;
     for (size_t i = 0; i < docs.size(); ++i) {
-      hr = file_bytes ? load_bytes(doc.get(), texts[i]) : load_document_text(doc.get(), texts[i]);
-      if (FAILED(hr)) {
-        namer.error(vantrel::format("resource map file '%s' is damaged: %s", names[i].c_str(), parse_error(doc.get()).c_str()));
+      if (!read_xml(texts[i].data(), texts[i].size(), x, reason)) {
+        namer.error(vantrel::format("resource map file '%s' is damaged: %s", names[i].c_str(), reason.c_str()));
         damaged = true;
         continue;
       }
-      hr = docs[i].folder == "headers" ? parse_header(doc.get(), docs[i].header) : parse_library(doc.get(), docs[i].library);
-      if (FAILED(hr)) return hr;
+      if (docs[i].folder == "headers") {
+        parse_header(x, docs[i].header);
+      } else {
+        parse_library(x, docs[i].library);
+      }
     }
     return damaged ? kFail : 0;
   }
@@ -464,7 +451,7 @@ struct mrResMapIO {
         names.push_back(file);
       }
     }
-    const long hr = read_docs(namer, docs, texts, names, true);
+    const long hr = read_docs(namer, docs, texts, names);
     if (FAILED(hr)) return hr;
     apply(namer, docs);
     return 0;
@@ -507,7 +494,7 @@ struct mrResMapIO {
       return kFail;
     }
     zip.close();
-    const long hr = read_docs(namer, docs, texts, names, false);
+    const long hr = read_docs(namer, docs, texts, names);
     if (FAILED(hr)) return hr;
     apply(namer, docs);
     return 0;
@@ -594,7 +581,7 @@ struct mrResMapIO {
         docs.push_back(std::move(d));
       }
     }
-    const long hr = read_docs(namer, old_docs, texts, names, true);
+    const long hr = read_docs(namer, old_docs, texts, names);
     if (FAILED(hr)) return hr;
     for (size_t i = 0; i < old_at.size(); ++i) {
       docs[old_at[i]].header = std::move(old_docs[i].header);

@@ -47,14 +47,6 @@ long load_document_file(IXMLDOMDocument* doc, const std::string& path) {
   return ok == VARIANT_FALSE ? kFail : 0;
 }
 
-long load_document_text(IXMLDOMDocument* doc, const std::string& text) {
-  unique_bstr btext = to_bstr(text);
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  const HRESULT hr = doc->loadXML(btext.get(), &ok);
-  if (FAILED(hr)) return hr;
-  return ok == VARIANT_FALSE ? kFail : 0;
-}
-
 long select_nodes(IXMLDOMNode* node, const char* xpath, std::vector<com_ptr<IXMLDOMNode>>& out) {
   out.clear();
   com_ptr<IXMLDOMNodeList> list;

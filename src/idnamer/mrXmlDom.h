@@ -1,5 +1,5 @@
-// The few MSXML DOM steps the namer uses (documents from the ProgID "MSXML.DOMDocument", loading,
-// XPath selection, attributes), with 8-bit strings on our side. The calling thread has COM
+// The few MSXML DOM steps the namer uses (documents from the ProgID "MSXML.DOMDocument", loading a
+// file, XPath selection, attributes), with 8-bit strings on our side. The calling thread has COM
 // initialised. Results are HRESULT codes; a load whose success flag is false gives 0x80004005.
 #pragma once
 
@@ -20,7 +20,6 @@ std::string from_wide(const wchar_t* w, UINT length);
 // A new document, set to synchronous loading.
 long create_document(com_ptr<IXMLDOMDocument>& doc);
 long load_document_file(IXMLDOMDocument* doc, const std::string& path);
-long load_document_text(IXMLDOMDocument* doc, const std::string& text);
 long select_nodes(IXMLDOMNode* node, const char* xpath, std::vector<com_ptr<IXMLDOMNode>>& out);
 // The attribute's text; "" when it is absent.
 std::string attribute(IXMLDOMNode* node, const char* name);

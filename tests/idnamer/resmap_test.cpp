@@ -101,6 +101,27 @@ TEST_F(ResMap, RoundTripInBothForms) {
   EXPECT_EQ("demo.IDC_APPLY", n.get_definition(1001, "IDC_", 100, "demo"));
 }
 
+// Names in the program's code page beyond ASCII are stored as UTF-8 and read back unchanged in
+// both forms (the archive form once read them as code-page bytes and changed them).
+TEST_F(ResMap, NonAsciiNamesRoundTripInBothForms) {
+  TestNamer n;
+  build_demo(n);
+  n.add_constant("IDC_CAF\xC9", 1003, n.headers.at("demo").get());
+  n.libraries.at("demo")->dialogs.at(100)->add_control("IDC_CAF\xC9");
+  const std::string before = dump_model(n);
+  const std::string dir = files::fresh_dir("non_ascii");
+  const std::string archive = dir + "\\ui_map.rcz";
+  ASSERT_EQ(0, n.save_res_map(archive));
+  EXPECT_NE(std::string::npos, files::read(dir + "\\headers\\demo.xml").find("name=\"IDC_CAF\xC3\x89\""));
+  for (const bool archive_only : {false, true}) {
+    if (archive_only) files::remove_tree(dir + "\\res");
+    TestNamer loaded;
+    ASSERT_EQ(0, loaded.load_res_map(archive)) << archive_only;
+    EXPECT_EQ(before, dump_model(loaded)) << archive_only;
+    EXPECT_EQ("demo.IDC_CAF\xC9", loaded.get_definition(1003, "IDC_", 100, "demo")) << archive_only;
+  }
+}
+
 TEST_F(ResMap, MissingArchiveFailsWithoutMessage) {
   TestNamer n;
   const std::string dir = files::fresh_dir("missing");

@@ -1,7 +1,8 @@
 // Native fuzz driver for the namer's portable core, built by the build machine's compiler with
 // address and undefined-behaviour sanitizers: random and mutated resource scripts through the
-// lexer and parser, header lines through the header rules, and damaged archives through the zip
-// reader. Deterministic (fixed seed) and bounded by a time budget per target.
+// lexer and parser, header lines through the header rules, damaged archives through the zip
+// reader, and damaged map documents through the XML reader. Deterministic (fixed seed) and bounded
+// by a time budget per target.
 //
 // usage: fuzz <seed script> <scratch folder> <seconds per target>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "idnamer/xml_reader.h"
 
 namespace {
 
@@ -113,6 +115,29 @@ int main(int argc, char** argv) {
     }
     if (run == 0 && rc == cmZIP_END) ++intact;
   });
-  std::fprintf(stderr, "fuzzed %ld scripts and %ld archives\n", scripts, archives);
-  return intact == 1 && scripts > 100 && archives > 100 ? 0 : 1;
+  // Map documents through the XML reader: what it accepts has parents before children and
+  // attributes inside the table.
+  const std::string map_doc =
+      "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>\n<!-- map -->\n<library>\n  <headers>\n"
+      "    <header name=\"demo&amp;&#x41;\"/>\n  </headers>\n  <dialogs>\n    <dialog name='IDD_MAIN'>\n"
+      "      <control name=\"IDOK\" value=\"-7\"/><![CDATA[x]]>&lt;\n    </dialog>\n  </dialogs>\n</library>\n";
+  long documents_read = 0;
+  const long documents = run_for(seconds, [&](long run) {
+    const std::string bytes = run == 0 ? map_doc : (run % 5 ? mutate(map_doc) : random_bytes(200));
+    vantrel::xml::XmlDocument doc;
+    std::string error;
+    if (!vantrel::xml::read_xml(bytes.data(), bytes.size(), doc, error)) {
+      if (error.empty()) std::abort();
+      return;
+    }
+    ++documents_read;
+    for (size_t i = 0; i < doc.elements.size(); ++i) {
+      const auto& e = doc.elements[i];
+      if ((i == 0) != (e.parent == vantrel::xml::XmlDocument::kNoParent) || (i != 0 && e.parent >= i)) std::abort();
+      if (e.first_attribute + e.attribute_count > doc.attributes.size()) std::abort();
+    }
+  });
+  std::fprintf(stderr, "fuzzed %ld scripts, %ld archives and %ld map documents (%ld well-formed)\n", scripts, archives,
+               documents, documents_read);
+  return intact == 1 && scripts > 100 && archives > 100 && documents > 100 && documents_read > 0 ? 0 : 1;
 }
