@@ -17,9 +17,10 @@ bool text_ends_in_field(const void* record, size_t offset) noexcept {
   return std::memchr(static_cast<const char*>(record) + offset, 0, kRecordTextSize) != nullptr;
 }
 
+// A handle that names no window has no thread (0), which is never the recorded thread.
 bool window_of_thread(const void* record, size_t offset, DWORD thread) noexcept {
   HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(read_u64(record, offset)));
-  if (window == nullptr || !IsWindow(window)) return false;
+  if (window == nullptr) return false;
   return GetWindowThreadProcessId(window, nullptr) == thread;
 }
 

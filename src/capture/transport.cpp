@@ -114,7 +114,8 @@ void forget_recording() noexcept { g_recording = {}; }
 
 bool send_record(int kind, const void* record, uint64_t size) noexcept {
   SharedBlock& shared = shared_block();
-  if (record == nullptr || recording_window() == nullptr) return false;
+  // Only the cheap look before the lock: the recorder window is checked once it is held.
+  if (record == nullptr || recording_window_fast() == nullptr) return false;
   HANDLE lock = send_lock();
   if (lock == nullptr || !acquire_send_lock(lock, kSendLockTimeoutMs)) return false;
   HWND recorder = recording_window();  // the recording may have ended while this thread waited

@@ -36,15 +36,27 @@ LRESULT query(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept 
   return static_cast<LRESULT>(answer);
 }
 
-HWND root_of(HWND window) noexcept {
-  HWND current = window;
-  for (int i = 0; i < kMaxPathDepth; ++i) {
-    HWND parent = GetParent(current);
-    if (parent == nullptr) break;
-    current = parent;
+// The windows from `window` up through its parents (GetParent), as far as a path and the roots
+// of its entries reach. Each GetParent of another process's window costs a call to the window
+// server; the path reads every parent once instead of once per question.
+struct ParentChain {
+  std::vector<HWND> windows;  // windows[0] is the window; ends at a window without a parent
+
+  explicit ParentChain(HWND window) {
+    windows.push_back(window);
+    while (windows.size() < 2 * static_cast<size_t>(kMaxPathDepth) + 1) {
+      HWND parent = GetParent(windows.back());
+      if (parent == nullptr) break;
+      windows.push_back(parent);
+    }
   }
-  return current;
-}
+  // The parent of entry `i`, or null.
+  HWND parent(size_t i) const noexcept { return i + 1 < windows.size() ? windows[i + 1] : nullptr; }
+  // The top-most ancestor of entry `i`, at most kMaxPathDepth steps up.
+  HWND root(size_t i) const noexcept {
+    return windows[std::min(i + static_cast<size_t>(kMaxPathDepth), windows.size() - 1)];
+  }
+};
 
 // Reads an atom answer into `field` and deletes the atom (the application added one reference
 // for this answer); any other answer leaves the field empty.
@@ -93,6 +105,7 @@ std::string module_name_of(DWORD pid) {
   return name;
 }
 
+// A handle that names no window has no process (0), so no separate IsWindow is needed.
 void read_module_name(HWND window, char (&field)[kWindowTextSize]) noexcept {
   field[0] = '\0';
   DWORD pid = 0;
@@ -179,29 +192,30 @@ void mrBaseWindow::get_script(std::string& out) {
 void mrBaseWindow::fill_hierarchy(HWND hwnd) {
   if (hwnd == nullptr) return;
   const vantrel::RegisteredMessages& messages = vantrel::registered_messages();
-  HWND current = hwnd;
-  for (int depth = 0; current != nullptr && depth < kMaxPathDepth; ++depth) {
+  const ParentChain chain(hwnd);
+  for (size_t depth = 0; depth < chain.windows.size() && depth < static_cast<size_t>(kMaxPathDepth); ++depth) {
+    HWND current = chain.windows[depth];
     mrWindowInfo info{};
     info.hwnd = current;
     info.flags = 0;
-    if (IsWindow(current)) read_module_name(current, info.module_name);
+    read_module_name(current, info.module_name);
     GetWindowTextA(current, info.text, kWindowTextSize);
     GetClassNameA(current, info.class_name, kWindowTextSize);
-    read_atom_answer(query(root_of(current), messages.get_window_name, 0,
+    read_atom_answer(query(chain.root(depth), messages.get_window_name, 0,
                            reinterpret_cast<LPARAM>(current)),
                      info.name);
     info.id = GetWindowLongPtrA(current, GWLP_ID);
     info.style = GetWindowLongPtrA(current, GWL_STYLE);
     info.ex_style = GetWindowLongPtrA(current, GWL_EXSTYLE);
 
-    HWND parent = GetParent(current);
+    HWND parent = chain.parent(depth);
     if (parent != nullptr) {
       info.dialog_id = static_cast<uint32_t>(query(parent, messages.get_dialog_template_id, 0, 0));
       if (info.dialog_id != 0) {
         read_atom_answer(query(parent, messages.get_dialog_res_library, 0, 0), info.res_library);
       } else {
         info.dialog_id = static_cast<uint32_t>(
-            query(root_of(parent), messages.get_window_idd, 0, reinterpret_cast<LPARAM>(parent)));
+            query(chain.root(depth + 1), messages.get_window_idd, 0, reinterpret_cast<LPARAM>(parent)));
       }
     }
 
@@ -222,6 +236,5 @@ void mrBaseWindow::fill_hierarchy(HWND hwnd) {
 
     info.is_main = parent == nullptr;
     m_path.push_back(info);
-    current = parent;
   }
 }
