@@ -4,6 +4,7 @@
 // canonical paths, looking for files) are in mrNamerPaths.cpp.
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "idnamer/mrIDNamer.h"
@@ -20,7 +21,7 @@ std::string lower_ascii(std::string s) {
 bool is_token_separator(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // The next token of `line` from `pos` (runs of separators count as one); empty at the end.
-std::string next_token(const std::string& line, size_t& pos) {
+std::string_view next_token(std::string_view line, size_t& pos) {
   while (pos < line.size() && is_token_separator(line[pos])) ++pos;
   const size_t start = pos;
   while (pos < line.size() && !is_token_separator(line[pos])) ++pos;
@@ -29,8 +30,8 @@ std::string next_token(const std::string& line, size_t& pos) {
 
 // A name that looks like a resource ID: "ID" or "AFX_ID" and then anything but a bitmap, icon or
 // string ID (IDB_, IDI_, IDS_).
-bool is_id_name(const std::string& name) {
-  if (name.size() < 3 || name.find_first_of("()") != std::string::npos) return false;
+bool is_id_name(std::string_view name) {
+  if (name.size() < 3 || name.find_first_of("()") != std::string_view::npos) return false;
   size_t after = 0;
   if (name.compare(0, 2, "ID") == 0) {
     after = 2;
@@ -67,35 +68,39 @@ std::string mrIDNamer::header_key(const std::string& lower_path) {
 }
 
 int mrIDNamer::process_header_file(mrLibraryRes* library, const std::string& path) {
-  const std::string file = lower_ascii(expand_path(path));
+  // The model knows a header by its lower-cased path; the file is opened by the path as written,
+  // which a file system that keeps case finds without searching its folders.
+  const std::string expanded = expand_path(path);
+  const std::string file = lower_ascii(expanded);
   mrHeader* header = add_header(library, header_key(file), file);
   if (already_processed(file)) return 1;
   std::string text;
-  if (!read_text_file(file, text)) return 0;
+  if (!read_text_file(expanded, text)) return 0;
+  const std::string_view whole(text);
   size_t start = 0;
   for (;;) {
     const size_t feed = text.find('\n', start);
-    process_line(text.substr(start, feed == std::string::npos ? std::string::npos : feed - start), library, header);
+    process_line(whole.substr(start, feed == std::string::npos ? std::string::npos : feed - start), library, header);
     if (feed == std::string::npos) break;
     start = feed + 1;
   }
   return 1;
 }
 
-void mrIDNamer::process_line(const std::string& line, mrLibraryRes* library, mrHeader* header) {
+void mrIDNamer::process_line(std::string_view line, mrLibraryRes* library, mrHeader* header) {
   size_t pos = 0;
-  const std::string first = next_token(line, pos);
+  const std::string_view first = next_token(line, pos);
   if (first == "#include") {
     int at = static_cast<int>(pos);
     mrLexem name;
     // The header's recorded path (the first file read under its key) is the including file.
-    if (parse_string(line, at, name)) process_header_in_paths(library, name.text, header->path);
+    if (parse_string(std::string(line), at, name)) process_header_in_paths(library, name.text, header->path);
     return;
   }
   if (first != "#define") return;
-  const std::string name = next_token(line, pos);
+  const std::string_view name = next_token(line, pos);
   if (!is_id_name(name)) return;
-  const std::string value = next_token(line, pos);
+  const std::string_view value = next_token(line, pos);
   if (value.empty() || value[0] < '0' || value[0] > '9') return;
-  add_constant(name, to_int(value), header);
+  add_constant(std::string(name), to_int(std::string(value)), header);
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "support/platform.h"
 
@@ -148,7 +149,7 @@ class VANTREL_API mrIDNamer : public mrLog {
   static std::string expand_path(const std::string& path);
   void calculate_platform_header_path();
   int process_header_in_paths(mrLibraryRes* library, const std::string& include_name, const std::string& including_path);
-  void process_line(const std::string& line, mrLibraryRes* library, mrHeader* header);
+  void process_line(std::string_view line, mrLibraryRes* library, mrHeader* header);
   // The header key of an expanded, lower-cased path: "general" unless a path on drive p: names it.
   static std::string header_key(const std::string& lower_path);
   static void file_modified_date(const std::string& path, int date[6]);

@@ -43,13 +43,22 @@ bool mrIDNamer::read_text_file(const std::string& path, std::string& text) {
                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return false;
   text.clear();
+  // One read of the size the file has, and one byte more: a file that grew meanwhile is read on
+  // in blocks, so that the text is always the whole file.
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart < 0x40000000) {
-    text.reserve(static_cast<size_t>(size.QuadPart));
+  size_t want = 65536;
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart >= 0 && size.QuadPart < 0x40000000) {
+    want = static_cast<size_t>(size.QuadPart) + 1;
   }
-  char block[65536];
-  DWORD got = 0;
-  while (ReadFile(file.get(), block, sizeof block, &got, nullptr) && got > 0) text.append(block, got);
+  for (;;) {
+    const size_t at = text.size();
+    text.resize(at + want);
+    DWORD got = 0;
+    const bool ok = ReadFile(file.get(), &text[at], static_cast<DWORD>(want), &got, nullptr) != FALSE;
+    text.resize(at + (ok ? got : 0));
+    if (!ok || got < want) break;
+    want = 65536;
+  }
   const size_t zero = text.find('\0');
   if (zero != std::string::npos) text.resize(zero);
   return true;

@@ -17,6 +17,8 @@ uint64_t keyed_key(size_t length, std::string_view name, std::string_view key_pa
   return mix(mix(name_key(length, name), key_part.size()), hash_of(key_part));
 }
 
+uint64_t exact_key(std::string_view text) { return mix(0x84222325CBF29CE4ULL, hash_of(text)); }
+
 uint32_t gram(const char* p) {
   return static_cast<uint32_t>(static_cast<unsigned char>(p[0])) | static_cast<uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
          static_cast<uint32_t>(static_cast<unsigned char>(p[2])) << 16 | static_cast<uint32_t>(static_cast<unsigned char>(p[3])) << 24;
@@ -43,10 +45,7 @@ void NameIndex::rebuild(List& names) {
   name_ids_.clear();
   names_.clear();
   grams_.clear();
-  for (auto it = names.begin(); it != names.end(); ++it) {
-    Node* node = append_node(it);
-    exact_.emplace(*it, node);  // an equal later entry is never the first match
-  }
+  for (auto it = names.begin(); it != names.end(); ++it) append_node(it);
 }
 
 NameIndex::Node* NameIndex::append_node(List::iterator it) {
@@ -60,25 +59,30 @@ NameIndex::Node* NameIndex::append_node(List::iterator it) {
 // Files the node's current text under its keys. Keys of an earlier text stay behind; every
 // candidate is tested against the entry's current text, so they only cost a test.
 void NameIndex::index(Node* node) {
+  exact_.add(exact_key(*node->it), node);
   const std::string& e = *node->it;
   const size_t dot = e.rfind('.');
   const std::string_view whole(e);
   const std::string_view name = dot == std::string::npos ? whole : whole.substr(dot + 1);
   const std::string_view key = dot == std::string::npos ? std::string_view() : whole.substr(0, dot);
   const size_t n = e.size();
-  by_name_[name_key(n, name)].push_back(node);
-  keyed_.emplace(keyed_key(n, name, key), node);
+  by_name_.add(name_key(n, name), node);
+  keyed_.add(keyed_key(n, name, key), node);
   if (key.size() >= 2) {
-    for (size_t o = 0; o <= 2; ++o) keyed_.emplace(keyed_key(n, name, key.substr(o, key.size() - 2)), node);
+    for (size_t o = 0; o <= 2; ++o) keyed_.add(keyed_key(n, name, key.substr(o, key.size() - 2)), node);
   }
   by_key_length_[n][key.size()].push_back(node);
-  const auto id = name_ids_.emplace(std::string(name), static_cast<uint32_t>(names_.size()));
-  if (id.second) {
+  const uint64_t name_hash = hash_of(name);
+  bool known = false;
+  name_ids_.each(name_hash, [&](uint32_t id) { known = known || names_[id] == name; });
+  if (!known) {
+    const uint32_t id = static_cast<uint32_t>(names_.size());
     names_.emplace_back(name);
-    const std::string& s = names_.back();
-    for (size_t i = 0; i + 4 <= s.size(); ++i) {
-      std::vector<uint32_t>& posting = grams_[gram(s.data() + i)];
-      if (posting.empty() || posting.back() != id.first->second) posting.push_back(id.first->second);
+    name_ids_.add(name_hash, id);
+    for (size_t i = 0; i + 4 <= name.size(); ++i) {
+      const uint32_t g = gram(name.data() + i);
+      const uint32_t* last = grams_.newest(g);
+      if (last == nullptr || *last != id) grams_.add(g, id);
     }
   }
 }
@@ -106,8 +110,7 @@ NameIndex::Node* NameIndex::first_match(const std::string& q, const std::string&
   auto consider = [&](Node* node) {
     if (node->alive && (best == nullptr || node->seq < best->seq) && stops_walk(*node->it, q, constant, stem)) best = node;
   };
-  const auto same = exact_.find(q);
-  if (same != exact_.end()) consider(same->second);
+  exact_.each(exact_key(q), consider);
 
   const size_t lengths[2] = {q.size() - 1, q.size() + 1};
   for (const size_t n : lengths) {
@@ -120,46 +123,32 @@ NameIndex::Node* NameIndex::first_match(const std::string& q, const std::string&
     }
     // The constant as the name part.
     if (constant.find(stem) != std::string::npos) {
-      const auto all = by_name_.find(name_key(n, constant));
-      if (all != by_name_.end()) {
-        for (Node* node : all->second) consider(node);
-      }
+      by_name_.each(name_key(n, constant), consider);
     } else {
-      const std::string_view key_stem(stem);
-      auto lookup = [&](std::string_view key_part) {
-        const auto range = keyed_.equal_range(keyed_key(n, constant, key_part));
-        for (auto it = range.first; it != range.second; ++it) consider(it->second);
-      };
-      lookup(key_stem);
+      keyed_.each(keyed_key(n, constant, stem), consider);
     }
   }
-  // Name parts that hold the constant and more.
-  std::vector<uint32_t> all_ids;
-  const std::vector<uint32_t>* ids = nullptr;
+  // Name parts that hold the constant and more: among the names that have the constant's rarest
+  // 4-gram (none when one of its 4-grams is in no name), or among all for a shorter constant.
+  auto consider_name = [&](uint32_t id) {
+    const std::string& name = names_[id];
+    if (name.size() <= constant.size() || name.find(constant) == std::string::npos) return;
+    for (const size_t n : lengths) by_name_.each(name_key(n, name), consider);
+  };
   if (constant.size() >= 4) {
+    uint32_t rarest = 0, fewest = 0;
     for (size_t i = 0; i + 4 <= constant.size(); ++i) {
-      const auto posting = grams_.find(gram(constant.data() + i));
-      if (posting == grams_.end()) {
-        ids = nullptr;
-        all_ids.clear();
-        break;
+      const uint32_t g = gram(constant.data() + i);
+      const uint32_t count = grams_.count(g);
+      if (i == 0 || count < fewest) {
+        rarest = g;
+        fewest = count;
       }
-      if (ids == nullptr || posting->second.size() < ids->size()) ids = &posting->second;
+      if (count == 0) break;
     }
+    if (fewest != 0) grams_.each(rarest, consider_name);
   } else {
-    for (uint32_t id = 0; id < names_.size(); ++id) all_ids.push_back(id);
-    ids = &all_ids;
-  }
-  if (ids != nullptr) {
-    for (const uint32_t id : *ids) {
-      const std::string& name = names_[id];
-      if (name.size() <= constant.size() || name.find(constant) == std::string::npos) continue;
-      for (const size_t n : lengths) {
-        const auto all = by_name_.find(name_key(n, name));
-        if (all == by_name_.end()) continue;
-        for (Node* node : all->second) consider(node);
-      }
-    }
+    for (uint32_t id = 0; id < names_.size(); ++id) consider_name(id);
   }
   return best;
 }
@@ -168,28 +157,26 @@ void NameIndex::add(List& names, const std::string& constant, const std::string&
   // The index follows the list as this function leaves it; a list changed behind its back (or a
   // new list for the value) is indexed afresh.
   if (list_ != &names || alive_ != names.size()) rebuild(names);
-  const std::string q = header_key + "." + constant;
+  std::string q = header_key + "." + constant;
   const std::string stem = header_key.empty() ? std::string() : header_key.substr(0, header_key.size() - 1);
   Node* match = first_match(q, constant, stem);
   if (match == nullptr) {
-    names.push_back(q);
-    exact_.emplace(q, append_node(std::prev(names.end())));
+    names.push_back(std::move(q));
+    append_node(std::prev(names.end()));
     return;
   }
   std::string& e = *match->it;
   if (e == q || e.size() + 1 == q.size()) return;
-  // One character longer: the shorter name takes its place, and a later copy of it goes.
-  const auto later = exact_.find(q);
-  if (later != exact_.end() && later->second != match) {
-    later->second->alive = false;
-    --alive_;
-    names.erase(later->second->it);
-    exact_.erase(later);
-  }
-  const auto old = exact_.find(e);
-  if (old != exact_.end() && old->second == match) exact_.erase(old);
+  // One character longer: the shorter name takes its place, and later copies of it go (an
+  // earlier copy would have ended the walk).
+  exact_.each(exact_key(q), [&](Node* copy) {
+    if (copy != match && copy->alive && *copy->it == q) {
+      copy->alive = false;
+      --alive_;
+      names.erase(copy->it);
+    }
+  });
   e = q;
-  exact_[q] = match;
   index(match);
 }
 

@@ -34,6 +34,78 @@ class NameIndex {
     bool alive;
   };
 
+  // 64-bit keys to values, any number of values per key, nothing ever removed: one flat table of
+  // distinct keys, each the head of a chain of links in one array, so that filing a value
+  // allocates nothing but the arrays' amortised growth.
+  template <typename T>
+  class Postings {
+   public:
+    void clear() {
+      slots_.clear();
+      links_.clear();
+      keys_ = 0;
+    }
+    void add(uint64_t key, T value) {
+      if ((keys_ + 1) * 2 > slots_.size()) grow();
+      Slot& slot = slots_[find(key)];
+      if (slot.head == 0) {
+        slot.key = key;
+        ++keys_;
+      }
+      links_.push_back(Link{value, slot.head});
+      slot.head = static_cast<uint32_t>(links_.size());
+      ++slot.count;
+    }
+    // How many values the key has.
+    uint32_t count(uint64_t key) const { return slots_.empty() ? 0 : slots_[find(key)].count; }
+    // The value filed last under the key, or null.
+    const T* newest(uint64_t key) const {
+      if (slots_.empty()) return nullptr;
+      const Slot& slot = slots_[find(key)];
+      return slot.head == 0 ? nullptr : &links_[slot.head - 1].value;
+    }
+    // Calls f with every value of the key, the newest first.
+    template <typename F>
+    void each(uint64_t key, F&& f) const {
+      if (slots_.empty()) return;
+      for (uint32_t l = slots_[find(key)].head; l != 0; l = links_[l - 1].next) f(links_[l - 1].value);
+    }
+
+   private:
+    struct Slot {
+      uint64_t key;
+      uint32_t head;  // 1-based index into links_; 0: an empty slot
+      uint32_t count;
+    };
+    struct Link {
+      T value;
+      uint32_t next;  // 1-based; 0 ends the chain
+    };
+    static size_t spread(uint64_t key) {
+      key ^= key >> 33;
+      key *= 0xFF51AFD7ED558CCDULL;
+      key ^= key >> 33;
+      return static_cast<size_t>(key);
+    }
+    // The key's slot, or the empty slot where it would go.
+    size_t find(uint64_t key) const {
+      const size_t mask = slots_.size() - 1;
+      size_t i = spread(key) & mask;
+      while (slots_[i].head != 0 && slots_[i].key != key) i = (i + 1) & mask;
+      return i;
+    }
+    void grow() {
+      std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2, Slot{0, 0, 0});
+      old.swap(slots_);
+      for (const Slot& s : old) {
+        if (s.head != 0) slots_[find(s.key)] = s;
+      }
+    }
+    std::vector<Slot> slots_;
+    std::vector<Link> links_;
+    size_t keys_ = 0;
+  };
+
   void rebuild(List& names);
   Node* append_node(List::iterator it);
   void index(Node* node);
@@ -44,17 +116,21 @@ class NameIndex {
   std::deque<Node> nodes_;
   size_t alive_ = 0;
   uint64_t next_seq_ = 0;
-  std::unordered_map<std::string, Node*> exact_;
+  // Keys filed under an entry's earlier text stay behind (an entry's text changes when a shorter
+  // name replaces it, and entries are removed): every candidate is tested against the entry's
+  // current text and whether it is still in the list.
+  // the whole text -> entries
+  Postings<Node*> exact_;
   // (length, name part, key part or the key part without two characters) -> entries
-  std::unordered_multimap<uint64_t, Node*> keyed_;
+  Postings<Node*> keyed_;
   // (length, name part) -> entries
-  std::unordered_map<uint64_t, std::vector<Node*>> by_name_;
+  Postings<Node*> by_name_;
   // length -> key-part length -> entries: the rare entries whose key part may hold the constant
   std::unordered_map<size_t, std::map<size_t, std::vector<Node*>>> by_key_length_;
-  // distinct name parts, and their 4-grams -> name part ids
-  std::unordered_map<std::string, uint32_t> name_ids_;
+  // distinct name parts (by the hash of the name), and their 4-grams -> name part ids
   std::vector<std::string> names_;
-  std::unordered_map<uint32_t, std::vector<uint32_t>> grams_;
+  Postings<uint32_t> name_ids_;
+  Postings<uint32_t> grams_;
 };
 
 }  // namespace vantrel
