@@ -3,7 +3,7 @@
 // command chosen from the keyboard (F10, E, S) that opens the modal settings dialog, closing that
 // dialog from its system menu, a context menu asked for on an edit box and dismissed, the
 // toolbar and menu steps (menus_tour.cpp), the controls of the Control Lab (control_lab_tour.cpp),
-// the lists (lists_tour.cpp: the Lists window, a tab, two list boxes), the trees and the model
+// the grid, option tree and ribbon widget of the frame's Planner pane (grids_tour.cpp), the lists (lists_tour.cpp: the Lists window, a tab, two list boxes), the trees and the model
 // (trees_tour.cpp: the project tree, the model window's CAD tree and CAD view), and at the end
 // Ctrl+Break in the demo, which ends the recording. Each step is announced on standard output.
 // Exit code 0 when every step found its window, 1 otherwise.
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "demo_protocol.h"
+#include "grids_tour.h"
 #include "menus_tour.h"
 #include "lists_tour.h"
 #include "resource.h"
@@ -200,6 +201,7 @@ int main() {
 
   if (!tour_menus(frame)) return fail("a toolbar or menu step found no window");
   if (tour_control_lab(frame) != 0) return 1;
+  if (grids_tour(frame) != 0) return 1;
   if (lists_tour(frame) != 0) return 1;
   if (trees_tour(frame) != 0) return 1;
 
