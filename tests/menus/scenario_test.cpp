@@ -411,21 +411,29 @@ TEST_F(MenuScenario, ToolbarsOfTheToolbarLibraryAndAPopupToolbar) {
   round_trip(job);
 }
 
-// The press starts the chain and its timer; the first message after one second ends it. Under real
-// input that message is never the release: the focused edit's caret blinks twice a second. The
-// release then starts a new chain on the same button, whose command follows: one Click.
-TEST_F(MenuScenario, ButtonHeldLongerThanASecondIsRecordedByItsRelease) {
+// The press starts the chain and its timer; the first message after one second ends it (under
+// real input the focused edit's caret blinks first). The release then belongs to the held press:
+// the application saves, nothing is recorded. The next click is recorded on its own.
+TEST_F(MenuScenario, ButtonHeldLongerThanASecondRecordsNothing) {
   reset_status();
   move_to(button(GetDlgItem(frame_, IDC_TOOLBAR), IDM_FILE_SAVE));
   mouse(MOUSEEVENTF_LEFTDOWN);
   testkit::pump_for(1500);
   mouse(MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(status_is("Drawing saved"));
+  click(button(GetDlgItem(frame_, IDC_DRAWING_BAR), IDM_BAR_ZOOM_OUT));
+  ASSERT_TRUE(status_is("Zoomed out"));
   ASSERT_TRUE(wait_actions(1));
   const Job job = finish("held_button");
-  EXPECT_EQ(std::vector<std::string>{"  ToolbarButton_40003().Click();"}, job.lines) << job.text;
-  EXPECT_EQ(chains({kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40003).Click()"}), job.chains);
-  round_trip(job);
+  EXPECT_EQ(std::vector<std::string>{"  TBB_Zoom_Out().Click();"}, job.lines) << job.text;
+  // The application saved; the job does not: the replay shows all but that command.
+  std::string expected = job.state;
+  const std::string saved = std::to_string(IDM_FILE_SAVE) + "x1";
+  const size_t at = expected.find(saved);
+  ASSERT_NE(std::string::npos, at) << expected;
+  const bool comma_after = expected.compare(at + saved.size(), 1, ",") == 0;
+  expected.erase(comma_after ? at : at - 1, saved.size() + 1);
+  EXPECT_EQ(expected, replay(job)) << job.text;
 }
 
 // ---- The menu bar -----------------------------------------------------------------------------------
@@ -707,8 +715,36 @@ TEST_F(MenuScenario, ContextMenuOnTheCadView) {
   EXPECT_EQ(kMain + ".CurrentContextMenu().GetItemByID(\"&Top view\", " +
                 std::to_string(IDM_CAMERA_TOP) + ").Checked = true",
             job.chains[3]);
-  // No round trip: the playback object cannot set the CAD view's camera yet (the line before the
-  // ContextMenu), so this job stops there on replay.
+  round_trip(job);
+}
+
+// The context-menu key asks for the menu of the focused control with no point: the job presses the
+// key on that control, then picks the item.
+TEST_F(MenuScenario, ContextMenuKeyOnAFocusedList) {
+  HWND list = GetDlgItem(GetDlgItem(frame_, IDC_CONTROLS_PANE), IDC_FRUIT_LIST);
+  ASSERT_NE(nullptr, list);
+  POINT at{20, 20};  // Banana
+  ClientToScreen(list, &at);
+  click(at);
+  ASSERT_TRUE(wait_actions(1));
+  reset_status();
+  std::set<HWND> known;
+  press(VK_APPS);
+  HMENU menu = new_popup(known);
+  ASSERT_NE(nullptr, menu);
+  click(menu_item(menu, 0));  // Inspect
+  ASSERT_TRUE(status_is("Inspected"));
+  ASSERT_TRUE(wait_actions(2));
+  const Job job = finish("context_key");
+  EXPECT_EQ((std::vector<std::string>{"  ListBox_1041().SelectItemByName(\"Banana\");", "  ListBox_1041().ContextMenu();",
+                                      "  TBB_Inspect().Checked = true;"}),
+            job.lines)
+      << job.text;
+  EXPECT_EQ(chains({kMain + ".WindowByID(\"ControlsPane\").ListBox(1041).SelectItemByName(\"Banana\")",
+                    kMain + ".WindowByID(\"ControlsPane\").ListBox(1041).ContextMenu()",
+                    kMain + ".CurrentContextMenu().GetItemByID(\"&Inspect\", 41314).Checked = true"}),
+            job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, ContextMenuOfAnEditRecordsNoMenuAction) {
