@@ -1,0 +1,67 @@
+#include "real_input.h"
+
+#include "testkit.h"
+
+namespace testkit {
+namespace {
+
+void send_input(INPUT in) {
+  SendInput(1, &in, sizeof in);
+  pump_for(60);
+}
+
+void mouse(DWORD flags) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  send_input(in);
+}
+
+}  // namespace
+
+void key(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  send_input(in);
+}
+
+void press(WORD vk) {
+  key(vk, false);
+  key(vk, true);
+}
+
+void type_text(const std::string& text) {
+  for (char c : text) {
+    for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT in{};
+      in.type = INPUT_KEYBOARD;
+      in.ki.wScan = static_cast<unsigned char>(c);
+      in.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      send_input(in);
+    }
+  }
+}
+
+void move_to(POINT screen) {
+  SetCursorPos(screen.x - 1, screen.y);
+  pump_for(60);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE;
+  in.mi.dx = 1;
+  send_input(in);
+  SetCursorPos(screen.x, screen.y);
+  pump_for(60);
+}
+
+void click_at(HWND w, POINT client) {
+  ClientToScreen(w, &client);
+  move_to(client);
+  mouse(MOUSEEVENTF_LEFTDOWN);
+  mouse(MOUSEEVENTF_LEFTUP);
+}
+
+}  // namespace testkit
