@@ -13,7 +13,7 @@
 #include "demo_protocol.h"
 #include "copydata_window.h"
 #include "jscript_run.h"
-#include "real_input.h"
+#include "user_input.h"
 #include "recorder/mrRecorder.h"
 #include "replay.h"
 #include "support/handles.h"
@@ -57,6 +57,7 @@ class GridLab : public ::testing::Test {
     tree_ = GetDlgItem(lab_, IDC_OPTION_TREE);
     ASSERT_NE(nullptr, grid_);
     ASSERT_NE(nullptr, tree_);
+    userinput::set_pause(testkit::pump_for);
     SetForegroundWindow(lab_);
     testkit::wait_until([&] { return GetForegroundWindow() == lab_; }, 3000);
   }
@@ -83,13 +84,13 @@ class GridLab : public ::testing::Test {
 
   // A click on the cell, F2 (the editor opens with its text selected), the text, Enter.
   void edit_cell(int row, int column, const std::string& text) {
-    testkit::click_at(grid_, POINT{(column - 1) * kCellWidth + 5, (row - 1) * kCellHeight + 5});
+    userinput::click_at(grid_, POINT{(column - 1) * kCellWidth + 5, (row - 1) * kCellHeight + 5});
     ASSERT_TRUE(testkit::wait_until([&] { return focused() == grid_; }, kTimeout));
-    testkit::press(VK_F2);
+    userinput::press(VK_F2);
     HWND editor = editor_of(grid_);
     ASSERT_NE(nullptr, editor);
-    testkit::type_text(text);
-    testkit::press(VK_RETURN);
+    userinput::type_text(text);
+    userinput::press(VK_RETURN);
     ASSERT_TRUE(testkit::wait_until([&] { return !IsWindow(editor); }, kTimeout));
   }
 
@@ -98,25 +99,25 @@ class GridLab : public ::testing::Test {
   void select_row(int rows) {
     RECT r{};
     GetClientRect(tree_, &r);
-    testkit::click_at(tree_, POINT{60, r.bottom - 4});
+    userinput::click_at(tree_, POINT{60, r.bottom - 4});
     ASSERT_TRUE(testkit::wait_until([&] { return focused() == tree_; }, kTimeout));
-    testkit::press(VK_HOME);
-    for (int i = 0; i < rows; ++i) testkit::press(VK_DOWN);
+    userinput::press(VK_HOME);
+    for (int i = 0; i < rows; ++i) userinput::press(VK_DOWN);
   }
 
   void edit_value(int row, const std::string& text) {
     select_row(row);
-    testkit::press(VK_F2);
+    userinput::press(VK_F2);
     HWND editor = editor_of(tree_);
     ASSERT_NE(nullptr, editor);
-    testkit::type_text(text);
-    testkit::press(VK_RETURN);
+    userinput::type_text(text);
+    userinput::press(VK_RETURN);
     ASSERT_TRUE(testkit::wait_until([&] { return !IsWindow(editor); }, kTimeout));
   }
 
   void toggle(int row) {
     select_row(row);
-    testkit::press(VK_SPACE);
+    userinput::press(VK_SPACE);
   }
 
   // The job's lines once `count` actions have arrived and every input was handled; the job also
@@ -209,11 +210,11 @@ TEST_F(GridLab, RibbonWidgetsKeepTheLastSelectionOfEach) {
   HWND tabs = GetDlgItem(lab_, IDC_RIBBON_TABS);
   const int row = static_cast<int>(SendMessageA(commands, LB_GETITEMHEIGHT, 0, 0));
   ASSERT_GT(row, 0);
-  testkit::click_at(commands, POINT{10, row / 2});  // Open
-  testkit::press(VK_DOWN);                          // Save "all"
-  testkit::press(VK_DOWN);                          // Print
-  testkit::click_at(tabs, POINT{10, row / 2});      // Home
-  testkit::click_at(commands, POINT{10, row * 3 + row / 2});  // Export\PDF
+  userinput::click_at(commands, POINT{10, row / 2});  // Open
+  userinput::press(VK_DOWN);                          // Save "all"
+  userinput::press(VK_DOWN);                          // Print
+  userinput::click_at(tabs, POINT{10, row / 2});      // Home
+  userinput::click_at(commands, POINT{10, row * 3 + row / 2});  // Export\PDF
   const std::vector<std::string> expected = {
       "  Main_demo().SetFocus();", kOpened,
       "  Commands().Selected = \"Print\";",

@@ -1,13 +1,15 @@
-#include "real_input.h"
+#include "user_input.h"
 
-#include "testkit.h"
-
-namespace testkit {
+namespace userinput {
 namespace {
+
+void sleep_for(DWORD ms) { Sleep(ms); }
+
+Pause g_pause = sleep_for;
 
 void send_input(INPUT in) {
   SendInput(1, &in, sizeof in);
-  pump_for(60);
+  pause(60);
 }
 
 void mouse(DWORD flags) {
@@ -18,6 +20,14 @@ void mouse(DWORD flags) {
 }
 
 }  // namespace
+
+Pause set_pause(Pause pause) {
+  const Pause previous = g_pause;
+  g_pause = pause != nullptr ? pause : sleep_for;
+  return previous;
+}
+
+void pause(DWORD ms) { g_pause(ms); }
 
 void key(WORD vk, bool up) {
   INPUT in{};
@@ -47,14 +57,14 @@ void type_text(const std::string& text) {
 
 void move_to(POINT screen) {
   SetCursorPos(screen.x - 1, screen.y);
-  pump_for(60);
+  pause(60);
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = MOUSEEVENTF_MOVE;
   in.mi.dx = 1;
   send_input(in);
   SetCursorPos(screen.x, screen.y);
-  pump_for(60);
+  pause(60);
 }
 
 void click_at(HWND w, POINT client) {
@@ -64,4 +74,4 @@ void click_at(HWND w, POINT client) {
   mouse(MOUSEEVENTF_LEFTUP);
 }
 
-}  // namespace testkit
+}  // namespace userinput
