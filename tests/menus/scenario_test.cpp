@@ -19,6 +19,7 @@
 #include "recorder/mrRecorder.h"
 #include "run_captured.h"
 #include "testkit.h"
+#include "user_input.h"
 
 namespace {
 
@@ -27,24 +28,9 @@ const std::string kMain = "MainWindow(\"demo\", \"\", \"VantrelDemoFrame\")";
 
 // ---- Input ----------------------------------------------------------------------------------------
 
-void send_input(INPUT in) {
-  SendInput(1, &in, sizeof in);
-  testkit::pump_for(80);
-}
-
-void key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  send_input(in);
-}
-
-void press(WORD vk) {
-  key(vk, false);
-  key(vk, true);
-}
+using userinput::key;
+using userinput::move_to;
+using userinput::press;
 
 void chord(WORD modifier, WORD vk) {
   key(modifier, false);
@@ -56,19 +42,7 @@ void mouse(DWORD flags) {
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = flags;
-  send_input(in);
-}
-
-void move_to(POINT screen) {
-  SetCursorPos(screen.x - 1, screen.y);
-  testkit::pump_for(80);
-  // A small move through the input queue, so the window under the cursor sees WM_MOUSEMOVE.
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE;
-  in.mi.dx = 1;
-  send_input(in);
-  SetCursorPos(screen.x, screen.y);
+  SendInput(1, &in, sizeof in);
   testkit::pump_for(80);
 }
 
@@ -134,6 +108,7 @@ HWND start_demo(testkit::ChildProcess& app) {
 class MenuScenario : public ::testing::Test {
  protected:
   void SetUp() override {
+    userinput::set_pause(testkit::pump_for);  // the recorder window here must keep answering
     app_ = std::make_unique<testkit::ChildProcess>();
     frame_ = start_demo(*app_);
     ASSERT_NE(nullptr, frame_);

@@ -35,6 +35,7 @@ void key(WORD vk, bool up) {
   in.ki.wVk = vk;
   in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
   in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  if (vk == VK_CANCEL) in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;  // Break, as a keyboard sends it
   send_input(in);
 }
 
@@ -67,11 +68,15 @@ void move_to(POINT screen) {
   pause(60);
 }
 
+void button_at(POINT screen, DWORD down, DWORD up) {
+  move_to(screen);
+  mouse(down);
+  mouse(up);
+}
+
 void click_at(HWND w, POINT client) {
   ClientToScreen(w, &client);
-  move_to(client);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  mouse(MOUSEEVENTF_LEFTUP);
+  button_at(client, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
 }
 
 }  // namespace userinput

@@ -20,6 +20,8 @@ void press(WORD vk);
 void type_text(const std::string& text);
 // Moves the cursor to `screen` through the input queue, so the window under it sees WM_MOUSEMOVE.
 void move_to(POINT screen);
+// Moves to `screen` and presses and releases a button (`down` and `up`: MOUSEEVENTF_ flags).
+void button_at(POINT screen, DWORD down, DWORD up);
 // A left click at `client` (client coordinates of `w`).
 void click_at(HWND w, POINT client);
 

@@ -18,6 +18,7 @@
 #include "menus_tour.h"
 #include "lists_tour.h"
 #include "resource.h"
+#include "tour_input.h"
 #include "trees_tour.h"
 
 // Steps in files of their own.
@@ -25,38 +26,19 @@ int tour_control_lab(HWND frame);
 
 namespace {
 
-bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeout_ms) return false;
-    Sleep(50);
-  }
-  return true;
-}
+using tour::fail;
+using tour::press;
+using tour::step;
+
+bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) { return tour::wait_until(done, timeout_ms); }
 
 void settle() { Sleep(400); }
 
-void send_key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  if (vk == VK_CANCEL) in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-  SendInput(1, &in, sizeof in);
-  Sleep(60);
-}
-
-void press(WORD vk) {
-  send_key(vk, false);
-  send_key(vk, true);
-}
-
 // Presses `vk` while `modifier` is held.
 void chord(WORD modifier, WORD vk) {
-  send_key(modifier, false);
+  tour::key(modifier, false);
   press(vk);
-  send_key(modifier, true);
+  tour::key(modifier, true);
 }
 
 void button(DWORD flags) {
@@ -120,17 +102,6 @@ bool open_menu(HWND w, WORD modifier, WORD vk, DWORD flag) {
     settle();
   }
   return false;
-}
-
-int fail(const char* what) {
-  std::printf("tour: %s\n", what);
-  std::fflush(stdout);
-  return 1;
-}
-
-void step(const char* what) {
-  std::printf("tour: %s\n", what);
-  std::fflush(stdout);
 }
 
 }  // namespace
