@@ -18,6 +18,7 @@ struct AppWindows {
   HWND probe_visible = nullptr;
   HWND probe_hidden = nullptr;
   HWND probe_far = nullptr;
+  HWND grid_pane = nullptr;  // the Planner pane under the controls pane
   HWND settings = nullptr;  // while the settings dialog is open
   HWND about = nullptr;     // while the about box is open
 };
@@ -95,6 +96,8 @@ bool answer_point_query(HWND frame, UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
 // ---- The grid, the option tree and the ribbon customiser ----
 // Opens the Grid Lab dialog (modal).
 void open_grid_lab(HWND frame);
+// Creates the frame's Planner pane (hidden until the frame shows its children); null on failure.
+HWND create_grid_pane(HWND frame, HINSTANCE instance);
 
 
 // ---- Common file dialogs and the message logger ----

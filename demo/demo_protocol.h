@@ -289,7 +289,13 @@ constexpr MenuStatus kMenuStatus[] = {
 // Grid Lab dialog (IDD_GRID_LAB, View > Grid Lab..., command IDM_VIEW_GRID_LAB): a grid, an option
 // tree and two ribbon customisation widgets (see grids.cpp for how a user works them). The shapes
 // below are those the recorder's protocol header gives for the same messages.
+// The frame has a group of its own under the controls pane: the Planner pane (IDD_GRID_PANE, a
+// child dialog with ID IDC_GRID_PANE and text kGridPaneText) with a grid IDC_PANE_GRID, an option
+// tree IDC_PANE_OPTION_TREE (the same items as the Grid Lab's) and one ribbon widget
+// IDC_PANE_RIBBON "Layers" (kPaneRibbonEntries).
 constexpr const char kGridLabTitle[] = "Grid Lab";
+constexpr const char kGridPaneText[] = "Planner";
+constexpr const char* const kPaneRibbonEntries[] = {"Walls", "Doors", "Windows"};
 constexpr const char kGridClassName[] = "VantrelGrid";
 constexpr const char kOptionTreeClassName[] = "torOptionTree";
 constexpr const char kRibbonClassName[] = "RibCustomiserClass";

@@ -1,6 +1,7 @@
 // The main frame of the demo: menu bar, toolbar (plain, check and drop-down buttons), status
-// bar, the controls pane on the left and a column of untitled panels on the right. Every menu
-// command is handled here, so a test can drive the demo by posting WM_COMMAND to the frame.
+// bar, the controls pane on the left with the Planner pane under it, and a column of untitled
+// panels on the right. Every menu command is handled here, so a test can drive the demo by posting
+// WM_COMMAND to the frame.
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
@@ -127,6 +128,10 @@ void layout(HWND frame) {
     GetWindowRect(a.controls, &r);
     SetWindowPos(a.controls, nullptr, 0, top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
     x = r.right - r.left;
+    // The Planner pane keeps its place under the controls pane, shown or not.
+    if (a.grid_pane)
+      SetWindowPos(a.grid_pane, nullptr, 0, top + (r.bottom - r.top) + kPanelGap, 0, 0,
+                   SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   int y = top + kPanelGap;
   for (HWND panel : {a.probe_visible, a.probe_hidden, a.probe_far}) {
@@ -271,7 +276,10 @@ LRESULT on_notify(HWND frame, const NMHDR& hdr) {
 // Sizes the frame so that the controls pane and the column of panels fit exactly.
 void fit_frame(HWND frame) {
   const AppWindows& a = app();
-  const SIZE pane = size_of(a.controls);
+  SIZE pane = size_of(a.controls);
+  const SIZE planner = size_of(a.grid_pane);
+  pane.cy += planner.cy + kPanelGap;
+  pane.cx = planner.cx > pane.cx ? planner.cx : pane.cx;
   LONG column_width = 0;
   LONG column_height = kPanelGap;
   for (HWND panel : {a.probe_visible, a.probe_hidden, a.probe_far}) {
@@ -309,9 +317,10 @@ void create_children(HWND frame, HINSTANCE instance) {
   for (const auto& p : panels)
     *p.slot = CreateDialogParamA(instance, MAKEINTRESOURCEA(p.idd), frame, panel_proc, 0);
   create_menu_windows(frame, instance);
+  a.grid_pane = create_grid_pane(frame, instance);
 
   layout(frame);
-  for (HWND w : {a.controls, a.probe_visible, a.probe_hidden, a.probe_far})
+  for (HWND w : {a.controls, a.grid_pane, a.probe_visible, a.probe_hidden, a.probe_far})
     if (w) ShowWindow(w, SW_SHOW);
 }
 

@@ -1,5 +1,5 @@
-// The demo's grid, option tree and ribbon customisation widgets, in the Grid Lab dialog
-// (View > Grid Lab...). Each answers its registered query the way the recorder expects of a
+// The demo's grid, option tree and ribbon customisation widgets: one group in the Grid Lab dialog
+// (View > Grid Lab...) and one in the frame's Planner pane under the controls pane. Each answers its registered query the way the recorder expects of a
 // target application:
 //   grid ("VantrelGrid")        "MSG_GX_RequestGridInformation": wParam 0 answers 165; wParam 3
 //                               writes the text of cell (row, column) into the caller's buffer.
@@ -478,6 +478,8 @@ void fill_ribbon(HWND list, std::initializer_list<const char*> entries) {
   for (const char* e : entries) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
 }
 
+// Both groups answer the name queries like the demo's other dialogs; their controls notify them,
+// and they have nothing to do with that.
 INT_PTR CALLBACK grid_lab_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) noexcept {
   LRESULT answer = 0;
   if (answer_query(dlg, msg, wp, lp, answer)) return dialog_result(dlg, answer);
@@ -498,10 +500,32 @@ INT_PTR CALLBACK grid_lab_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) noexcep
   }
 }
 
+INT_PTR CALLBACK grid_pane_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+  LRESULT answer = 0;
+  if (answer_query(dlg, msg, wp, lp, answer)) return dialog_result(dlg, answer);
+  if (msg == WM_INITDIALOG) {
+    fill_option_tree(GetDlgItem(dlg, IDC_PANE_OPTION_TREE));
+    HWND ribbon = GetDlgItem(dlg, IDC_PANE_RIBBON);
+    for (const char* entry : kPaneRibbonEntries)
+      SendMessageA(ribbon, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    return FALSE;  // a child pane takes no focus of its own
+  }
+  return FALSE;
+}
+
 }  // namespace
 
 void open_grid_lab(HWND frame) {
   DialogBoxParamA(app().instance, MAKEINTRESOURCEA(IDD_GRID_LAB), frame, grid_lab_proc, 0);
+}
+
+HWND create_grid_pane(HWND frame, HINSTANCE instance) {
+  HWND pane = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_GRID_PANE), frame, grid_pane_proc, 0);
+  if (pane) {
+    SetWindowLongPtrA(pane, GWLP_ID, IDC_GRID_PANE);
+    SetWindowTextA(pane, kGridPaneText);
+  }
+  return pane;
 }
 
 }  // namespace demo

@@ -340,13 +340,19 @@ void on_Close(Call& call) {
 }
 
 void on_ContextMenu(Call& call) {
+  if (call.count() == 0) {
+    // Asked for from the keyboard: the menu key on the window, which has the focus.
+    focus(resolve_window(call));
+    key(VK_APPS);
+    return;
+  }
   if (call.count() == 1) {
     const bool on_selection = call.flag(0, "on selection");
     context_menu_on_selection(resolve_window(call), on_selection);
     return;
   }
   if (call.count() != 2 && call.count() != 4)
-    fail("ContextMenu: expects 1, 2 or 4 arguments, got " + std::to_string(call.count()));
+    fail("ContextMenu: expects 0, 1, 2 or 4 arguments, got " + std::to_string(call.count()));
   long long x = call.number(0, "x"), y = call.number(1, "y");
   HWND w = resolve_window(call);
   if (call.count() == 4) {

@@ -228,7 +228,11 @@ mrToolBarFactory::mrToolBarFactory()
 
 mrFactoryType mrToolBarFactory::get_factory_type() { return ftTOOL_BAR; }
 
-void mrToolBarFactory::on_start_record() { reset(); }
+void mrToolBarFactory::on_start_record() {
+  reset();
+  m_pressed_window = nullptr;
+  m_held_window = nullptr;
+}
 
 void mrToolBarFactory::reset() {
   m_mouse_window = nullptr;
@@ -244,6 +248,7 @@ void mrToolBarFactory::set_start_event(HWND window, POINT point, mrToolbarTracki
   m_start_point = point;
   m_mouse_point = point;
   m_tracking = tracking;
+  m_by_key = false;
   stop_timer();
 }
 
@@ -299,7 +304,7 @@ void mrToolBarFactory::command_invoked() {
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size]());
   if (buffer) {
     vantrel::mrToolbarChainRec head{};
-    head.tracking = m_tracking;
+    head.tracking = m_tracking == vantrel::ttCONTEXT_MENU && m_by_key ? vantrel::ttCONTEXT_KEY : m_tracking;
     head.padding = 0;
     head.start_hwnd = reinterpret_cast<uint64_t>(m_start_window);
     head.start_x = m_start_point.x;
@@ -327,6 +332,13 @@ bool mrToolBarFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
     bool consumed = false;
     if (handle_tracked(kind, m, class_name, consumed)) return consumed;
   }
+  // A button held down past the timeout was not clicked: its release, which the toolbar still
+  // turns into the button's command, starts no chain (the command is then nobody's).
+  if (m_held_window != nullptr && is_left_button(m.message)) {
+    const bool release_of_held = m.message == WM_LBUTTONUP && m.hwnd == m_held_window;
+    m_held_window = nullptr;
+    if (release_of_held) return true;
+  }
   if (handle_start(m, class_name)) return true;
   return is_swallowed_class(class_name);
 }
@@ -339,6 +351,9 @@ bool mrToolBarFactory::handle_tracked(int kind, const vantrel::HookedMessage& m,
   consumed = true;
   if (is_timer_set() && is_timeout()) {
     if (m_command_pending != 0) command_invoked();
+    const bool release = m.message == WM_LBUTTONUP && m.hwnd == m_pressed_window;
+    if (m_tracking == vantrel::ttTOOLBAR && !release) m_held_window = m_pressed_window;
+    m_pressed_window = nullptr;
     reset();
     consumed = false;
     return true;
@@ -420,6 +435,7 @@ void mrToolBarFactory::in_stack_message(const vantrel::HookedMessage& m, const c
   }
   if (m.message == WM_MOUSEMOVE) set_mouse(m.hwnd, point_of(m.lParam));
   if (is_left_button(m.message)) {
+    if (m.message == WM_LBUTTONUP && m.hwnd == m_pressed_window) m_pressed_window = nullptr;
     set_mouse(m.hwnd, point_of(m.lParam));
     if (mrToolbarRec* rec = get_window_by_hwnd(m.hwnd)) hit_test(*rec, m_mouse_point);
     make_snapshot();
@@ -457,6 +473,7 @@ bool mrToolBarFactory::handle_start(const vantrel::HookedMessage& m, const char*
     m_stack.push_back(rec);
     make_snapshot();
     set_start_event(m.hwnd, point, vantrel::ttTOOLBAR);
+    m_pressed_window = m.message == WM_LBUTTONDOWN ? m.hwnd : nullptr;
     set_timer();
     return true;
   }
@@ -484,9 +501,13 @@ bool mrToolBarFactory::handle_start(const vantrel::HookedMessage& m, const char*
       window = reinterpret_cast<HWND>(m.wParam);
       ScreenToClient(window, &point);
     }
+    // From the keyboard the request has no point (lParam -1): the menu is the window's own.
+    const bool by_key = m.message == WM_CONTEXTMENU && m.lParam == -1;
+    if (by_key) point = POINT{-1, -1};
     // A new start drops whatever chain was still open.
     m_stack.clear();
     set_start_event(window, point, vantrel::ttCONTEXT_MENU);
+    m_by_key = by_key;
     set_timer();
     return m.message == WM_CONTEXTMENU;
   }
@@ -514,6 +535,16 @@ void mrToolBarFactory::copy_data(const void* record) {
   mrRecorder* recorder = get_recorder();
   if (recorder == nullptr || record == nullptr) return;
   const auto& head = *static_cast<const vantrel::mrToolbarChainRec*>(record);
+  if (head.tracking == vantrel::ttCONTEXT_KEY) {
+    // The key that asked for the menu is replayed on the window it was asked for: a line of the
+    // generic recorder before the chain.
+    HWND start = reinterpret_cast<HWND>(head.start_hwnd);
+    auto* generic = dynamic_cast<mrBaseWindowFactory*>(vantrel::get_factory(ftWINDOW, true));
+    if (generic == nullptr || !IsWindow(start)) return;
+    auto made = std::make_unique<mrBaseWindow>(start, generic);
+    made->set_action_string("ContextMenu();");
+    recorder->get_actions().push_back(std::move(made));
+  }
   if (head.tracking == vantrel::ttCONTEXT_MENU && head.start_x >= 0 && head.start_y >= 0) {
     HWND start = reinterpret_cast<HWND>(head.start_hwnd);
     char class_name[kWindowTextSize] = {};
@@ -571,7 +602,8 @@ mrToolBar::mrToolBar(const void* data, mrToolBarFactory* factory) : mrBaseWindow
   const auto* records = reinterpret_cast<const mrToolbarRec*>(static_cast<const unsigned char*>(data) +
                                                               vantrel::kToolbarChainHeadSize);
   const size_t n = static_cast<size_t>(head.count);
-  if (head.tracking == vantrel::ttCONTEXT_MENU)
+  const bool context = head.tracking == vantrel::ttCONTEXT_MENU || head.tracking == vantrel::ttCONTEXT_KEY;
+  if (context)
     m_hwnd = reinterpret_cast<HWND>(head.start_hwnd);
   else
     m_hwnd = n != 0 ? window_of(records[0]) : nullptr;
@@ -579,7 +611,7 @@ mrToolBar::mrToolBar(const void* data, mrToolBarFactory* factory) : mrBaseWindow
     if (i + 1 < n) add_window_info(records[i], 1);
     add_window_info(records[i], 0);
   }
-  if (head.tracking == vantrel::ttMAIN_MENU || head.tracking == vantrel::ttCONTEXT_MENU) {
+  if (head.tracking == vantrel::ttMAIN_MENU || context) {
     mrWindowInfo menu{};
     set_text(menu.class_name, head.tracking == vantrel::ttMAIN_MENU ? kMainMenuClass : kContextMenuClass);
     menu.hwnd = m_hwnd;

@@ -73,6 +73,12 @@ class VANTREL_API mrToolBarFactory : public mrBaseWindowFactory {
   HWND m_start_window;
   POINT m_start_point;
   uint64_t m_record_count;
+  // A toolbar button pressed and not yet released (the chain's press), and a button whose press
+  // outlasted the timeout: its release is no click and starts no chain.
+  HWND m_pressed_window = nullptr;
+  HWND m_held_window = nullptr;
+  // The context menu of the chain was asked for from the keyboard.
+  bool m_by_key = false;
 };
 
 // A command picked from a chain of toolbars and menus: the path runs from the item picked

@@ -1,6 +1,7 @@
-// The Grid Lab of the demo recorded while a user works it: cells typed into the grid, values and
-// check items of the option tree, selections in the ribbon customisation widgets. Each recording
-// is checked as the lines of its job, and each job runs under the stand-in player.
+// The Grid Lab of the demo recorded while a user works it with real input: cells typed into the
+// grid, values and check items of the option tree, selections in the ribbon customisation
+// widgets. Each recording is checked as the lines of its job, runs under the stand-in player and
+// is replayed on a fresh demo.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include "demo_protocol.h"
 #include "copydata_window.h"
 #include "jscript_run.h"
+#include "user_input.h"
 #include "recorder/mrRecorder.h"
 #include "replay.h"
 #include "support/handles.h"
@@ -55,6 +57,9 @@ class GridLab : public ::testing::Test {
     tree_ = GetDlgItem(lab_, IDC_OPTION_TREE);
     ASSERT_NE(nullptr, grid_);
     ASSERT_NE(nullptr, tree_);
+    userinput::set_pause(testkit::pump_for);
+    SetForegroundWindow(lab_);
+    testkit::wait_until([&] { return GetForegroundWindow() == lab_; }, 3000);
   }
 
   void TearDown() override {
@@ -64,13 +69,6 @@ class GridLab : public ::testing::Test {
     app_.wait(kTimeout);
   }
 
-  static void post_keys(HWND w, const std::string& text) {
-    for (char c : text) PostMessageA(w, WM_CHAR, static_cast<unsigned char>(c), 0);
-  }
-  static void key(HWND w, WORD vk) {
-    PostMessageA(w, WM_KEYDOWN, vk, 1);
-    PostMessageA(w, WM_KEYUP, vk, 0xC0000001);
-  }
   // Waits for the edit control that `parent` opens as its editor and returns it.
   static HWND editor_of(HWND parent) {
     HWND editor = nullptr;
@@ -78,57 +76,48 @@ class GridLab : public ::testing::Test {
                         kTimeout);
     return editor;
   }
+  HWND focused() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(frame_, nullptr), &info) ? info.hwndFocus : nullptr;
+  }
 
-  // A click on the cell, F2, the text typed over the old one, Enter.
+  // A click on the cell, F2 (the editor opens with its text selected), the text, Enter.
   void edit_cell(int row, int column, const std::string& text) {
-    const LPARAM at = MAKELPARAM((column - 1) * kCellWidth + 5, (row - 1) * kCellHeight + 5);
-    PostMessageA(grid_, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(grid_, WM_LBUTTONUP, 0, at);
-    key(grid_, VK_F2);
+    userinput::click_at(grid_, POINT{(column - 1) * kCellWidth + 5, (row - 1) * kCellHeight + 5});
+    ASSERT_TRUE(testkit::wait_until([&] { return focused() == grid_; }, kTimeout));
+    userinput::press(VK_F2);
     HWND editor = editor_of(grid_);
     ASSERT_NE(nullptr, editor);
-    PostMessageA(editor, EM_SETSEL, 0, -1);
-    PostMessageA(editor, WM_CHAR, VK_BACK, 0);
-    post_keys(editor, text);
-    key(editor, VK_RETURN);
+    userinput::type_text(text);
+    userinput::press(VK_RETURN);
     ASSERT_TRUE(testkit::wait_until([&] { return !IsWindow(editor); }, kTimeout));
   }
 
-  // The tree item at `path` (indexes from the top, each step a child), selected.
-  HTREEITEM select_item(std::initializer_list<int> path) {
-    HTREEITEM item = nullptr;
-    UINT how = TVGN_ROOT;
-    for (int index : path) {
-      DWORD_PTR r = 0;
-      SendMessageTimeoutA(tree_, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, kTimeout, &r);
-      item = reinterpret_cast<HTREEITEM>(r);
-      for (int i = 0; i < index && item; ++i) {
-        SendMessageTimeoutA(tree_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item), SMTO_NORMAL,
-                            kTimeout, &r);
-        item = reinterpret_cast<HTREEITEM>(r);
-      }
-      how = TVGN_CHILD;
-    }
-    // Posted, so that it comes in order with the keys posted before and after it.
-    PostMessageA(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    return item;
+  // The item `rows` rows below the top one (every item is shown), selected from the keyboard: a
+  // click on the tree below its items, Home, then Down.
+  void select_row(int rows) {
+    RECT r{};
+    GetClientRect(tree_, &r);
+    userinput::click_at(tree_, POINT{60, r.bottom - 4});
+    ASSERT_TRUE(testkit::wait_until([&] { return focused() == tree_; }, kTimeout));
+    userinput::press(VK_HOME);
+    for (int i = 0; i < rows; ++i) userinput::press(VK_DOWN);
   }
 
-  void edit_value(std::initializer_list<int> path, const std::string& text) {
-    ASSERT_NE(nullptr, select_item(path));
-    key(tree_, VK_F2);
+  void edit_value(int row, const std::string& text) {
+    select_row(row);
+    userinput::press(VK_F2);
     HWND editor = editor_of(tree_);
     ASSERT_NE(nullptr, editor);
-    PostMessageA(editor, EM_SETSEL, 0, -1);
-    PostMessageA(editor, WM_CHAR, VK_BACK, 0);
-    post_keys(editor, text);
-    key(editor, VK_RETURN);
+    userinput::type_text(text);
+    userinput::press(VK_RETURN);
     ASSERT_TRUE(testkit::wait_until([&] { return !IsWindow(editor); }, kTimeout));
   }
 
-  void toggle(std::initializer_list<int> path) {
-    ASSERT_NE(nullptr, select_item(path));
-    key(tree_, VK_SPACE);
+  void toggle(int row) {
+    select_row(row);
+    userinput::press(VK_SPACE);
   }
 
   // The job's lines once `count` actions have arrived and every input was handled; the job also
@@ -191,12 +180,13 @@ TEST_F(GridLab, GridCellsKeepTheLastTextOfEachEdit) {
 }
 
 TEST_F(GridLab, OptionTreeValuesAndCheckItemsByLabelPath) {
-  edit_value({0, 0}, "inch");   // Display|Units
-  edit_value({0, 0}, "cm");     // the same item again: one action
-  toggle({0, 2});               // Display|Show grid: "1" -> "0"
-  toggle({0, 3});               // Display|Snap: "0" -> "1"
-  toggle({1, 1});               // Printing|Colour: "" -> "true"
-  edit_value({2}, "Ground");    // Title, at the top
+  // Rows: Display, Units, Precision, Show grid, Snap, Printing, Header, Colour, Title.
+  edit_value(1, "inch");    // Display|Units
+  edit_value(1, "cm");      // the same item again: one action
+  toggle(3);                // Display|Show grid: "1" -> "0"
+  toggle(4);                // Display|Snap: "0" -> "1"
+  toggle(7);                // Printing|Colour: "" -> "true"
+  edit_value(8, "Ground");  // Title, at the top
   const std::vector<std::string> expected = {
       "  Main_demo().SetFocus();", kOpened,
       "  OptionTree_2801().GetItemByPath(\"Display|Units\").Text = \"cm\";",
@@ -218,11 +208,13 @@ TEST_F(GridLab, OptionTreeValuesAndCheckItemsByLabelPath) {
 TEST_F(GridLab, RibbonWidgetsKeepTheLastSelectionOfEach) {
   HWND commands = GetDlgItem(lab_, IDC_RIBBON_COMMANDS);
   HWND tabs = GetDlgItem(lab_, IDC_RIBBON_TABS);
-  for (int i = 0; i < 3; ++i) key(commands, VK_DOWN);  // Open, Save "all", Print
-  key(tabs, VK_DOWN);                                   // Home
-  const LPARAM second_row = MAKELPARAM(5, static_cast<short>(SendMessageA(commands, LB_GETITEMHEIGHT, 0, 0) * 3 + 2));
-  PostMessageA(commands, WM_LBUTTONDOWN, MK_LBUTTON, second_row);  // Export\PDF by mouse
-  PostMessageA(commands, WM_LBUTTONUP, 0, second_row);
+  const int row = static_cast<int>(SendMessageA(commands, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(row, 0);
+  userinput::click_at(commands, POINT{10, row / 2});  // Open
+  userinput::press(VK_DOWN);                          // Save "all"
+  userinput::press(VK_DOWN);                          // Print
+  userinput::click_at(tabs, POINT{10, row / 2});      // Home
+  userinput::click_at(commands, POINT{10, row * 3 + row / 2});  // Export\PDF
   const std::vector<std::string> expected = {
       "  Main_demo().SetFocus();", kOpened,
       "  Commands().Selected = \"Print\";",

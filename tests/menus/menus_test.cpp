@@ -234,6 +234,30 @@ TEST(ToolbarTracking, ButtonHeldLongerThanTheTimeoutEndsTheChain) {
   EXPECT_EQ(vantrel::ttNONE, f.get_tracking());
   // Nothing is tracked now: the command goes to the recorders after this one.
   EXPECT_FALSE(offer(f, w.frame, WM_COMMAND, MAKEWPARAM(501, 0), reinterpret_cast<LPARAM>(w.toolbar)));
+  // The next press is a click of its own.
+  EXPECT_TRUE(offer(f, w.toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at(w.button_centre(0))));
+  EXPECT_EQ(vantrel::ttTOOLBAR, f.get_tracking());
+}
+
+// Under real input some other message (a caret's timer) comes first after the timeout: the release
+// that follows belongs to the held press and starts nothing, and no click is recorded.
+TEST(ToolbarTracking, ReleaseOfAButtonHeldPastTheTimeoutStartsNothing) {
+  TestWindows w;
+  FakeClock clock;
+  mrToolBarFactory f;
+  offer(f, w.toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at(w.button_centre(0)));
+  g_now += 1500;
+  EXPECT_FALSE(offer(f, w.child, WM_TIMER, 1, 0));
+  EXPECT_EQ(vantrel::ttNONE, f.get_tracking());
+  EXPECT_TRUE(offer(f, w.toolbar, WM_LBUTTONUP, 0, at(w.button_centre(0)))) << "swallowed";
+  EXPECT_EQ(vantrel::ttNONE, f.get_tracking());
+  EXPECT_FALSE(offer(f, w.frame, WM_COMMAND, MAKEWPARAM(501, 0), reinterpret_cast<LPARAM>(w.toolbar)));
+  // A release after a quick press still belongs to its click.
+  EXPECT_TRUE(offer(f, w.toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at(w.button_centre(0))));
+  g_now += 100;
+  EXPECT_TRUE(offer(f, w.toolbar, WM_LBUTTONUP, 0, at(w.button_centre(0))));
+  EXPECT_EQ(vantrel::ttTOOLBAR, f.get_tracking());
+  EXPECT_TRUE(offer(f, w.frame, WM_COMMAND, MAKEWPARAM(501, 0), reinterpret_cast<LPARAM>(w.toolbar)));
 }
 
 TEST(ToolbarTracking, PressAwayFromButtonsAndOtherClassesStartNothing) {

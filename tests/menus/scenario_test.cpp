@@ -19,6 +19,7 @@
 #include "recorder/mrRecorder.h"
 #include "run_captured.h"
 #include "testkit.h"
+#include "user_input.h"
 
 namespace {
 
@@ -27,24 +28,9 @@ const std::string kMain = "MainWindow(\"demo\", \"\", \"VantrelDemoFrame\")";
 
 // ---- Input ----------------------------------------------------------------------------------------
 
-void send_input(INPUT in) {
-  SendInput(1, &in, sizeof in);
-  testkit::pump_for(80);
-}
-
-void key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  send_input(in);
-}
-
-void press(WORD vk) {
-  key(vk, false);
-  key(vk, true);
-}
+using userinput::key;
+using userinput::move_to;
+using userinput::press;
 
 void chord(WORD modifier, WORD vk) {
   key(modifier, false);
@@ -56,19 +42,7 @@ void mouse(DWORD flags) {
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = flags;
-  send_input(in);
-}
-
-void move_to(POINT screen) {
-  SetCursorPos(screen.x - 1, screen.y);
-  testkit::pump_for(80);
-  // A small move through the input queue, so the window under the cursor sees WM_MOUSEMOVE.
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE;
-  in.mi.dx = 1;
-  send_input(in);
-  SetCursorPos(screen.x, screen.y);
+  SendInput(1, &in, sizeof in);
   testkit::pump_for(80);
 }
 
@@ -134,6 +108,7 @@ HWND start_demo(testkit::ChildProcess& app) {
 class MenuScenario : public ::testing::Test {
  protected:
   void SetUp() override {
+    userinput::set_pause(testkit::pump_for);  // the recorder window here must keep answering
     app_ = std::make_unique<testkit::ChildProcess>();
     frame_ = start_demo(*app_);
     ASSERT_NE(nullptr, frame_);
@@ -411,21 +386,29 @@ TEST_F(MenuScenario, ToolbarsOfTheToolbarLibraryAndAPopupToolbar) {
   round_trip(job);
 }
 
-// The press starts the chain and its timer; the first message after one second ends it. Under real
-// input that message is never the release: the focused edit's caret blinks twice a second. The
-// release then starts a new chain on the same button, whose command follows: one Click.
-TEST_F(MenuScenario, ButtonHeldLongerThanASecondIsRecordedByItsRelease) {
+// The press starts the chain and its timer; the first message after one second ends it (under
+// real input the focused edit's caret blinks first). The release then belongs to the held press:
+// the application saves, nothing is recorded. The next click is recorded on its own.
+TEST_F(MenuScenario, ButtonHeldLongerThanASecondRecordsNothing) {
   reset_status();
   move_to(button(GetDlgItem(frame_, IDC_TOOLBAR), IDM_FILE_SAVE));
   mouse(MOUSEEVENTF_LEFTDOWN);
   testkit::pump_for(1500);
   mouse(MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(status_is("Drawing saved"));
+  click(button(GetDlgItem(frame_, IDC_DRAWING_BAR), IDM_BAR_ZOOM_OUT));
+  ASSERT_TRUE(status_is("Zoomed out"));
   ASSERT_TRUE(wait_actions(1));
   const Job job = finish("held_button");
-  EXPECT_EQ(std::vector<std::string>{"  ToolbarButton_40003().Click();"}, job.lines) << job.text;
-  EXPECT_EQ(chains({kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40003).Click()"}), job.chains);
-  round_trip(job);
+  EXPECT_EQ(std::vector<std::string>{"  TBB_Zoom_Out().Click();"}, job.lines) << job.text;
+  // The application saved; the job does not: the replay shows all but that command.
+  std::string expected = job.state;
+  const std::string saved = std::to_string(IDM_FILE_SAVE) + "x1";
+  const size_t at = expected.find(saved);
+  ASSERT_NE(std::string::npos, at) << expected;
+  const bool comma_after = expected.compare(at + saved.size(), 1, ",") == 0;
+  expected.erase(comma_after ? at : at - 1, saved.size() + 1);
+  EXPECT_EQ(expected, replay(job)) << job.text;
 }
 
 // ---- The menu bar -----------------------------------------------------------------------------------
@@ -707,8 +690,36 @@ TEST_F(MenuScenario, ContextMenuOnTheCadView) {
   EXPECT_EQ(kMain + ".CurrentContextMenu().GetItemByID(\"&Top view\", " +
                 std::to_string(IDM_CAMERA_TOP) + ").Checked = true",
             job.chains[3]);
-  // No round trip: the playback object cannot set the CAD view's camera yet (the line before the
-  // ContextMenu), so this job stops there on replay.
+  round_trip(job);
+}
+
+// The context-menu key asks for the menu of the focused control with no point: the job presses the
+// key on that control, then picks the item.
+TEST_F(MenuScenario, ContextMenuKeyOnAFocusedList) {
+  HWND list = GetDlgItem(GetDlgItem(frame_, IDC_CONTROLS_PANE), IDC_FRUIT_LIST);
+  ASSERT_NE(nullptr, list);
+  POINT at{20, 20};  // Banana
+  ClientToScreen(list, &at);
+  click(at);
+  ASSERT_TRUE(wait_actions(1));
+  reset_status();
+  std::set<HWND> known;
+  press(VK_APPS);
+  HMENU menu = new_popup(known);
+  ASSERT_NE(nullptr, menu);
+  click(menu_item(menu, 0));  // Inspect
+  ASSERT_TRUE(status_is("Inspected"));
+  ASSERT_TRUE(wait_actions(2));
+  const Job job = finish("context_key");
+  EXPECT_EQ((std::vector<std::string>{"  ListBox_1041().SelectItemByName(\"Banana\");", "  ListBox_1041().ContextMenu();",
+                                      "  TBB_Inspect().Checked = true;"}),
+            job.lines)
+      << job.text;
+  EXPECT_EQ(chains({kMain + ".WindowByID(\"ControlsPane\").ListBox(1041).SelectItemByName(\"Banana\")",
+                    kMain + ".WindowByID(\"ControlsPane\").ListBox(1041).ContextMenu()",
+                    kMain + ".CurrentContextMenu().GetItemByID(\"&Inspect\", 41314).Checked = true"}),
+            job.chains);
+  round_trip(job);
 }
 
 TEST_F(MenuScenario, ContextMenuOfAnEditRecordsNoMenuAction) {

@@ -266,10 +266,10 @@ TEST(RecordTool, TourOfTheDemoApplication) {
   ASSERT_TRUE(tour.wait(90000));
   EXPECT_EQ(0u, tour.exit_code());
   ASSERT_EQ(0, tool.finish()) << tool.out();
-  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 36 action(s)")) << tool.out();
+  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 40 action(s)")) << tool.out();
 
   // Every step of the tour is one line by meaning: menu and toolbar choices as chains, the Control
-  // Lab's controls, the lists, the trees and the model window; the edit box's own context menu,
+  // Lab's controls, the Planner pane's grid, option tree and ribbon widget, the lists, the trees and the model window; the edit box's own context menu,
   // dismissed, records nothing.
   const std::string job = read_shared(job_path);
   EXPECT_EQ(
@@ -295,6 +295,10 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "  ComboBox_#().SelectItemByName(\"Medium\");\r\n"
       "  GroupCombo_#().SelectItemByName(\"Metals\", \"Steel\");\r\n"
       "  Close().Click();\r\n"
+      "  GXGrid_#().SetText(#, #, \"Beam\");\r\n"
+      "  OptionTree_#().GetItemByPath(\"Display|Units\").Text = \"inch\";\r\n"
+      "  OptionTree_#().GetItemByPath(\"Display|Show grid\").Checked = false;\r\n"
+      "  Layers().Selected = \"Windows\";\r\n"
       "  TBB_Lists().Checked = true;\r\n"
       "  TabCtrl_#().SelectItemByName(\"Layout #\");\r\n"
       "  ListBox_#().SelectItemByName(\"Large\");\r\n"
@@ -464,6 +468,30 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "    Button(\"Close\", 2);\r\n"
       "}\r\n"
       "\r\n"
+      "function Planner()\r\n"
+      "{\r\n"
+      "  return Main_demo().\r\n"
+      "    ChildDialog(\"Planner\", 2804);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function GXGrid_2805()\r\n"
+      "{\r\n"
+      "  return Planner().\r\n"
+      "    GXGrid(2805);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function OptionTree_2806()\r\n"
+      "{\r\n"
+      "  return Planner().\r\n"
+      "    OptionTree(2806);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function Layers()\r\n"
+      "{\r\n"
+      "  return Planner().\r\n"
+      "    RibCustomisationWidget(\"Layers\", 2807);\r\n"
+      "}\r\n"
+      "\r\n"
       "function Lists()\r\n"
       "{\r\n"
       "  return Main_demo().\r\n"
@@ -523,7 +551,7 @@ TEST(RecordTool, TourOfTheDemoApplication) {
   // The stand-in player echoes one chain per line of the job, then the job's last words.
   const jobs::ScriptRun run = jobs::run_job(job, "record_tour");
   ASSERT_TRUE(run.ran) << run.error;
-  ASSERT_EQ(38u, run.lines.size()) << job;
+  ASSERT_EQ(42u, run.lines.size()) << job;
   EXPECT_EQ("Script ended", run.lines.back());
   EXPECT_EQ("MainWindow(\"demo\", \"\", \"VantrelDemoFrame\").SetFocus()", run.lines.front());
 }

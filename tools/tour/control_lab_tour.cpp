@@ -9,70 +9,23 @@
 
 #include "demo_protocol.h"
 #include "resource.h"
+#include "tour_input.h"
 
 namespace {
 
+using tour::click;
+using tour::fail;
+using tour::press;
+using tour::step;
+using tour::type_text;
+using tour::wait_until;
+
 void pause(DWORD ms) { Sleep(ms); }
-
-template <typename Done>
-bool wait_until(Done done, DWORD timeout_ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeout_ms) return false;
-    Sleep(50);
-  }
-  return true;
-}
-
-void input(INPUT in) {
-  SendInput(1, &in, sizeof in);
-  pause(60);
-}
-
-void key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  input(in);
-}
-
-void press(WORD vk) {
-  key(vk, false);
-  key(vk, true);
-}
-
-void click(HWND w, POINT p) {
-  ClientToScreen(w, &p);
-  SetCursorPos(p.x, p.y);
-  pause(60);
-  for (DWORD flags : {DWORD{MOUSEEVENTF_LEFTDOWN}, DWORD{MOUSEEVENTF_LEFTUP}}) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    input(in);
-  }
-  pause(300);
-}
 
 void click_center(HWND w) {
   RECT r;
   GetClientRect(w, &r);
   click(w, POINT{r.right / 2, r.bottom / 2});
-}
-
-void type_text(const char* text) {
-  for (const char* c = text; *c; ++c) {
-    for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-      INPUT in{};
-      in.type = INPUT_KEYBOARD;
-      in.ki.wScan = static_cast<unsigned char>(*c);
-      in.ki.dwFlags = KEYEVENTF_UNICODE | up;
-      input(in);
-    }
-  }
-  pause(300);
 }
 
 struct ListSearch {
@@ -111,16 +64,6 @@ bool pick(HWND combo, int index) {
   if (height == 0) return false;
   click(search.found, POINT{10, static_cast<LONG>(height * index + height / 2)});
   return wait_until([&] { return IsWindowVisible(search.found) == FALSE; }, 5000);
-}
-
-void step(const char* what) {
-  std::printf("tour: %s\n", what);
-  std::fflush(stdout);
-}
-
-int fail(const char* what) {
-  step(what);
-  return 1;
 }
 
 }  // namespace

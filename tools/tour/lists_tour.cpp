@@ -4,52 +4,25 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "demo_protocol.h"
 #include "lists_tour.h"
 #include "resource.h"
+#include "tour_input.h"
 
 namespace {
 
-bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeout_ms) return false;
-    Sleep(50);
-  }
-  return true;
-}
+using tour::fail;
+using tour::press;
+using tour::step;
 
-void key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof in);
-  Sleep(60);
-}
-
-void press(WORD vk) {
-  key(vk, false);
-  key(vk, true);
-}
+bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) { return tour::wait_until(done, timeout_ms); }
 
 void click(HWND w, POINT client) {
-  ClientToScreen(w, &client);
-  SetCursorPos(client.x, client.y);
-  Sleep(60);
-  for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    SendInput(1, &in, sizeof in);
-    Sleep(60);
-  }
-  Sleep(400);
+  tour::click(w, client);
+  Sleep(100);
 }
 
 POINT centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -78,16 +51,6 @@ POINT item_point(HWND list, int index) {
   RECT r{};
   SendMessageA(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
   return centre(r);
-}
-
-void step(const char* what) {
-  std::printf("tour: %s\n", what);
-  std::fflush(stdout);
-}
-
-int fail(const char* what) {
-  step(what);
-  return 1;
 }
 
 bool in_menu(HWND w) {

@@ -3,7 +3,7 @@
 // command chosen from the keyboard (F10, E, S) that opens the modal settings dialog, closing that
 // dialog from its system menu, a context menu asked for on an edit box and dismissed, the
 // toolbar and menu steps (menus_tour.cpp), the controls of the Control Lab (control_lab_tour.cpp),
-// the lists (lists_tour.cpp: the Lists window, a tab, two list boxes), the trees and the model
+// the grid, option tree and ribbon widget of the frame's Planner pane (grids_tour.cpp), the lists (lists_tour.cpp: the Lists window, a tab, two list boxes), the trees and the model
 // (trees_tour.cpp: the project tree, the model window's CAD tree and CAD view), and at the end
 // Ctrl+Break in the demo, which ends the recording. Each step is announced on standard output.
 // Exit code 0 when every step found its window, 1 otherwise.
@@ -14,9 +14,11 @@
 #include <string>
 
 #include "demo_protocol.h"
+#include "grids_tour.h"
 #include "menus_tour.h"
 #include "lists_tour.h"
 #include "resource.h"
+#include "tour_input.h"
 #include "trees_tour.h"
 
 // Steps in files of their own.
@@ -24,38 +26,19 @@ int tour_control_lab(HWND frame);
 
 namespace {
 
-bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeout_ms) return false;
-    Sleep(50);
-  }
-  return true;
-}
+using tour::fail;
+using tour::press;
+using tour::step;
+
+bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) { return tour::wait_until(done, timeout_ms); }
 
 void settle() { Sleep(400); }
 
-void send_key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  if (vk == VK_CANCEL) in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-  SendInput(1, &in, sizeof in);
-  Sleep(60);
-}
-
-void press(WORD vk) {
-  send_key(vk, false);
-  send_key(vk, true);
-}
-
 // Presses `vk` while `modifier` is held.
 void chord(WORD modifier, WORD vk) {
-  send_key(modifier, false);
+  tour::key(modifier, false);
   press(vk);
-  send_key(modifier, true);
+  tour::key(modifier, true);
 }
 
 void button(DWORD flags) {
@@ -119,17 +102,6 @@ bool open_menu(HWND w, WORD modifier, WORD vk, DWORD flag) {
     settle();
   }
   return false;
-}
-
-int fail(const char* what) {
-  std::printf("tour: %s\n", what);
-  std::fflush(stdout);
-  return 1;
-}
-
-void step(const char* what) {
-  std::printf("tour: %s\n", what);
-  std::fflush(stdout);
 }
 
 }  // namespace
@@ -200,6 +172,7 @@ int main() {
 
   if (!tour_menus(frame)) return fail("a toolbar or menu step found no window");
   if (tour_control_lab(frame) != 0) return 1;
+  if (grids_tour(frame) != 0) return 1;
   if (lists_tour(frame) != 0) return 1;
   if (trees_tour(frame) != 0) return 1;
 

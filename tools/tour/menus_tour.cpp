@@ -2,40 +2,20 @@
 // are (its point queries), so the clicks land on them whatever the fonts.
 #include "menus_tour.h"
 
-#include <cstdio>
-
 #include "demo_protocol.h"
 #include "resource.h"
+#include "tour_input.h"
 
 namespace {
 
-void announce(const char* what) {
-  std::printf("tour: %s\n", what);
-  std::fflush(stdout);
-}
+void announce(const char* what) { tour::step(what); }
 
-void input(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-  Sleep(60);
-}
-
-// Moves to `screen` (with one step through the input queue, so the window there sees the mouse)
-// and presses and releases the button.
+// Moves to `screen` (through the input queue, so the window there sees the mouse), lets the
+// window see the mouse there, and presses and releases the button.
 void press_at(POINT screen, DWORD down, DWORD up) {
-  SetCursorPos(screen.x - 1, screen.y);
-  Sleep(60);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE;
-  in.mi.dx = 1;
-  SendInput(1, &in, sizeof in);
   SetCursorPos(screen.x, screen.y);
-  Sleep(200);
-  input(down);
-  input(up);
+  Sleep(140);
+  userinput::button_at(screen, down, up);
 }
 
 bool ask_point(HWND frame, const char* message, WPARAM wp, LPARAM lp, POINT& out) {

@@ -7,56 +7,30 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "demo_protocol.h"
 #include "resource.h"
+#include "tour_input.h"
 #include "trees_tour.h"
 
 namespace {
 
-bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeout_ms) return false;
-    Sleep(50);
-  }
-  return true;
-}
+using tour::fail;
+using tour::press;
+using tour::step;
+using tour::type_text;
 
-void input(DWORD type, DWORD flags, WORD vk = 0) {
+bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) { return tour::wait_until(done, timeout_ms); }
+
+void mouse(DWORD flags) {
   INPUT in{};
-  in.type = type;
-  if (type == INPUT_KEYBOARD) {
-    in.ki.wVk = vk;
-    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-    in.ki.dwFlags = flags;
-  } else {
-    in.mi.dwFlags = flags;
-  }
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
   SendInput(1, &in, sizeof in);
   Sleep(60);
-}
-
-void press(WORD vk) {
-  input(INPUT_KEYBOARD, 0, vk);
-  input(INPUT_KEYBOARD, KEYEVENTF_KEYUP, vk);
-}
-
-void type_text(const char* text) {
-  for (; *text; ++text) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wScan = static_cast<unsigned char>(*text);
-    in.ki.dwFlags = KEYEVENTF_UNICODE;
-    SendInput(1, &in, sizeof in);
-    in.ki.dwFlags |= KEYEVENTF_KEYUP;
-    SendInput(1, &in, sizeof in);
-    Sleep(40);
-  }
 }
 
 void move_to(HWND w, POINT client) {
@@ -67,17 +41,17 @@ void move_to(HWND w, POINT client) {
 
 void click(HWND w, POINT client) {
   move_to(w, client);
-  input(INPUT_MOUSE, MOUSEEVENTF_LEFTDOWN);
-  input(INPUT_MOUSE, MOUSEEVENTF_LEFTUP);
+  mouse(MOUSEEVENTF_LEFTDOWN);
+  mouse(MOUSEEVENTF_LEFTUP);
   Sleep(400);
 }
 
 void drag(HWND w, POINT from, POINT to) {
   move_to(w, from);
-  input(INPUT_MOUSE, MOUSEEVENTF_LEFTDOWN);
+  mouse(MOUSEEVENTF_LEFTDOWN);
   for (int step = 1; step <= 4; ++step)
     move_to(w, POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
-  input(INPUT_MOUSE, MOUSEEVENTF_LEFTUP);
+  mouse(MOUSEEVENTF_LEFTUP);
   Sleep(400);
 }
 
@@ -147,16 +121,6 @@ POINT hit_point(HWND tree, const std::string& path, UINT flag) {
     if (!on && last >= 0) break;
   }
   return POINT{(first + last) / 2, y};
-}
-
-void step(const char* what) {
-  std::printf("tour: %s\n", what);
-  std::fflush(stdout);
-}
-
-int fail(const char* what) {
-  step(what);
-  return 1;
 }
 
 // The menu state of the thread that owns `w`.

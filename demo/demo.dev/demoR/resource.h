@@ -224,6 +224,11 @@
 #define IDC_RIBBON_COMMANDS          2802  // a widget with a window text
 #define IDC_RIBBON_TABS              2803  // a widget without one
 #define IDM_VIEW_GRID_LAB            41500  // opens IDD_GRID_LAB
+#define IDD_GRID_PANE                151  // the frame's own pane: grid, option tree, ribbon widget
+#define IDC_GRID_PANE                2804  // the pane's ID in the frame
+#define IDC_PANE_GRID                2805
+#define IDC_PANE_OPTION_TREE         2806
+#define IDC_PANE_RIBBON              2807
 
 // ---- Common file dialogs and the message logger (IDD 160-169, IDC 3000-3199, IDM 41600-41699) ----
 
