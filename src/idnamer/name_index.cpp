@@ -1,5 +1,6 @@
 #include "idnamer/name_index.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -42,6 +43,8 @@ void NameIndex::rebuild(List& names) {
   keyed_.clear();
   by_name_.clear();
   by_key_length_.clear();
+  longest_key_ = 0;
+  longest_name_ = 0;
   name_ids_.clear();
   names_.clear();
   grams_.clear();
@@ -72,6 +75,8 @@ void NameIndex::index(Node* node) {
     for (size_t o = 0; o <= 2; ++o) keyed_.add(keyed_key(n, name, key.substr(o, key.size() - 2)), node);
   }
   by_key_length_[n][key.size()].push_back(node);
+  longest_key_ = std::max(longest_key_, key.size());
+  longest_name_ = std::max(longest_name_, name.size());
   const uint64_t name_hash = hash_of(name);
   bool known = false;
   name_ids_.each(name_hash, [&](uint32_t id) { known = known || names_[id] == name; });
@@ -115,7 +120,7 @@ NameIndex::Node* NameIndex::first_match(const std::string& q, const std::string&
   const size_t lengths[2] = {q.size() - 1, q.size() + 1};
   for (const size_t n : lengths) {
     // The constant inside the key part.
-    const auto by_length = by_key_length_.find(n);
+    const auto by_length = longest_key_ >= constant.size() ? by_key_length_.find(n) : by_key_length_.end();
     if (by_length != by_key_length_.end()) {
       for (auto k = by_length->second.lower_bound(constant.size()); k != by_length->second.end(); ++k) {
         for (Node* node : k->second) consider(node);
@@ -128,13 +133,15 @@ NameIndex::Node* NameIndex::first_match(const std::string& q, const std::string&
       keyed_.each(keyed_key(n, constant, stem), consider);
     }
   }
-  // Name parts that hold the constant and more: among the names that have the constant's rarest
-  // 4-gram (none when one of its 4-grams is in no name), or among all for a shorter constant.
+  // Name parts that hold the constant and more (only where some name part is longer than it):
+  // among the names that have the constant's rarest 4-gram (none when one of its 4-grams is in no
+  // name), or among all for a shorter constant.
   auto consider_name = [&](uint32_t id) {
     const std::string& name = names_[id];
     if (name.size() <= constant.size() || name.find(constant) == std::string::npos) return;
     for (const size_t n : lengths) by_name_.each(name_key(n, name), consider);
   };
+  if (longest_name_ <= constant.size()) return best;
   if (constant.size() >= 4) {
     uint32_t rarest = 0, fewest = 0;
     for (size_t i = 0; i + 4 <= constant.size(); ++i) {

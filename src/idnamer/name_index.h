@@ -127,6 +127,10 @@ class NameIndex {
   Postings<Node*> by_name_;
   // length -> key-part length -> entries: the rare entries whose key part may hold the constant
   std::unordered_map<size_t, std::map<size_t, std::vector<Node*>>> by_key_length_;
+  // The longest key part and name part ever filed: a constant longer than every key part cannot
+  // lie in one, and no name part can hold a constant and more unless one is longer than it.
+  size_t longest_key_ = 0;
+  size_t longest_name_ = 0;
   // distinct name parts (by the hash of the name), and their 4-grams -> name part ids
   std::vector<std::string> names_;
   Postings<uint32_t> name_ids_;
