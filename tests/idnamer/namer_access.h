@@ -26,6 +26,7 @@ class TestNamer : public mrIDNamer {
   using mrIDNamer::process_header_in_paths;
   using mrIDNamer::process_line;
   using mrIDNamer::process_resource_text;
+  using mrIDNamer::read_text_file;
   using mrIDNamer::skip_blanks;
 };
 

@@ -15,6 +15,31 @@ std::string constants_of(const mrHeader& h) {
   return s;
 }
 
+// Source files are read whole in one read of their size; the text ends at the first zero byte.
+TEST(HeaderScan, ReadTextFileTakesTheWholeFileUpToItsFirstZeroByte) {
+  std::string big(200000, 'x');
+  for (size_t i = 0; i < big.size(); i += 97) big[i] = static_cast<char>('a' + i % 26);
+  struct Case {
+    const char* what;
+    std::string bytes, expected;
+  } cases[] = {
+      {"empty", "", ""},
+      {"short", "#define IDC_A 1\r\n", "#define IDC_A 1\r\n"},
+      {"larger than one block", big, big},
+      {"cut at a zero byte", std::string("ab\0cd", 5), "ab"},
+  };
+  const std::string dir = files::fresh_dir("read_text");
+  for (const Case& c : cases) {
+    const std::string path = dir + "\\file.h";
+    ASSERT_TRUE(files::write(path, c.bytes)) << c.what;
+    std::string text = "left over";
+    EXPECT_TRUE(TestNamer::read_text_file(path, text)) << c.what;
+    EXPECT_EQ(c.expected, text) << c.what;
+  }
+  std::string text;
+  EXPECT_FALSE(TestNamer::read_text_file(dir + "\\missing.h", text));
+}
+
 TEST(HeaderScan, DefineLineTable) {
   struct Case {
     const char* line;
