@@ -249,6 +249,7 @@ void mrToolBarFactory::set_start_event(HWND window, POINT point, mrToolbarTracki
   m_mouse_point = point;
   m_tracking = tracking;
   m_by_key = false;
+  m_pressed_window = nullptr;
   stop_timer();
 }
 
@@ -352,7 +353,8 @@ bool mrToolBarFactory::handle_tracked(int kind, const vantrel::HookedMessage& m,
   if (is_timer_set() && is_timeout()) {
     if (m_command_pending != 0) command_invoked();
     const bool release = m.message == WM_LBUTTONUP && m.hwnd == m_pressed_window;
-    if (m_tracking == vantrel::ttTOOLBAR && !release) m_held_window = m_pressed_window;
+    const bool pressed = m_tracking == vantrel::ttTOOLBAR || m_tracking == vantrel::ttTOOLBAR_FOCUS;
+    if (pressed && !release) m_held_window = m_pressed_window;
     m_pressed_window = nullptr;
     reset();
     consumed = false;
