@@ -283,11 +283,12 @@ void run_scenario(const Scenario& s) {
     std::ofstream out(job_path, std::ios::binary | std::ios::trunc);
     out << job;
   }
+  demo.stop();
   Demo fresh;
   ASSERT_TRUE(fresh.start(s.open_lab));
   const testkit::CapturedRun play =
       testkit::run_captured("\"" + testkit::bin_dir() + "vantrel-play.exe\" \"" + job_path + "\"", 120000);
-  ASSERT_TRUE(play.finished);
+  ASSERT_TRUE(play.finished) << play.out << play.err;
   EXPECT_EQ(0u, play.exit_code) << play.out << play.err;
   EXPECT_EQ("Script ended\n", play.out) << play.err;
   std::string replayed_state;

@@ -27,6 +27,8 @@ class Demo {
   // Control `id` of the Control Lab (or of the controls pane when `in_pane`).
   HWND item(int id, bool in_pane = false) const;
   DWORD thread() const { return GetWindowThreadProcessId(frame_, nullptr); }
+  // Ends the demo: a job finds its main window by module and class, so only one may run.
+  void stop() { process_.terminate(); }
 
   LRESULT check(int id, bool in_pane = false) const;
   std::string text(int id, bool in_pane = false) const;

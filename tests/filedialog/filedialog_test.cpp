@@ -246,11 +246,15 @@ class FileDialog : public ::testing::Test {
 
   // The job replayed on a fresh demo started in the same folder leaves the demo as the recording
   // did: the same file opened or saved, the same commands run.
+  // The recorded demo ends first: a job finds its main window by module and class.
   void expect_replay(const std::string& job, const std::string& name) {
+    const std::string recorded = testkit::demo_state(frame_);
+    recorder_.stop_recording();
+    app_.terminate();
     const testkit::Replay r = testkit::replay_on_fresh_demo(job, name, work_);
-    EXPECT_TRUE(r.play.finished);
+    EXPECT_TRUE(r.play.finished) << r.play.out << r.play.err;
     EXPECT_EQ(0u, r.play.exit_code) << r.play.out << r.play.err;
-    EXPECT_EQ(testkit::demo_state(frame_), r.state);
+    EXPECT_EQ(recorded, r.state);
   }
 
   std::string file_line(const std::string& path) const {

@@ -142,10 +142,12 @@ class GridLab : public ::testing::Test {
     return body_of(job);
   }
 
-  // The demo's state after `job` replayed on a fresh demo, with the Grid Lab still open.
-  static std::string replayed_state(const std::string& job, const std::string& name) {
+  // The demo's state after `job` replayed on a fresh demo, with the Grid Lab still open. The
+  // recorded demo ends first: a job finds its main window by module and class.
+  std::string replayed_state(const std::string& job, const std::string& name) {
+    app_.terminate();
     const testkit::Replay r = testkit::replay_on_fresh_demo(job, name);
-    EXPECT_TRUE(r.play.finished);
+    EXPECT_TRUE(r.play.finished) << r.play.out << r.play.err;
     EXPECT_EQ(0u, r.play.exit_code) << r.play.out << r.play.err;
     return r.state;
   }
@@ -222,7 +224,8 @@ TEST_F(GridLab, RibbonWidgetsKeepTheLastSelectionOfEach) {
       "  Commands().Selected = \"Export\\\\PDF\";"};
   std::string job;
   EXPECT_EQ(expected, job_lines(4, job));
-  EXPECT_EQ(testkit::demo_state(frame_), replayed_state(job, "grids_ribbon"));
+  const std::string state = testkit::demo_state(frame_);
+  EXPECT_EQ(state, replayed_state(job, "grids_ribbon"));
 }
 
 }  // namespace
