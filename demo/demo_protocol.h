@@ -295,6 +295,8 @@ constexpr MenuStatus kMenuStatus[] = {
 // IDC_PANE_RIBBON "Layers" (kPaneRibbonEntries).
 constexpr const char kGridLabTitle[] = "Grid Lab";
 constexpr const char kGridPaneText[] = "Planner";
+constexpr int kGridCellWidth = 70;  // a grid's cells, in pixels; row 1 and column 1 at the top left
+constexpr int kGridCellHeight = 20;
 constexpr const char* const kPaneRibbonEntries[] = {"Walls", "Doors", "Windows"};
 constexpr const char kGridClassName[] = "VantrelGrid";
 constexpr const char kOptionTreeClassName[] = "torOptionTree";

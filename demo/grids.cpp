@@ -33,8 +33,6 @@ namespace {
 
 constexpr int kRows = 5;
 constexpr int kColumns = 3;
-constexpr int kCellWidth = 70;
-constexpr int kCellHeight = 20;
 constexpr int kEditorId = 1;
 
 UINT grid_query() {
@@ -71,8 +69,8 @@ struct Grid {
 Grid* grid_of(HWND w) { return reinterpret_cast<Grid*>(GetWindowLongPtrA(w, GWLP_USERDATA)); }
 
 RECT cell_rect(int row, int column) {
-  return RECT{(column - 1) * kCellWidth, (row - 1) * kCellHeight, column * kCellWidth,
-              row * kCellHeight};
+  return RECT{(column - 1) * kGridCellWidth, (row - 1) * kGridCellHeight, column * kGridCellWidth,
+              row * kGridCellHeight};
 }
 
 void grid_commit(HWND w, Grid& g, bool keep) {
@@ -148,8 +146,8 @@ LRESULT CALLBACK grid_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     case WM_LBUTTONDBLCLK: {
       if (g == nullptr) break;
       grid_commit(w, *g, true);
-      const int column = static_cast<short>(LOWORD(lp)) / kCellWidth + 1;
-      const int row = static_cast<short>(HIWORD(lp)) / kCellHeight + 1;
+      const int column = static_cast<short>(LOWORD(lp)) / kGridCellWidth + 1;
+      const int row = static_cast<short>(HIWORD(lp)) / kGridCellHeight + 1;
       if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns) {
         g->row = row;
         g->column = column;

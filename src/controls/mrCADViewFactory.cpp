@@ -212,17 +212,8 @@ mrContextMenuRes mrCADViewFactory::context_menu_invoke(HWND window, const char*,
   if (!is_cad_view(window)) return cmNOT_MINE;
   mrRecorder* recorder = get_recorder();
   if (recorder == nullptr) return cmRECORDED;
+  drop_opening_right_click(*recorder, window, point);
   auto& actions = recorder->get_actions();
-  if (!actions.empty()) {
-    auto* last = dynamic_cast<mrBaseWindow*>(actions.back().get());
-    if (last != nullptr && last->is_path_window(window)) {
-      const mrBaseWindowActionStruct& s = last->get_action_struct();
-      if (s.action >= maMOUSE_DOWN && s.action <= maCLICK && s.button == 2 && s.x == point.x &&
-          s.y == point.y) {
-        actions.pop_back();  // the right click that opened the menu
-      }
-    }
-  }
   const SIZE size = view_size(window);
   auto made = std::make_unique<mrCADView>(window, this);
   made->set_action_string(vantrel::format("ContextMenu(%d, %d, %d, %d);", static_cast<int>(point.x),

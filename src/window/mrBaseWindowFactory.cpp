@@ -4,6 +4,8 @@
 
 #include "capture/shared_block.h"
 #include "capture/transport.h"
+#include "recorder/mrRecorder.h"
+#include "window/mrBaseWindow.h"
 
 namespace {
 mrBaseWindowFactory::tick_source g_tick_source = &GetTickCount;
@@ -85,4 +87,14 @@ std::string mrBaseWindowFactory::filter_class_name(const char* class_name) {
 
 void mrBaseWindowFactory::send_data(uint64_t size, const void* record) {
   vantrel::send_record(get_factory_type(), record, size);
+}
+
+void mrBaseWindowFactory::drop_opening_right_click(mrRecorder& recorder, HWND window, const POINT& point) {
+  auto& actions = recorder.get_actions();
+  if (actions.empty()) return;
+  auto* last = dynamic_cast<mrBaseWindow*>(actions.back().get());
+  if (last == nullptr || !last->is_path_window(window)) return;
+  const mrBaseWindowActionStruct& s = last->get_action_struct();
+  if (s.action >= maMOUSE_DOWN && s.action <= maCLICK && s.button == 2 && s.x == point.x && s.y == point.y)
+    actions.pop_back();
 }

@@ -51,6 +51,9 @@ class VANTREL_API mrBaseWindowFactory : public mrActionFactory {
 
   static bool is_ignore(int command);
   static void add_run_command(HWND hwnd, int command);
+  // A context menu's own line replaces the right click at `point` on `window` that opened the
+  // menu, when that click is the recorder's last action.
+  static void drop_opening_right_click(mrRecorder& recorder, HWND window, const POINT& point);
 
   void set_timer();
   void stop_timer();

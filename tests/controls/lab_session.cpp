@@ -7,6 +7,7 @@
 #include "demo_protocol.h"
 #include "jscript_run.h"
 #include "run_captured.h"
+#include "user_input.h"
 
 namespace lab {
 
@@ -203,43 +204,19 @@ void type_text(const std::string& text) {
 
 bool wait_for(const std::function<bool()>& done) { return testkit::wait_until(done, kTimeout); }
 
-namespace {
-
-struct ListSearch {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK find_dropped_list(HWND w, LPARAM lp) {
-  auto* search = reinterpret_cast<ListSearch*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  if (pid == search->pid && IsWindowVisible(w) && testkit::class_of(w) == "ComboLBox") {
-    search->found = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-}  // namespace
-
 bool pick_from_list(const Demo& demo, HWND combo, int index) {
   RECT r;
   GetClientRect(combo, &r);
   click(combo, POINT{r.right - 6, (r.bottom - r.top) / 2});
-  ListSearch search{0, nullptr};
-  GetWindowThreadProcessId(demo.frame(), &search.pid);
-  if (!wait_for([&] {
-        search.found = nullptr;
-        EnumWindows(find_dropped_list, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-      })) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(demo.frame(), &pid);
+  HWND list = nullptr;
+  if (!wait_for([&] { return (list = userinput::visible_window_of_class(pid, "ComboLBox")) != nullptr; }))
     return false;
-  }
-  const LRESULT height = ask(search.found, LB_GETITEMHEIGHT, 0);
+  const LRESULT height = ask(list, LB_GETITEMHEIGHT, 0);
   if (height <= 0) return false;
-  click(search.found, POINT{10, static_cast<LONG>(height * index + height / 2)});
-  return wait_for([&] { return IsWindowVisible(search.found) == FALSE; });
+  click(list, POINT{10, static_cast<LONG>(height * index + height / 2)});
+  return wait_for([&] { return IsWindowVisible(list) == FALSE; });
 }
 
 void click_spin(HWND spin, bool up) {

@@ -16,6 +16,7 @@
 #include "demo_protocol.h"
 #include "copydata_window.h"
 #include "jscript_run.h"
+#include "recorded_job.h"
 #include "replay.h"
 #include "recorder/mrRecorder.h"
 #include "support/handles.h"
@@ -45,18 +46,6 @@ HWND find_by_id(HWND parent, int id, const char* cls) {
       },
       reinterpret_cast<LPARAM>(&s));
   return s.found;
-}
-
-// The script lines between the job's begin and end markers.
-std::vector<std::string> body_of(const std::string& job) {
-  std::vector<std::string> out;
-  bool in = false;
-  for (const std::string& line : jobs::lines_of(job)) {
-    if (line.find("// Script end") != std::string::npos) break;
-    if (in) out.push_back(line);
-    if (line.find("// Script begin") != std::string::npos) in = true;
-  }
-  return out;
 }
 
 std::string doubled(const std::string& path) {
@@ -189,18 +178,7 @@ class FileDialog : public ::testing::Test {
     return job_lines(count, job);
   }
   std::vector<std::string> job_lines(size_t count, std::string& job) {
-    testkit::wait_until([&] { return recorder_.get_actions().size() >= count; }, kTimeout);
-    testkit::pump_for(200);
-    recorder_.stop_recording();
-    recorder_.get_script(job);
-    const std::string consts = "var demo = {};\r\n";
-    const jobs::ScriptRun run = jobs::run_job(job, "filedialog", &consts);
-    EXPECT_TRUE(run.ran) << run.error;
-    EXPECT_FALSE(run.lines.empty());
-    if (!run.lines.empty()) {
-      EXPECT_EQ("Script ended", run.lines.back()) << job;
-    }
-    return body_of(job);
+    return jobs::finish_recording(recorder_, count, "filedialog", job);
   }
 
   // The screen centre of the item named `name` in the dialog's file list; (-1, -1) when not found.

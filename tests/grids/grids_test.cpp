@@ -13,6 +13,7 @@
 #include "demo_protocol.h"
 #include "copydata_window.h"
 #include "jscript_run.h"
+#include "recorded_job.h"
 #include "user_input.h"
 #include "recorder/mrRecorder.h"
 #include "replay.h"
@@ -22,19 +23,6 @@
 namespace {
 
 constexpr DWORD kTimeout = 20000;
-constexpr int kCellWidth = 70;   // the demo grid's cells, in pixels
-constexpr int kCellHeight = 20;
-
-std::vector<std::string> body_of(const std::string& job) {
-  std::vector<std::string> out;
-  bool in = false;
-  for (const std::string& line : jobs::lines_of(job)) {
-    if (line.find("// Script end") != std::string::npos) break;
-    if (in) out.push_back(line);
-    if (line.find("// Script begin") != std::string::npos) in = true;
-  }
-  return out;
-}
 
 class GridLab : public ::testing::Test {
  protected:
@@ -84,7 +72,7 @@ class GridLab : public ::testing::Test {
 
   // A click on the cell, F2 (the editor opens with its text selected), the text, Enter.
   void edit_cell(int row, int column, const std::string& text) {
-    userinput::click_at(grid_, POINT{(column - 1) * kCellWidth + 5, (row - 1) * kCellHeight + 5});
+    userinput::click_at(grid_, POINT{(column - 1) * demo::kGridCellWidth + 5, (row - 1) * demo::kGridCellHeight + 5});
     ASSERT_TRUE(testkit::wait_until([&] { return focused() == grid_; }, kTimeout));
     userinput::press(VK_F2);
     HWND editor = editor_of(grid_);
@@ -128,18 +116,7 @@ class GridLab : public ::testing::Test {
   }
   std::vector<std::string> job_lines(size_t count, std::string& job) {
     EXPECT_FALSE(testkit::demo_state(frame_).empty());  // everything posted before is handled
-    EXPECT_TRUE(testkit::wait_until([&] { return recorder_.get_actions().size() >= count; }, kTimeout));
-    testkit::pump_for(200);
-    recorder_.stop_recording();
-    recorder_.get_script(job);
-    const std::string consts = "var demo = {};\r\n";
-    const jobs::ScriptRun run = jobs::run_job(job, "grids", &consts);
-    EXPECT_TRUE(run.ran) << run.error;
-    EXPECT_FALSE(run.lines.empty());
-    if (!run.lines.empty()) {
-      EXPECT_EQ("Script ended", run.lines.back()) << job;
-    }
-    return body_of(job);
+    return jobs::finish_recording(recorder_, count, "grids", job);
   }
 
   // The demo's state after `job` replayed on a fresh demo, with the Grid Lab still open. The

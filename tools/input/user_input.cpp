@@ -79,4 +79,25 @@ void click_at(HWND w, POINT client) {
   button_at(client, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
 }
 
+HWND visible_window_of_class(DWORD pid, const char* class_name) {
+  struct Search {
+    DWORD pid;
+    const char* class_name;
+    HWND found;
+  } search{pid, class_name, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(lp);
+        DWORD owner = 0;
+        char cls[64] = {};
+        GetWindowThreadProcessId(w, &owner);
+        GetClassNameA(w, cls, sizeof cls);
+        if (owner != s.pid || !IsWindowVisible(w) || lstrcmpiA(cls, s.class_name) != 0) return TRUE;
+        s.found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 }  // namespace userinput

@@ -25,4 +25,8 @@ void button_at(POINT screen, DWORD down, DWORD up);
 // A left click at `client` (client coordinates of `w`).
 void click_at(HWND w, POINT client);
 
+// The first visible top-level window of process `pid` with class `class_name` (a combo box's
+// dropped-down list is a "ComboLBox"), or null.
+HWND visible_window_of_class(DWORD pid, const char* class_name);
+
 }  // namespace userinput

@@ -4,7 +4,6 @@
 // list and from the group combo), then closes the lab with its Close button.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "demo_protocol.h"
@@ -28,42 +27,21 @@ void click_center(HWND w) {
   click(w, POINT{r.right / 2, r.bottom / 2});
 }
 
-struct ListSearch {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK find_dropped_list(HWND w, LPARAM lp) {
-  auto* search = reinterpret_cast<ListSearch*>(lp);
-  DWORD pid = 0;
-  char cls[16] = {};
-  GetWindowThreadProcessId(w, &pid);
-  GetClassNameA(w, cls, sizeof cls);
-  if (pid == search->pid && IsWindowVisible(w) && std::string(cls) == "ComboLBox") {
-    search->found = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // Opens the combo's list with a click on its arrow and clicks item `index`.
 bool pick(HWND combo, int index) {
   RECT r;
   GetClientRect(combo, &r);
   click(combo, POINT{r.right - 6, r.bottom / 2});
-  ListSearch search{0, nullptr};
-  GetWindowThreadProcessId(combo, &search.pid);
-  if (!wait_until([&] {
-        EnumWindows(find_dropped_list, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-      }, 5000)) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(combo, &pid);
+  HWND list = nullptr;
+  if (!wait_until([&] { return (list = userinput::visible_window_of_class(pid, "ComboLBox")) != nullptr; }, 5000))
     return false;
-  }
   DWORD_PTR height = 0;
-  SendMessageTimeoutA(search.found, LB_GETITEMHEIGHT, 0, 0, SMTO_NORMAL, 5000, &height);
+  SendMessageTimeoutA(list, LB_GETITEMHEIGHT, 0, 0, SMTO_NORMAL, 5000, &height);
   if (height == 0) return false;
-  click(search.found, POINT{10, static_cast<LONG>(height * index + height / 2)});
-  return wait_until([&] { return IsWindowVisible(search.found) == FALSE; }, 5000);
+  click(list, POINT{10, static_cast<LONG>(height * index + height / 2)});
+  return wait_until([&] { return IsWindowVisible(list) == FALSE; }, 5000);
 }
 
 }  // namespace

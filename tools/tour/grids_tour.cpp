@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kCellWidth = 70;   // the demo grid's cells, in pixels
-constexpr int kCellHeight = 20;
-
 HWND focused_in(HWND frame) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
@@ -32,7 +29,7 @@ int grids_tour(HWND frame) {
   SetForegroundWindow(frame);
 
   step("Planner pane: \"Beam\" typed into the grid's cell (2, 1)");
-  click(grid, POINT{kCellWidth / 2, kCellHeight + kCellHeight / 2});
+  click(grid, POINT{demo::kGridCellWidth / 2, demo::kGridCellHeight + demo::kGridCellHeight / 2});
   if (!wait_until([&] { return focused_in(frame) == grid; }, 5000)) return fail("the grid took no focus");
   type_text("Beam");
   press(VK_RETURN);
