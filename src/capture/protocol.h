@@ -330,8 +330,8 @@ enum mrToolbarTracking : int32_t {
   ttTOOLBAR_FOCUS = 2,  // a toolbar of the toolbar library receiving the keyboard focus
   ttMAIN_MENU = 3,      // a frame entering the menu loop of its menu bar
   ttCONTEXT_MENU = 4,   // a right click, WM_CONTEXTMENU, or a popup menu opened out of nothing
-  // Only in a sent chain: a context menu asked for from the keyboard (the menu key, Shift+F10),
-  // which has no point; the start window is the window the menu was asked for.
+  // Only in a sent chain: a context menu asked for from the keyboard (the menu key), which
+  // has no point; the start window is the window the menu was asked for.
   ttCONTEXT_KEY = 5,
 };
 

@@ -501,11 +501,13 @@ bool mrToolBarFactory::handle_start(const vantrel::HookedMessage& m, const char*
       // The menu is for the window in wParam; a parent that gets the request passed on from its
       // child is not that window, so the point is made relative to the window itself.
       window = reinterpret_cast<HWND>(m.wParam);
-      ScreenToClient(window, &point);
+      // From the keyboard the request has no point (lParam -1): the menu is the window's own.
+      if (m.lParam == -1)
+        point = POINT{-1, -1};
+      else
+        ScreenToClient(window, &point);
     }
-    // From the keyboard the request has no point (lParam -1): the menu is the window's own.
     const bool by_key = m.message == WM_CONTEXTMENU && m.lParam == -1;
-    if (by_key) point = POINT{-1, -1};
     // A new start drops whatever chain was still open.
     m_stack.clear();
     set_start_event(window, point, vantrel::ttCONTEXT_MENU);
@@ -539,13 +541,14 @@ void mrToolBarFactory::copy_data(const void* record) {
   const auto& head = *static_cast<const vantrel::mrToolbarChainRec*>(record);
   if (head.tracking == vantrel::ttCONTEXT_KEY) {
     // The key that asked for the menu is replayed on the window it was asked for: a line of the
-    // generic recorder before the chain.
+    // generic recorder before the chain (a window already gone gets the chain alone).
     HWND start = reinterpret_cast<HWND>(head.start_hwnd);
     auto* generic = dynamic_cast<mrBaseWindowFactory*>(vantrel::get_factory(ftWINDOW, true));
-    if (generic == nullptr || !IsWindow(start)) return;
-    auto made = std::make_unique<mrBaseWindow>(start, generic);
-    made->set_action_string("ContextMenu();");
-    recorder->get_actions().push_back(std::move(made));
+    if (generic != nullptr && IsWindow(start)) {
+      auto made = std::make_unique<mrBaseWindow>(start, generic);
+      made->set_action_string("ContextMenu();");
+      recorder->get_actions().push_back(std::move(made));
+    }
   }
   if (head.tracking == vantrel::ttCONTEXT_MENU && head.start_x >= 0 && head.start_y >= 0) {
     HWND start = reinterpret_cast<HWND>(head.start_hwnd);
