@@ -74,6 +74,9 @@ HANDLE send_lock() noexcept {
 
 // Waits for the lock while serving sent messages; true when this thread now holds it.
 bool acquire_send_lock(HANDLE lock, DWORD timeout_ms) noexcept {
+  // Nobody else sending, the usual case: one look, without setting up a wait on the queue.
+  const DWORD free_now = WaitForSingleObject(lock, 0);
+  if (free_now == WAIT_OBJECT_0 || free_now == WAIT_ABANDONED_0) return true;
   const DWORD start = GetTickCount();
   for (;;) {
     const DWORD elapsed = GetTickCount() - start;

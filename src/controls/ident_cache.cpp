@@ -7,7 +7,7 @@ constexpr DWORD kNoLifetimeMs = 1000;
 constexpr size_t kMaxEntries = 4096;
 }  // namespace
 
-bool IdentCache::answers(HWND window, UINT query, LRESULT expected) {
+bool IdentCache::answers(HWND window, UINT query, LRESULT expected, WPARAM wParam) {
   if (window == nullptr) return false;
   const DWORD now = GetTickCount();
   auto it = m_known.find(window);
@@ -16,7 +16,7 @@ bool IdentCache::answers(HWND window, UINT query, LRESULT expected) {
     if (!it->second.yes && now - it->second.asked_at < kNoLifetimeMs) return false;
   }
   DWORD_PTR answer = 0;
-  const bool yes = SendMessageTimeoutA(window, query, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) != 0 &&
+  const bool yes = SendMessageTimeoutA(window, query, wParam, 0, SMTO_ABORTIFHUNG, 1000, &answer) != 0 &&
                    static_cast<LRESULT>(answer) == expected;
   if (m_known.size() >= kMaxEntries) m_known.clear();
   m_known[window] = {yes, now};

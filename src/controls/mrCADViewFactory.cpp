@@ -1,6 +1,6 @@
 // The CAD view. Target side: the nine mouse button messages to a window that says it is a CAD
-// view go out as 32-byte records (the view is asked only for mouse button messages, so other
-// traffic costs nothing). Recorder side: a press becomes MouseDown; a release at the press's point
+// view go out as 32-byte records (a window is asked only for mouse button messages, so other
+// traffic costs nothing, and its answer is remembered). Recorder side: a press becomes MouseDown; a release at the press's point
 // turns it into a Click; a release elsewhere after a drag that left the camera where it was is a
 // MouseUp, and a drag that moved the camera is dropped in favour of the camera position it left; a
 // double click at a Click's point turns it into a DoubleClick. Whenever the camera differs from the
@@ -15,6 +15,7 @@
 #include "capture/hooked_message.h"
 #include "capture/protocol.h"
 #include "capture/registered_messages.h"
+#include "controls/ident_cache.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 
@@ -22,6 +23,9 @@ namespace {
 
 // The target process's record buffer.
 vantrel::mrCADViewMouseRec g_record = {};
+
+// Target side: the windows that said whether they are views (a view stays one for its lifetime).
+vantrel::IdentCache g_views;
 
 constexpr UINT kViewQueryTimeoutMs = 2000;
 
@@ -91,8 +95,13 @@ SIZE mrCADViewFactory::view_size(HWND view) {
 bool mrCADViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (kind != vantrel::hkGET_MESSAGE && kind != vantrel::hkCALL_WINDOW) return false;
   const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
-  if (!m.valid || m.hwnd == nullptr || !is_mouse_button_message(m.message)) return false;
-  if (!is_cad_view(m.hwnd)) return false;
+  if (!m.valid || m.hwnd == nullptr) return false;
+  if (m.message == WM_NCDESTROY) g_views.forget(m.hwnd);
+  if (!is_mouse_button_message(m.message)) return false;
+  if (!g_views.answers(m.hwnd, vantrel::registered_messages().get_view_position, vantrel::kViewIsViewAnswer,
+                       vantrel::kViewIsView)) {
+    return false;
+  }
   g_record = {};
   g_record.hwnd = reinterpret_cast<uint64_t>(m.hwnd);
   g_record.message = m.message;
