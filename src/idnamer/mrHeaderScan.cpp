@@ -2,6 +2,7 @@
 // like resource IDs, follows quoted "#include" lines, and files each constant under the header key
 // that the file's path gives. Plain code over bytes; the path operations (environment expansion,
 // canonical paths, looking for files) are in mrNamerPaths.cpp.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -52,17 +53,22 @@ void mrIDNamer::add_lib_path(const std::string& folder) { lib_paths.push_back(ex
 
 std::string mrIDNamer::header_key(const std::string& lower_path) {
   if (lower_path.compare(0, 2, "p:") != 0) return general_head;
-  std::vector<std::string> parts;
-  std::istringstream in(lower_path);
-  std::string part;
-  while (std::getline(in, part, '\\')) {
-    if (!part.empty()) parts.push_back(part);
-  }
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i] == "include") return i + 1 < parts.size() ? parts[i + 1] : std::string();
-    if (parts[i].size() >= 4 && parts[i].compare(parts[i].size() - 4, 4, ".dev") == 0) {
-      return parts[i].substr(0, parts[i].size() - 4);
+  const std::string_view path(lower_path);
+  for (size_t start = 0; start < path.size();) {
+    const size_t end = std::min(path.find('\\', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    if (part == "include") {
+      // The next part that is not empty names the key.
+      while (start < path.size()) {
+        const size_t next = std::min(path.find('\\', start), path.size());
+        if (next > start) return std::string(path.substr(start, next - start));
+        start = next + 1;
+      }
+      return std::string();
     }
+    if (part.size() >= 4 && part.compare(part.size() - 4, 4, ".dev") == 0) return std::string(part.substr(0, part.size() - 4));
   }
   return general_head;
 }
@@ -74,7 +80,8 @@ int mrIDNamer::process_header_file(mrLibraryRes* library, const std::string& pat
   const std::string file = lower_ascii(expanded);
   mrHeader* header = add_header(library, header_key(file), file);
   if (already_processed(file)) return 1;
-  std::string text;
+  ReadBuffer buffer(*this);
+  std::string& text = buffer.text();
   if (!read_text_file(expanded, text)) return 0;
   const std::string_view whole(text);
   size_t start = 0;
@@ -102,5 +109,9 @@ void mrIDNamer::process_line(std::string_view line, mrLibraryRes* library, mrHea
   if (!is_id_name(name)) return;
   const std::string_view value = next_token(line, pos);
   if (value.empty() || value[0] < '0' || value[0] > '9') return;
-  add_constant(std::string(name), to_int(std::string(value)), header);
+  // As add_constant, with the name made once and moved into the header's table.
+  std::string constant(name);
+  const int64_t number = to_int(std::string(value));
+  register_name(constant, number, header->name);
+  header->constants.insert_or_assign(std::move(constant), number);
 }

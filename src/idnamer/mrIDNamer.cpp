@@ -66,6 +66,8 @@ void mrIDNamer::clear_all() {
   processed_files.clear();
   indexes_->names.clear();
   indexes_->processed.clear();
+  indexes_->pending.clear();
+  indexes_->pending_text.clear();
   libraries.clear();  // libraries first: they refer to headers
   headers.clear();
 }
@@ -89,7 +91,62 @@ mrHeader* mrIDNamer::add_header(mrLibraryRes* library, const std::string& key, c
 }
 
 void mrIDNamer::register_name(const std::string& constant, int64_t value, const std::string& header_key) {
-  indexes_->names[value].add(values[value], constant, header_key);
+  mrNamerIndexes& x = *indexes_;
+  if (x.batch_depth == 0) {
+    x.names[value].add(values[value], constant, header_key);
+    return;
+  }
+  std::string& text = x.pending_text;
+  if (std::string_view(text).substr(x.last_key_at, x.last_key_size) != header_key) {
+    x.last_key_at = static_cast<uint32_t>(text.size());
+    x.last_key_size = static_cast<uint32_t>(header_key.size());
+    text += header_key;
+  }
+  const auto constant_at = static_cast<uint32_t>(text.size());
+  text += constant;
+  x.pending[value].push_back({constant_at, static_cast<uint32_t>(constant.size()), x.last_key_at, x.last_key_size});
+}
+
+void mrIDNamer::file_pending_names() {
+  mrNamerIndexes& x = *indexes_;
+  const std::string_view text(x.pending_text);
+  for (const auto& group : x.pending) {
+    std::list<std::string>& list = values[group.first];
+    vantrel::NameIndex& index = x.names[group.first];
+    index.reserve(list, group.second.size());
+    for (const mrNamerIndexes::Pending& p : group.second) {
+      index.add(list, text.substr(p.constant_at, p.constant_size), text.substr(p.key_at, p.key_size));
+    }
+  }
+  x.pending.clear();
+  x.pending_text.clear();
+  x.last_key_at = x.last_key_size = 0;
+}
+
+mrIDNamer::ReadBuffer::ReadBuffer(mrIDNamer& namer) : namer_(namer), text_(nullptr) {
+  mrNamerIndexes& x = *namer_.indexes_;
+  if (x.read_buffers.size() <= x.read_depth) x.read_buffers.emplace_back();
+  text_ = &x.read_buffers[x.read_depth++];
+}
+
+mrIDNamer::ReadBuffer::~ReadBuffer() {
+  mrNamerIndexes& x = *namer_.indexes_;
+  --x.read_depth;
+  // A very large file's buffer is not kept.
+  if (text_->capacity() > (size_t{1} << 22)) std::string().swap(*text_);
+}
+
+mrIDNamer::NameBatch::NameBatch(mrIDNamer& namer) : namer_(namer) { ++namer_.indexes_->batch_depth; }
+
+mrIDNamer::NameBatch::~NameBatch() {
+  if (--namer_.indexes_->batch_depth != 0) return;
+  try {
+    namer_.file_pending_names();
+  } catch (...) {
+    // Out of memory while filing: what could not be filed is dropped with the batch.
+    namer_.indexes_->pending.clear();
+    namer_.indexes_->pending_text.clear();
+  }
 }
 
 bool mrIDNamer::already_processed(const std::string& file) {

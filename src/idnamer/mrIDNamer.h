@@ -168,10 +168,42 @@ class VANTREL_API mrIDNamer : public mrLog {
   // Registers the qualified name header_key.constant under `value` (one-character rule).
   void register_name(const std::string& constant, int64_t value, const std::string& header_key);
 
+  // While a batch is open, registrations are held back; when the last open batch closes they are
+  // filed value by value, each value's in the order they were made. A value's names depend only
+  // on its own registrations, so `values` ends as if each had been filed at once, and the index
+  // of one value is worked on while it is in the processor's cache. `values` is complete only
+  // outside batches.
+  class VANTREL_API NameBatch {
+   public:
+    explicit NameBatch(mrIDNamer& namer);
+    ~NameBatch();
+    NameBatch(const NameBatch&) = delete;
+    NameBatch& operator=(const NameBatch&) = delete;
+
+   private:
+    mrIDNamer& namer_;
+  };
+
  private:
   friend struct mrResMapIO;  // the XML, file and archive work of the map operations
+  // The buffer for the text of a file being read: the namer's own for its include depth, so that
+  // a build does not allocate one for every file.
+  class ReadBuffer {
+   public:
+    explicit ReadBuffer(mrIDNamer& namer);
+    ~ReadBuffer();
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+    std::string& text() { return *text_; }
+
+   private:
+    mrIDNamer& namer_;
+    std::string* text_;
+  };
   // Whether `file` was read in this build (it is recorded as read from now on).
   bool already_processed(const std::string& file);
+  // Files the registrations that batches held back.
+  void file_pending_names();
 
   std::unique_ptr<mrNamerIndexes> indexes_;
 

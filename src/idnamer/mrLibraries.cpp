@@ -49,6 +49,7 @@ long mrIDNamer::process_all_libs(const std::string& path) {
   hr = select_nodes(doc.get(), "//projects/dlls/dll", projects);
   if (FAILED(hr)) return hr;
   const size_t slash = path.find_last_of("\\/");
+  const NameBatch batch(*this);
   const std::string base = slash == std::string::npos ? std::string() : path.substr(0, slash);
   for (const auto& project : projects) {
     if (!processed_type(lower_ascii(attribute(project.get(), "type")))) continue;

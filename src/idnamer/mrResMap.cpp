@@ -403,8 +403,11 @@ struct mrResMapIO {
 
   // Headers first, so that the libraries' names resolve.
   static void apply(mrIDNamer& namer, const std::vector<MapDoc>& docs) {
-    for (const MapDoc& d : docs) {
-      if (d.folder == "headers") apply_header(namer, d.base, d.header);
+    {
+      const mrIDNamer::NameBatch batch(namer);
+      for (const MapDoc& d : docs) {
+        if (d.folder == "headers") apply_header(namer, d.base, d.header);
+      }
     }
     for (const MapDoc& d : docs) {
       if (d.folder == "res") apply_library(namer, d.base, d.library);

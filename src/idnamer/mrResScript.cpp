@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "idnamer/mrIDNamer.h"
 
@@ -137,11 +138,11 @@ int mrIDNamer::process_resource_text(mrLibraryRes* library, const std::string& t
     next_lexeme(text, pos, first);
     mrLexem sep;
     if (first.type != mrLexem::ltIDENTIFIER) return parse_separator(text, pos, sep) && next_lexeme(text, pos, id);
-    id = first;
+    id = std::move(first);
     mrLexem second;
     if (parse_separator(text, pos, sep) && next_lexeme(text, pos, second)) {
       if (second.type == mrLexem::ltIDENTIFIER) {
-        id = second;
+        id = std::move(second);
       } else if (second.type == mrLexem::ltINTEGER && second.value == -1) {  // -1 names the static ID
         id = mrLexem();
         id.text = "IDC_STATIC";
@@ -202,7 +203,8 @@ int mrIDNamer::process_resource_text(mrLibraryRes* library, const std::string& t
 
 int mrIDNamer::process_resource_file(const std::string& path) {
   const std::string script = expand_path(path);
-  std::string text;
+  ReadBuffer buffer(*this);
+  std::string& text = buffer.text();
   if (!read_text_file(script, text)) return 0;
   const size_t slash = script.find_last_of("\\/");
   std::string base = slash == std::string::npos ? script : script.substr(slash + 1);

@@ -18,7 +18,8 @@ uint64_t keyed_key(size_t length, std::string_view name, std::string_view key_pa
   return mix(mix(name_key(length, name), key_part.size()), hash_of(key_part));
 }
 
-uint64_t exact_key(std::string_view text) { return mix(0x84222325CBF29CE4ULL, hash_of(text)); }
+
+uint64_t length_key(size_t length, size_t key_length) { return mix(mix(0x29CE484222325CBFULL, length), key_length); }
 
 uint32_t gram(const char* p) {
   return static_cast<uint32_t>(static_cast<unsigned char>(p[0])) | static_cast<uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
@@ -27,10 +28,27 @@ uint32_t gram(const char* p) {
 
 // The rule's test of one entry: equal to Q, or holding the constant and the key stem and one
 // character longer or shorter than Q.
-bool stops_walk(const std::string& e, const std::string& q, const std::string& constant, const std::string& stem) {
+bool stops_walk(std::string_view e, std::string_view q, std::string_view constant, std::string_view stem) {
   if (e == q) return true;
   if (e.size() != q.size() + 1 && e.size() + 1 != q.size()) return false;
-  return e.find(constant) != std::string::npos && e.find(stem) != std::string::npos;
+  return e.find(constant) != std::string_view::npos && e.find(stem) != std::string_view::npos;
+}
+
+// An entry's text as key part and name part, split at its last dot (no dot: all name).
+struct Parts {
+  std::string_view key;
+  std::string_view name;
+  explicit Parts(std::string_view e) {
+    const size_t dot = e.rfind('.');
+    name = dot == std::string_view::npos ? e : e.substr(dot + 1);
+    key = dot == std::string_view::npos ? std::string_view() : e.substr(0, dot);
+  }
+};
+
+// The key under which keyed_ files a whole text.
+uint64_t whole_key(std::string_view e) {
+  const Parts p(e);
+  return keyed_key(e.size(), p.name, p.key);
 }
 
 }  // namespace
@@ -39,14 +57,19 @@ void NameIndex::rebuild(List& names) {
   list_ = &names;
   nodes_.clear();
   alive_ = 0;
-  exact_.clear();
   keyed_.clear();
   by_name_.clear();
+  key_lengths_built_ = false;
   by_key_length_.clear();
   longest_key_ = 0;
   longest_name_ = 0;
-  name_ids_.clear();
+  key_chars_ = CharSet();
+  name_chars_ = CharSet();
   names_.clear();
+  name_ids_.clear();
+  last_name_id_ = 0;
+  trimmed_.clear();
+  grams_built_ = false;
   grams_.clear();
   for (auto it = names.begin(); it != names.end(); ++it) append_node(it);
 }
@@ -62,38 +85,65 @@ NameIndex::Node* NameIndex::append_node(List::iterator it) {
 // Files the node's current text under its keys. Keys of an earlier text stay behind; every
 // candidate is tested against the entry's current text, so they only cost a test.
 void NameIndex::index(Node* node) {
-  exact_.add(exact_key(*node->it), node);
-  const std::string& e = *node->it;
-  const size_t dot = e.rfind('.');
-  const std::string_view whole(e);
-  const std::string_view name = dot == std::string::npos ? whole : whole.substr(dot + 1);
-  const std::string_view key = dot == std::string::npos ? std::string_view() : whole.substr(0, dot);
+  const std::string_view e(*node->it);
+  const Parts p(e);
   const size_t n = e.size();
-  by_name_.add(name_key(n, name), node);
-  keyed_.add(keyed_key(n, name, key), node);
-  if (key.size() >= 2) {
-    for (size_t o = 0; o <= 2; ++o) keyed_.add(keyed_key(n, name, key.substr(o, key.size() - 2)), node);
+  by_name_.add(name_key(n, p.name), node);
+  keyed_.add(keyed_key(n, p.name, p.key), node);
+  if (p.key.size() >= 2) {
+    for (size_t o = 0; o <= 2; ++o) keyed_.add(keyed_key(n, p.name, p.key.substr(o, p.key.size() - 2)), node);
   }
-  by_key_length_[n][key.size()].push_back(node);
-  longest_key_ = std::max(longest_key_, key.size());
-  longest_name_ = std::max(longest_name_, name.size());
-  const uint64_t name_hash = hash_of(name);
+  if (key_lengths_built_) index_key_length(node);
+  longest_key_ = std::max(longest_key_, p.key.size());
+  longest_name_ = std::max(longest_name_, p.name.size());
+  key_chars_.add(p.key);
+
+  // A name part seen before files nothing more; consecutive entries mostly share theirs.
+  if (!names_.empty() && names_[last_name_id_] == p.name) return;
+  const uint64_t name_hash = hash_of(p.name);
   bool known = false;
-  name_ids_.each(name_hash, [&](uint32_t id) { known = known || names_[id] == name; });
-  if (!known) {
-    const uint32_t id = static_cast<uint32_t>(names_.size());
-    names_.emplace_back(name);
-    name_ids_.add(name_hash, id);
-    for (size_t i = 0; i + 4 <= name.size(); ++i) {
-      const uint32_t g = gram(name.data() + i);
-      const uint32_t* last = grams_.newest(g);
-      if (last == nullptr || *last != id) grams_.add(g, id);
+  name_ids_.each(name_hash, [&](uint32_t id) {
+    if (!known && names_[id] == p.name) {
+      known = true;
+      last_name_id_ = id;
     }
+  });
+  if (known) return;
+  const uint32_t id = static_cast<uint32_t>(names_.size());
+  names_.emplace_back(p.name);
+  name_ids_.add(name_hash, id);
+  last_name_id_ = id;
+  name_chars_.add(p.name);
+  const std::string_view name = p.name;
+  const size_t length = name.size();
+  if (length >= 1) {
+    trimmed_.add(hash_of(name.substr(1)), id);
+    trimmed_.add(hash_of(name.substr(0, length - 1)), id);
+  }
+  if (length >= 2) {
+    trimmed_.add(hash_of(name.substr(2)), id);
+    trimmed_.add(hash_of(name.substr(1, length - 2)), id);
+    trimmed_.add(hash_of(name.substr(0, length - 2)), id);
+  }
+  if (grams_built_) index_grams(id);
+}
+
+void NameIndex::index_key_length(Node* node) {
+  const std::string_view e(*node->it);
+  by_key_length_.add(length_key(e.size(), Parts(e).key.size()), node);
+}
+
+void NameIndex::index_grams(uint32_t id) {
+  const std::string& name = names_[id];
+  for (size_t i = 0; i + 4 <= name.size(); ++i) {
+    const uint32_t g = gram(name.data() + i);
+    const uint32_t* last = grams_.newest(g);
+    if (last == nullptr || *last != id) grams_.add(g, id);
   }
 }
 
 // The rule's walk over the whole list: for constants or keys the index does not cover.
-NameIndex::Node* NameIndex::scan(const std::string& q, const std::string& constant, const std::string& stem) const {
+NameIndex::Node* NameIndex::scan(std::string_view q, std::string_view constant, std::string_view stem) const {
   for (const Node& node : nodes_) {
     if (node.alive && stops_walk(*node.it, q, constant, stem)) return const_cast<Node*>(&node);
   }
@@ -104,68 +154,91 @@ NameIndex::Node* NameIndex::scan(const std::string& q, const std::string& consta
 //
 // With a constant N and a key K (stem K2) that hold no dot, an entry E = A.S (S after its last
 // dot) other than Q stops the walk when |E| = |Q| +- 1 and E holds N and K2. N lies in A or in S:
-//  - in A: then |A| >= |N|, found through by_key_length_ (key parts are short, constants long);
+//  - in A: then |A| >= |N| and every character of N occurs in some key part: found through
+//    by_key_length_ (key parts are short lower-case paths, constants long and mostly upper-case);
 //  - S == N: K2 lies in S (then every such entry qualifies) or in A, where |A| is |K2| (E one
 //    shorter, A == K2) or |K2| + 2 (E one longer, K2 at offset 0, 1 or 2): found through keyed_;
-//  - S holds N and more: such names are found through the 4-grams of N, then tested one by one.
-NameIndex::Node* NameIndex::first_match(const std::string& q, const std::string& constant, const std::string& stem) const {
-  if (constant.empty() || stem.empty() || constant.find('.') != std::string::npos || stem.find('.') != std::string::npos)
+//  - S holds N and more, K2 in A: then |A| >= |K2| leaves S one or two characters longer than N
+//    (and E one longer than Q), N being S without one or two characters at its ends: found through
+//    trimmed_;
+//  - S holds N and more, K2 in S: only where every character of K2 occurs in some name part; such
+//    names are found through the 4-grams of N, then tested one by one.
+NameIndex::Node* NameIndex::first_match(std::string_view q, std::string_view constant, std::string_view stem) {
+  if (constant.empty() || stem.empty() || constant.find('.') != std::string_view::npos ||
+      stem.find('.') != std::string_view::npos)
     return scan(q, constant, stem);
   Node* best = nullptr;
   auto consider = [&](Node* node) {
     if (node->alive && (best == nullptr || node->seq < best->seq) && stops_walk(*node->it, q, constant, stem)) best = node;
   };
-  exact_.each(exact_key(q), consider);
+  keyed_.each(whole_key(q), consider);
 
   const size_t lengths[2] = {q.size() - 1, q.size() + 1};
+  const bool in_key_part = longest_key_ >= constant.size() && key_chars_.holds_all(constant);
+  if (in_key_part && !key_lengths_built_) {
+    for (Node& node : nodes_) index_key_length(&node);
+    key_lengths_built_ = true;
+  }
   for (const size_t n : lengths) {
     // The constant inside the key part.
-    const auto by_length = longest_key_ >= constant.size() ? by_key_length_.find(n) : by_key_length_.end();
-    if (by_length != by_key_length_.end()) {
-      for (auto k = by_length->second.lower_bound(constant.size()); k != by_length->second.end(); ++k) {
-        for (Node* node : k->second) consider(node);
-      }
+    if (in_key_part) {
+      for (size_t k = constant.size(); k <= longest_key_; ++k) by_key_length_.each(length_key(n, k), consider);
     }
     // The constant as the name part.
-    if (constant.find(stem) != std::string::npos) {
+    if (constant.find(stem) != std::string_view::npos) {
       by_name_.each(name_key(n, constant), consider);
     } else {
       keyed_.each(keyed_key(n, constant, stem), consider);
     }
   }
-  // Name parts that hold the constant and more (only where some name part is longer than it):
-  // among the names that have the constant's rarest 4-gram (none when one of its 4-grams is in no
-  // name), or among all for a shorter constant.
+  // Name parts that hold the constant and more (only where some name part is longer than it): the
+  // names that are the constant and one or two characters more, and where the key stem may lie in
+  // a name part, the names that have the constant's rarest 4-gram (none when one of its 4-grams
+  // is in no name); among all for a shorter constant.
   auto consider_name = [&](uint32_t id) {
     const std::string& name = names_[id];
     if (name.size() <= constant.size() || name.find(constant) == std::string::npos) return;
     for (const size_t n : lengths) by_name_.each(name_key(n, name), consider);
   };
   if (longest_name_ <= constant.size()) return best;
-  if (constant.size() >= 4) {
-    uint32_t rarest = 0, fewest = 0;
-    for (size_t i = 0; i + 4 <= constant.size(); ++i) {
-      const uint32_t g = gram(constant.data() + i);
-      const uint32_t count = grams_.count(g);
-      if (i == 0 || count < fewest) {
-        rarest = g;
-        fewest = count;
-      }
-      if (count == 0) break;
-    }
-    if (fewest != 0) grams_.each(rarest, consider_name);
-  } else {
+  if (constant.size() < 4) {
     for (uint32_t id = 0; id < names_.size(); ++id) consider_name(id);
+    return best;
   }
+  trimmed_.each(hash_of(constant), consider_name);
+  if (!name_chars_.holds_all(stem)) return best;
+  if (!grams_built_) {
+    for (uint32_t id = 0; id < names_.size(); ++id) index_grams(id);
+    grams_built_ = true;
+  }
+  uint32_t rarest = 0, fewest = 0;
+  for (size_t i = 0; i + 4 <= constant.size(); ++i) {
+    const uint32_t g = gram(constant.data() + i);
+    const uint32_t count = grams_.count(g);
+    if (i == 0 || count < fewest) {
+      rarest = g;
+      fewest = count;
+    }
+    if (count == 0) break;
+  }
+  if (fewest != 0) grams_.each(rarest, consider_name);
   return best;
 }
 
-void NameIndex::add(List& names, const std::string& constant, const std::string& header_key) {
+void NameIndex::reserve(List& names, size_t count) {
+  if (list_ != &names || alive_ != names.size()) rebuild(names);
+  keyed_.reserve(4 * count, 4 * count);
+  by_name_.reserve(count / 4 + 1, count);
+}
+
+void NameIndex::add(List& names, std::string_view constant, std::string_view header_key) {
   // The index follows the list as this function leaves it; a list changed behind its back (or a
   // new list for the value) is indexed afresh.
   if (list_ != &names || alive_ != names.size()) rebuild(names);
-  std::string q = header_key + "." + constant;
-  const std::string stem = header_key.empty() ? std::string() : header_key.substr(0, header_key.size() - 1);
+  std::string q;
+  q.reserve(header_key.size() + 1 + constant.size());
+  q.append(header_key).append(1, '.').append(constant);
+  const std::string_view stem = header_key.empty() ? std::string_view() : header_key.substr(0, header_key.size() - 1);
   Node* match = first_match(q, constant, stem);
   if (match == nullptr) {
     names.push_back(std::move(q));
@@ -176,7 +249,7 @@ void NameIndex::add(List& names, const std::string& constant, const std::string&
   if (e == q || e.size() + 1 == q.size()) return;
   // One character longer: the shorter name takes its place, and later copies of it go (an
   // earlier copy would have ended the walk).
-  exact_.each(exact_key(q), [&](Node* copy) {
+  keyed_.each(whole_key(q), [&](Node* copy) {
     if (copy != match && copy->alive && *copy->it == q) {
       copy->alive = false;
       --alive_;

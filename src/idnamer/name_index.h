@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <deque>
 #include <list>
-#include <map>
 #include <unordered_set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,9 +25,25 @@ class NameIndex {
   // the list in order, an entry equal to Q ends the walk; an entry holding both the constant and
   // the key without its last character ends it too, replaced by Q when it is one character longer
   // than Q and kept when it is one shorter. Without such an entry Q is appended.
-  void add(List& names, const std::string& constant, const std::string& header_key);
+  void add(List& names, std::string_view constant, std::string_view header_key);
+  // Room for `count` more entries of mostly new texts, so that a known number of registrations
+  // does not grow the tables step by step.
+  void reserve(List& names, size_t count);
 
  private:
+  struct CharSet {
+    uint64_t bits[4] = {0, 0, 0, 0};
+    void add(std::string_view text) {
+      for (const char c : text) bits[static_cast<unsigned char>(c) >> 6] |= uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+    }
+    // False when `text` has a character outside the set.
+    bool holds_all(std::string_view text) const {
+      for (const char c : text) {
+        if ((bits[static_cast<unsigned char>(c) >> 6] & (uint64_t{1} << (static_cast<unsigned char>(c) & 63))) == 0) return false;
+      }
+      return true;
+    }
+  };
   struct Node {
     List::iterator it;
     uint64_t seq;  // list order
@@ -44,6 +60,14 @@ class NameIndex {
       slots_.clear();
       links_.clear();
       keys_ = 0;
+    }
+    // Room for `keys` distinct keys and `values` values without growing.
+    void reserve(size_t keys, size_t values) {
+      links_.reserve(links_.size() + values);
+      if ((keys_ + keys) * 2 <= slots_.size()) return;
+      size_t size = slots_.empty() ? 16 : slots_.size();
+      while (size < (keys_ + keys) * 2) size *= 2;
+      rehash(size);
     }
     void add(uint64_t key, T value) {
       if ((keys_ + 1) * 2 > slots_.size()) grow();
@@ -94,8 +118,9 @@ class NameIndex {
       while (slots_[i].head != 0 && slots_[i].key != key) i = (i + 1) & mask;
       return i;
     }
-    void grow() {
-      std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2, Slot{0, 0, 0});
+    void grow() { rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+    void rehash(size_t size) {
+      std::vector<Slot> old(size, Slot{0, 0, 0});
       old.swap(slots_);
       for (const Slot& s : old) {
         if (s.head != 0) slots_[find(s.key)] = s;
@@ -109,8 +134,10 @@ class NameIndex {
   void rebuild(List& names);
   Node* append_node(List::iterator it);
   void index(Node* node);
-  Node* first_match(const std::string& q, const std::string& constant, const std::string& stem) const;
-  Node* scan(const std::string& q, const std::string& constant, const std::string& stem) const;
+  void index_key_length(Node* node);
+  void index_grams(uint32_t id);
+  Node* first_match(std::string_view q, std::string_view constant, std::string_view stem);
+  Node* scan(std::string_view q, std::string_view constant, std::string_view stem) const;
 
   const List* list_ = nullptr;
   std::deque<Node> nodes_;
@@ -119,29 +146,53 @@ class NameIndex {
   // Keys filed under an entry's earlier text stay behind (an entry's text changes when a shorter
   // name replaces it, and entries are removed): every candidate is tested against the entry's
   // current text and whether it is still in the list.
-  // the whole text -> entries
-  Postings<Node*> exact_;
-  // (length, name part, key part or the key part without two characters) -> entries
+  // (length, name part, key part or the key part without two characters) -> entries; the whole
+  // key part makes it the index of whole texts too
   Postings<Node*> keyed_;
   // (length, name part) -> entries
   Postings<Node*> by_name_;
-  // length -> key-part length -> entries: the rare entries whose key part may hold the constant
-  std::unordered_map<size_t, std::map<size_t, std::vector<Node*>>> by_key_length_;
+  // (length, key-part length) -> entries: for the rare constants that may lie in a key part;
+  // built on first need
+  bool key_lengths_built_ = false;
+  Postings<Node*> by_key_length_;
   // The longest key part and name part ever filed: a constant longer than every key part cannot
   // lie in one, and no name part can hold a constant and more unless one is longer than it.
   size_t longest_key_ = 0;
   size_t longest_name_ = 0;
-  // distinct name parts (by the hash of the name), and their 4-grams -> name part ids
+  // every character that occurs in some key part, and in some name part: a text with another
+  // character lies in none (key parts are lower-case paths, constants mostly upper-case)
+  CharSet key_chars_;
+  CharSet name_chars_;
+  // distinct name parts (by the hash of the name); the last one filed is checked first
   std::vector<std::string> names_;
   Postings<uint32_t> name_ids_;
+  uint32_t last_name_id_ = 0;
+  // each distinct name part without one or two characters at its ends -> name part ids
+  Postings<uint32_t> trimmed_;
+  // 4-grams of the name parts -> name part ids; built on first need
+  bool grams_built_ = false;
   Postings<uint32_t> grams_;
 };
 
 }  // namespace vantrel
 
-// The namer's lookup structures beside its public tables: the name index of each value and the set
-// of header files already read in this build.
+// The namer's lookup structures beside its public tables: the name index of each value, the set
+// of header files already read in this build, and the registrations an open batch holds back.
 struct mrNamerIndexes {
   std::unordered_map<int64_t, vantrel::NameIndex> names;
   std::unordered_set<std::string> processed;
+
+  // One held-back registration: its constant and header key, as places in `pending_text`.
+  struct Pending {
+    uint32_t constant_at, constant_size, key_at, key_size;
+  };
+  int batch_depth = 0;
+  std::unordered_map<int64_t, std::vector<Pending>> pending;  // by value, in registration order
+  std::string pending_text;
+  uint32_t last_key_at = 0, last_key_size = 0;  // consecutive registrations mostly share a key
+
+  // The texts of the files being read, one per include depth, kept for the next file (a deque:
+  // a deeper include adds one without moving those in use).
+  std::deque<std::string> read_buffers;
+  size_t read_depth = 0;
 };

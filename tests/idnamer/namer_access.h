@@ -27,6 +27,8 @@ class TestNamer : public mrIDNamer {
   using mrIDNamer::process_line;
   using mrIDNamer::process_resource_text;
   using mrIDNamer::read_text_file;
+  using mrIDNamer::register_name;
+  using mrIDNamer::NameBatch;
   using mrIDNamer::skip_blanks;
 };
 

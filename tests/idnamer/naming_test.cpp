@@ -133,9 +133,9 @@ void reference_register(std::list<std::string>& names, const std::string& consta
 // and keys differ by one letter at either end, in random order: the lists equal the plain walk's.
 TEST(Naming, IndexedRegistrationEqualsThePlainWalk) {
   const char* const keys[] = {"ab", "abc", "abcd", "bc", "xabc", "abd", "a", "", "ID_A", "id", "idc", "k.x", "abcde",
-                              "xab", "IDC", "b"};
+                              "xab", "IDC", "b", "ABCD", "idc_abc"};
   const char* const constants[] = {"ID_A", "ID_AB", "ID_ABC", "IDC_A", "IDC_AB", "ab", "abc", "A", "ID", "D_A", "c",
-                                   "x.y", "", "IDC_ABD", "bc"};
+                                   "x.y", "", "IDC_ABD", "bc", "IDC_ABCD", "IDC_ABCDE", "xIDC_ABCDx", "idc_ab"};
   std::mt19937 random(12345);
   for (int trial = 0; trial < 40; ++trial) {
     TestNamer n;
@@ -149,6 +149,36 @@ TEST(Naming, IndexedRegistrationEqualsThePlainWalk) {
       ASSERT_EQ(joined(expected[value]), joined(n.values[value])) << "trial " << trial << " step " << i << " " << key << "." << constant;
     }
   }
+}
+
+// Registrations held back by a batch (two nested ones here) are filed when the outer one closes,
+// value by value; the lists are those of registering each at once.
+TEST(Naming, BatchedRegistrationEqualsImmediate) {
+  const char* const keys[] = {"mylib", "mylibd", "other", "otherd", "lib", "x"};
+  const char* const constants[] = {"IDC_OK", "IDC_OK_BUTTON", "IDC_APPLY", "ID_A", "IDC_OKX"};
+  std::mt19937 random(4242);
+  TestNamer now, later;
+  {
+    const TestNamer::NameBatch outer(later);
+    for (int i = 0; i < 600; ++i) {
+      const std::string key = keys[random() % (sizeof keys / sizeof keys[0])];
+      const std::string constant = constants[random() % (sizeof constants / sizeof constants[0])];
+      const int64_t value = static_cast<int64_t>(random() % 4);
+      now.register_name(constant, value, key);
+      if (i % 2 == 0) {
+        const TestNamer::NameBatch inner(later);
+        later.register_name(constant, value, key);
+      } else {
+        later.register_name(constant, value, key);
+      }
+    }
+    EXPECT_TRUE(later.values.empty()) << "filed before the outer batch closed";
+  }
+  ASSERT_EQ(now.values.size(), later.values.size());
+  for (const auto& v : now.values) EXPECT_EQ(joined(v.second), joined(later.values[v.first])) << "value " << v.first;
+  // Outside a batch a registration is filed at once again.
+  later.register_name("IDC_NEW", 9, "lib");
+  EXPECT_EQ("lib.IDC_NEW", joined(later.values.at(9)));
 }
 
 TEST(Naming, AddConstantOverwritesAndKeepsPathOfExistingHeader) {

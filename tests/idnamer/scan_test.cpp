@@ -104,6 +104,8 @@ TEST(HeaderScan, HeaderKeyTable) {
       {"p:\\work\\app\\resource.h", "general"},  // drive P: but neither include nor .dev
       {"p:\\a.dev\\include\\b\\c.h", "a"},       // the first match decides
       {"p:\\x\\include", ""},                    // include is the last component
+      {"p:\\x\\include\\\\y\\h.h", "y"},        // the next component that is not empty
+      {"p:", "general"},
       {"p:\\\\x.dev\\\\r.h", "x"},               // empty components are skipped
       {"p:\\.dev\\r.h", ""},
       {"c:\\include\\bar\\ids.h", "general"},
