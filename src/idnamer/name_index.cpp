@@ -12,10 +12,11 @@ uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ULL + (h >>
 
 uint64_t hash_of(std::string_view s) { return std::hash<std::string_view>()(s); }
 
-uint64_t name_key(size_t length, std::string_view name) { return mix(mix(0xCBF29CE484222325ULL, length), hash_of(name)); }
+// Keys of a name part given by its hash (hash_of), so that the name is hashed once per entry.
+uint64_t name_key(size_t length, uint64_t name_hash) { return mix(mix(0xCBF29CE484222325ULL, length), name_hash); }
 
-uint64_t keyed_key(size_t length, std::string_view name, std::string_view key_part) {
-  return mix(mix(name_key(length, name), key_part.size()), hash_of(key_part));
+uint64_t keyed_key(size_t length, uint64_t name_hash, std::string_view key_part) {
+  return mix(mix(name_key(length, name_hash), key_part.size()), hash_of(key_part));
 }
 
 
@@ -48,7 +49,7 @@ struct Parts {
 // The key under which keyed_ files a whole text.
 uint64_t whole_key(std::string_view e) {
   const Parts p(e);
-  return keyed_key(e.size(), p.name, p.key);
+  return keyed_key(e.size(), hash_of(p.name), p.key);
 }
 
 }  // namespace
@@ -66,6 +67,7 @@ void NameIndex::rebuild(List& names) {
   key_chars_ = CharSet();
   name_chars_ = CharSet();
   names_.clear();
+  name_hashes_.clear();
   name_ids_.clear();
   last_name_id_ = 0;
   trimmed_.clear();
@@ -88,10 +90,11 @@ void NameIndex::index(Node* node) {
   const std::string_view e(*node->it);
   const Parts p(e);
   const size_t n = e.size();
-  by_name_.add(name_key(n, p.name), node);
-  keyed_.add(keyed_key(n, p.name, p.key), node);
+  const uint64_t name_hash = hash_of(p.name);
+  by_name_.add(name_key(n, name_hash), node);
+  keyed_.add(keyed_key(n, name_hash, p.key), node);
   if (p.key.size() >= 2) {
-    for (size_t o = 0; o <= 2; ++o) keyed_.add(keyed_key(n, p.name, p.key.substr(o, p.key.size() - 2)), node);
+    for (size_t o = 0; o <= 2; ++o) keyed_.add(keyed_key(n, name_hash, p.key.substr(o, p.key.size() - 2)), node);
   }
   if (key_lengths_built_) index_key_length(node);
   longest_key_ = std::max(longest_key_, p.key.size());
@@ -100,7 +103,6 @@ void NameIndex::index(Node* node) {
 
   // A name part seen before files nothing more; consecutive entries mostly share theirs.
   if (!names_.empty() && names_[last_name_id_] == p.name) return;
-  const uint64_t name_hash = hash_of(p.name);
   bool known = false;
   name_ids_.each(name_hash, [&](uint32_t id) {
     if (!known && names_[id] == p.name) {
@@ -111,6 +113,7 @@ void NameIndex::index(Node* node) {
   if (known) return;
   const uint32_t id = static_cast<uint32_t>(names_.size());
   names_.emplace_back(p.name);
+  name_hashes_.push_back(name_hash);
   name_ids_.add(name_hash, id);
   last_name_id_ = id;
   name_chars_.add(p.name);
@@ -171,7 +174,9 @@ NameIndex::Node* NameIndex::first_match(std::string_view q, std::string_view con
   auto consider = [&](Node* node) {
     if (node->alive && (best == nullptr || node->seq < best->seq) && stops_walk(*node->it, q, constant, stem)) best = node;
   };
-  keyed_.each(whole_key(q), consider);
+  // Q itself (its name part is the constant, which holds no dot).
+  const uint64_t constant_hash = hash_of(constant);
+  keyed_.each(keyed_key(q.size(), constant_hash, Parts(q).key), consider);
 
   const size_t lengths[2] = {q.size() - 1, q.size() + 1};
   const bool in_key_part = longest_key_ >= constant.size() && key_chars_.holds_all(constant);
@@ -186,9 +191,9 @@ NameIndex::Node* NameIndex::first_match(std::string_view q, std::string_view con
     }
     // The constant as the name part.
     if (constant.find(stem) != std::string_view::npos) {
-      by_name_.each(name_key(n, constant), consider);
+      by_name_.each(name_key(n, constant_hash), consider);
     } else {
-      keyed_.each(keyed_key(n, constant, stem), consider);
+      keyed_.each(keyed_key(n, constant_hash, stem), consider);
     }
   }
   // Name parts that hold the constant and more (only where some name part is longer than it): the
@@ -198,14 +203,14 @@ NameIndex::Node* NameIndex::first_match(std::string_view q, std::string_view con
   auto consider_name = [&](uint32_t id) {
     const std::string& name = names_[id];
     if (name.size() <= constant.size() || name.find(constant) == std::string::npos) return;
-    for (const size_t n : lengths) by_name_.each(name_key(n, name), consider);
+    for (const size_t n : lengths) by_name_.each(name_key(n, name_hashes_[id]), consider);
   };
   if (longest_name_ <= constant.size()) return best;
   if (constant.size() < 4) {
     for (uint32_t id = 0; id < names_.size(); ++id) consider_name(id);
     return best;
   }
-  trimmed_.each(hash_of(constant), consider_name);
+  trimmed_.each(constant_hash, consider_name);
   if (!name_chars_.holds_all(stem)) return best;
   if (!grams_built_) {
     for (uint32_t id = 0; id < names_.size(); ++id) index_grams(id);
@@ -235,13 +240,13 @@ void NameIndex::add(List& names, std::string_view constant, std::string_view hea
   // The index follows the list as this function leaves it; a list changed behind its back (or a
   // new list for the value) is indexed afresh.
   if (list_ != &names || alive_ != names.size()) rebuild(names);
-  std::string q;
-  q.reserve(header_key.size() + 1 + constant.size());
-  q.append(header_key).append(1, '.').append(constant);
+  // Q is made in a buffer of the index's own: most registrations find their entry and keep nothing.
+  std::string& q = scratch_;
+  q.assign(header_key).append(1, '.').append(constant);
   const std::string_view stem = header_key.empty() ? std::string_view() : header_key.substr(0, header_key.size() - 1);
   Node* match = first_match(q, constant, stem);
   if (match == nullptr) {
-    names.push_back(std::move(q));
+    names.push_back(q);
     append_node(std::prev(names.end()));
     return;
   }

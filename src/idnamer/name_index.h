@@ -165,10 +165,12 @@ class NameIndex {
   CharSet name_chars_;
   // distinct name parts (by the hash of the name); the last one filed is checked first
   std::vector<std::string> names_;
+  std::vector<uint64_t> name_hashes_;
   Postings<uint32_t> name_ids_;
   uint32_t last_name_id_ = 0;
   // each distinct name part without one or two characters at its ends -> name part ids
   Postings<uint32_t> trimmed_;
+  std::string scratch_;  // the text being registered
   // 4-grams of the name parts -> name part ids; built on first need
   bool grams_built_ = false;
   Postings<uint32_t> grams_;
