@@ -82,7 +82,7 @@ int mrIDNamer::process_header_file(mrLibraryRes* library, const std::string& pat
   if (already_processed(file)) return 1;
   ReadBuffer buffer(*this);
   std::string& text = buffer.text();
-  if (!read_text_file(expanded, text)) return 0;
+  if (!read_source(expanded, text)) return 0;
   const std::string_view whole(text);
   size_t start = 0;
   for (;;) {

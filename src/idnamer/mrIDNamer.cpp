@@ -123,6 +123,18 @@ void mrIDNamer::file_pending_names() {
   x.last_key_at = x.last_key_size = 0;
 }
 
+mrIDNamer::SourcesInUse::SourcesInUse(mrIDNamer& namer, mrSourceCache& sources) : namer_(namer) {
+  namer_.indexes_->sources = &sources;
+}
+
+mrIDNamer::SourcesInUse::~SourcesInUse() { namer_.indexes_->sources = nullptr; }
+
+bool mrIDNamer::read_source(const std::string& path, std::string& text) {
+  mrSourceCache* sources = indexes_->sources;
+  if (sources != nullptr && sources->take(path, text)) return true;
+  return read_text_file(path, text);
+}
+
 mrIDNamer::ReadBuffer::ReadBuffer(mrIDNamer& namer) : namer_(namer), text_(nullptr) {
   mrNamerIndexes& x = *namer_.indexes_;
   if (x.read_buffers.size() <= x.read_depth) x.read_buffers.emplace_back();

@@ -23,6 +23,7 @@
 class mrLibraryRes;
 class cmZip;
 struct mrNamerIndexes;
+class mrSourceCache;
 
 // One lexeme of a resource script.
 class VANTREL_API mrLexem {
@@ -204,6 +205,21 @@ class VANTREL_API mrIDNamer : public mrLog {
   bool already_processed(const std::string& file);
   // Files the registrations that batches held back.
   void file_pending_names();
+  // While it lives, the build takes what `sources` read ahead.
+  class SourcesInUse {
+   public:
+    SourcesInUse(mrIDNamer& namer, mrSourceCache& sources);
+    ~SourcesInUse();
+    SourcesInUse(const SourcesInUse&) = delete;
+    SourcesInUse& operator=(const SourcesInUse&) = delete;
+
+   private:
+    mrIDNamer& namer_;
+  };
+  // A source file's text for the build: what was read ahead, else read now.
+  bool read_source(const std::string& path, std::string& text);
+  // Whether a source file exists (a file, not a folder): what was found ahead, else looked at now.
+  bool source_exists(const std::string& path);
 
   std::unique_ptr<mrNamerIndexes> indexes_;
 

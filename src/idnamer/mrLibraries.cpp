@@ -6,8 +6,13 @@
 
 #include "idnamer/mrIDNamer.h"
 #include "idnamer/mrXmlDom.h"
+#include "idnamer/prefetch.h"
 
 namespace {
+
+// How many projects the reading may run ahead of the parsing: enough to keep the reader busy, few
+// enough to hold little text at a time.
+constexpr size_t kProjectsReadAhead = 16;
 
 
 bool processed_type(const std::string& type) {
@@ -49,16 +54,23 @@ long mrIDNamer::process_all_libs(const std::string& path) {
   hr = select_nodes(doc.get(), "//projects/dlls/dll", projects);
   if (FAILED(hr)) return hr;
   const size_t slash = path.find_last_of("\\/");
-  const NameBatch batch(*this);
   const std::string base = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  // Each project of a processed type: the places of its resource script, in the order tried.
+  std::vector<std::vector<std::string>> scripts;
   for (const auto& project : projects) {
     if (!processed_type(lower_ascii(attribute(project.get(), "type")))) continue;
     const std::string name = attribute(project.get(), "name");
     const std::string folder = join(base, name + ".dev");
-    for (const std::string& script :
-         {join(folder, "source\\" + name + ".rc"), join(folder, name + "R\\" + name + ".rc")}) {
-      if (file_exists(script)) process_resource_file(script);
+    scripts.push_back({join(folder, "source\\" + name + ".rc"), join(folder, name + "R\\" + name + ".rc")});
+  }
+  const NameBatch batch(*this);
+  vantrel::FilePrefetcher ahead(scripts, kProjectsReadAhead, {&file_exists, &read_text_file, &expand_path});
+  const SourcesInUse in_use(*this, ahead);
+  for (const auto& places : scripts) {
+    for (const std::string& script : places) {
+      if (source_exists(script)) process_resource_file(script);
     }
+    ahead.project_done();
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include "idnamer/mrIDNamer.h"
+#include "idnamer/name_index.h"
 #include "support/handles.h"
 
 namespace {
@@ -64,6 +65,13 @@ bool mrIDNamer::read_text_file(const std::string& path, std::string& text) {
   return true;
 }
 
+bool mrIDNamer::source_exists(const std::string& path) {
+  bool found = false;
+  mrSourceCache* sources = indexes_->sources;
+  if (sources != nullptr && sources->known(path, found)) return found;
+  return !path.empty() && file_exists(path);
+}
+
 void mrIDNamer::calculate_platform_header_path() {
   if (!platform_header_path.empty()) return;
   const std::string first = expand_path(kPlatformHeader1);
@@ -86,7 +94,7 @@ int mrIDNamer::process_header_in_paths(mrLibraryRes* library, const std::string&
     chosen = (PathCombineA(joined, folder.empty() ? nullptr : folder.c_str(), include_name.c_str()) != nullptr)
                  ? std::string(joined)
                  : include_name;
-    if (file_exists(chosen)) break;
+    if (source_exists(chosen)) break;
   }
   return process_header_file(library, chosen);
 }

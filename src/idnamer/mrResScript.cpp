@@ -205,7 +205,7 @@ int mrIDNamer::process_resource_file(const std::string& path) {
   const std::string script = expand_path(path);
   ReadBuffer buffer(*this);
   std::string& text = buffer.text();
-  if (!read_text_file(script, text)) return 0;
+  if (!read_source(script, text)) return 0;
   const size_t slash = script.find_last_of("\\/");
   std::string base = slash == std::string::npos ? script : script.substr(slash + 1);
   const size_t dot = base.rfind('.');

@@ -178,6 +178,16 @@ class NameIndex {
 
 }  // namespace vantrel
 
+// Files a product build has already looked at or read ahead (see idnamer/prefetch.h).
+class mrSourceCache {
+ public:
+  virtual ~mrSourceCache() = default;
+  // True when the cache knows whether `path` exists; `found` then tells.
+  virtual bool known(const std::string& path, bool& found) = 0;
+  // The text read ahead for `path`, moved out; false when there is none.
+  virtual bool take(const std::string& path, std::string& text) = 0;
+};
+
 // The namer's lookup structures beside its public tables: the name index of each value, the set
 // of header files already read in this build, and the registrations an open batch holds back.
 struct mrNamerIndexes {
@@ -197,4 +207,7 @@ struct mrNamerIndexes {
   // a deeper include adds one without moving those in use).
   std::deque<std::string> read_buffers;
   size_t read_depth = 0;
+
+  // During a product build: what was read ahead.
+  mrSourceCache* sources = nullptr;
 };
