@@ -151,16 +151,7 @@ bool write_whole_file(const std::string& path, const std::string& text) {
 
 // An attribute's text in the program's 8-bit code page ("" when absent). The reader gives UTF-8,
 // in which the map's files are written.
-std::string text_of(const std::string* utf8) {
-  if (utf8 == nullptr) return std::string();
-  bool ascii = true;
-  for (const char c : *utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return *utf8;
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8->data(), static_cast<int>(utf8->size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8->data(), static_cast<int>(utf8->size()), &wide[0], n);
-  return from_wide(wide.data(), static_cast<UINT>(wide.size()));
-}
+std::string text_of(const std::string* utf8) { return vantrel::xml::from_utf8(utf8); }
 
 // A "value" attribute: a signed decimal number of the full 64 bits; 0 when absent or not a number.
 int64_t value_of(const std::string* text) {

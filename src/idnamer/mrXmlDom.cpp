@@ -66,6 +66,17 @@ long select_nodes(IXMLDOMNode* node, const char* xpath, std::vector<com_ptr<IXML
   return 0;
 }
 
+std::string from_utf8(const std::string* utf8) {
+  if (utf8 == nullptr) return std::string();
+  bool ascii = true;
+  for (const char c : *utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return *utf8;
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8->data(), static_cast<int>(utf8->size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8->data(), static_cast<int>(utf8->size()), &wide[0], n);
+  return from_wide(wide.data(), static_cast<UINT>(wide.size()));
+}
+
 std::string attribute(IXMLDOMNode* node, const char* name) {
   com_ptr<IXMLDOMElement> element;
   if (node == nullptr || FAILED(node->QueryInterface(IID_IXMLDOMElement, element.put_void())) || !element) {

@@ -16,6 +16,8 @@ namespace xml {
 
 unique_bstr to_bstr(const std::string& s);
 std::string from_wide(const wchar_t* w, UINT length);
+// A UTF-8 text (null: none) in the 8-bit form an attribute read through the DOM has.
+std::string from_utf8(const std::string* utf8);
 
 // A new document, set to synchronous loading.
 long create_document(com_ptr<IXMLDOMDocument>& doc);

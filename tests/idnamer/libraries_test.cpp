@@ -66,6 +66,41 @@ TEST_F(Libraries, TypesAndLocations) {
   EXPECT_EQ("general.IDC_Foo", n_.get_definition(1001, "IDC_", 100, "FooR"));
 }
 
+// The description is read the same whatever form it has: plain UTF-8 (read by the map's own
+// reader), or with a document type or in UTF-16 (left to MSXML), or with the list further down.
+TEST_F(Libraries, DescriptionFormsGiveTheSameProjects) {
+  script("Foo", 1, "IDD_FOO");
+  script("Bar", 2, "IDD_BAR");
+  const std::string list = "<dlls><dll name=\"Foo\" type=\"dll\"/><dll name=\"Bar\" type=\"lib\"/></dlls>";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : "<?xml version=\"1.0\" encoding=\"UTF-16\"?><projects>" + list + "</projects>") {
+    if (c == '\0') break;
+    utf16 += c;
+    utf16 += '\0';
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+  } forms[] = {
+      {"plain", "<?xml version=\"1.0\"?>\r\n<projects>" + list + "</projects>\r\n"},
+      {"byte-order mark", "\xEF\xBB\xBF<projects>" + list + "</projects>"},
+      {"document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE projects>\n<projects>" + list + "</projects>"},
+      {"UTF-16", utf16},
+      {"list further down", "<product><projects>" + list + "<dll name=\"Gone\"/></projects></product>"},
+  };
+  for (const auto& form : forms) {
+    ASSERT_TRUE(files::write(dir_ + "\\form.xml", form.bytes)) << form.what;
+    TestNamer n;
+    n.platform_header_path = n_.platform_header_path;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, n.process_all_libs(dir_ + "\\form.xml")) << form.what;
+    EXPECT_EQ("Processing 'Foo.rc'...\nProcessing 'Bar.rc'...\n", testing::internal::GetCapturedStdout()) << form.what;
+    EXPECT_EQ(2u, n.libraries.size()) << form.what;
+    EXPECT_EQ(1u, n.libraries.count("foo")) << form.what;
+    EXPECT_EQ(1u, n.libraries.count("bar")) << form.what;
+  }
+}
+
 TEST_F(Libraries, EmptyListAndFilesThatDoNotLoad) {
   ASSERT_TRUE(files::write(dir_ + "\\empty.xml", "<projects><dlls/></projects>"));
   ASSERT_TRUE(files::write(dir_ + "\\broken.xml", "<projects><dlls>"));
