@@ -181,7 +181,9 @@ NameIndex::Node* NameIndex::first_match(std::string_view q, std::string_view con
   const size_t lengths[2] = {q.size() - 1, q.size() + 1};
   const bool in_key_part = longest_key_ >= constant.size() && key_chars_.holds_all(constant);
   if (in_key_part && !key_lengths_built_) {
-    for (Node& node : nodes_) index_key_length(&node);
+    for (Node& node : nodes_) {
+      if (node.alive) index_key_length(&node);  // a removed entry's place in the list is gone
+    }
     key_lengths_built_ = true;
   }
   for (const size_t n : lengths) {

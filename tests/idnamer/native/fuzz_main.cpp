@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <list>
 #include <random>
 #include <sstream>
 #include <string>
@@ -39,6 +40,24 @@ std::string random_bytes(size_t max) {
   std::string s(rng() % max, '\0');
   for (char& c : s) c = static_cast<char>(rng());
   return s;
+}
+
+// The naming rule as a plain walk over the list.
+void walk_register(std::list<std::string>& names, const std::string& constant, const std::string& key) {
+  const std::string q = key + "." + constant;
+  const std::string stem = key.empty() ? key : key.substr(0, key.size() - 1);
+  for (auto it = names.begin(); it != names.end(); ++it) {
+    if (*it == q) return;
+    if (it->find(constant) != std::string::npos && it->find(stem) != std::string::npos) {
+      if (it->size() == q.size() + 1) {
+        *it = q;
+        for (auto later = std::next(it); later != names.end();) later = *later == q ? names.erase(later) : std::next(later);
+        return;
+      }
+      if (it->size() + 1 == q.size()) return;
+    }
+  }
+  names.push_back(q);
 }
 
 template <typename F>
@@ -137,7 +156,32 @@ int main(int argc, char** argv) {
       if (e.first_attribute + e.attribute_count > doc.attributes.size()) std::abort();
     }
   });
-  std::fprintf(stderr, "fuzzed %ld scripts, %ld archives and %ld map documents (%ld well-formed)\n", scripts, archives,
-               documents, documents_read);
-  return intact == 1 && scripts > 100 && archives > 100 && documents > 100 && documents_read > 0 ? 0 : 1;
+  // Registrations from small alphabets (keys and constants that hold each other, dots, keys one
+  // letter apart), filed at once and in a batch: both lists equal the rule's plain walk. The first
+  // run is a sequence that once reached a removed entry's place in the list.
+  const char* const keys[] = {"ab", "abc", "abcd", "bc", "xabc", "abd", "a", "k.x", "abcde", "xab", "b", "ID_A", "id"};
+  const char* const constants[] = {"ID_A", "ab", "abc", "A", "x.y", "bc", "c", "b.c", "IDC", "IDC_AB", "xIDC_ABx"};
+  const char* const first_run[][2] = {{"b", "b.c"}, {"xabc", "c"}, {"a", "bc"}, {"xab", "IDC"},
+                                      {"k.x", "bc"}, {"a", "abc"}, {"a", "bc"}, {"ab", "bc"}};
+  const long registrations = run_for(seconds, [&](long run) {
+    FuzzNamer now;
+    FuzzNamer later;
+    std::list<std::string> walked;
+    {
+      const FuzzNamer::NameBatch batch(later);
+      const int steps = run == 0 ? 8 : 1 + static_cast<int>(rng() % 60);
+      for (int i = 0; i < steps; ++i) {
+        const std::string key = run == 0 ? first_run[i][0] : keys[rng() % (sizeof keys / sizeof keys[0])];
+        const std::string constant = run == 0 ? first_run[i][1] : constants[rng() % (sizeof constants / sizeof constants[0])];
+        now.register_name(constant, 7, key);
+        later.register_name(constant, 7, key);
+        walk_register(walked, constant, key);
+        if (now.values[7] != walked) std::abort();
+      }
+    }
+    if (later.values[7] != walked) std::abort();
+  });
+  std::fprintf(stderr, "fuzzed %ld scripts, %ld archives, %ld map documents (%ld well-formed) and %ld registration runs\n",
+               scripts, archives, documents, documents_read, registrations);
+  return intact == 1 && scripts > 100 && archives > 100 && documents > 100 && documents_read > 0 && registrations > 100 ? 0 : 1;
 }

@@ -19,6 +19,8 @@ class FuzzNamer : public mrIDNamer {
   using mrIDNamer::process_line;
   using mrIDNamer::process_resource_text;
   using mrIDNamer::add_constant;
+  using mrIDNamer::register_name;
+  using mrIDNamer::NameBatch;
   // Every line of `text` through the header rules.
   void process_lines(const std::string& text, mrLibraryRes* lib, mrHeader* h) {
     size_t start = 0;
