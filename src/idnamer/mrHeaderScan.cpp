@@ -3,10 +3,7 @@
 // that the file's path gives. Plain code over bytes; the path operations (environment expansion,
 // canonical paths, looking for files) are in mrNamerPaths.cpp.
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string_view>
-#include <vector>
 
 #include "idnamer/mrIDNamer.h"
 

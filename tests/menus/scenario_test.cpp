@@ -124,7 +124,7 @@ class MenuScenario : public ::testing::Test {
   }
 
   void TearDown() override {
-    recorder_->stop_recording();
+    if (recorder_) recorder_->stop_recording();  // none when the demo did not start
     vantrel::remove_hooks();
     for (size_t i = popups().size(); i > 0; --i) press(VK_ESCAPE);
     DestroyWindow(window_);
