@@ -170,15 +170,37 @@ void bring_to_front(HWND w) {
   if (GetForegroundWindow() != target) fail("cannot bring " + describe(target) + " to the foreground");
 }
 
+namespace {
+
+// How long a focus step waits for the focus to arrive before typing anyway.
+constexpr DWORD kFocusWaitMs = 2000;
+
+// Whether the keyboard focus of w's thread is on w or inside it.
+bool has_focus(HWND w, DWORD thread) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(thread, &info)) return true;  // cannot tell: as before
+  return info.hwndFocus == w || (info.hwndFocus != nullptr && IsChild(w, info.hwndFocus));
+}
+
+}  // namespace
+
 void focus(HWND w) {
-  bring_to_front(w);
-  send(w, WM_NULL, 0, 0);  // the focus change below is sent to w's thread
   const DWORD target = GetWindowThreadProcessId(w, nullptr);
   const DWORD self = GetCurrentThreadId();
-  const bool attached = target != self && AttachThreadInput(self, target, TRUE);
-  SetFocus(w);
-  if (attached) AttachThreadInput(self, target, FALSE);
-  settle(w);
+  // Keys typed next go wherever the focus is. Right after a dialog closed, its owner may still be
+  // taking the foreground back: try again for a while before typing anyway.
+  const DWORD start = GetTickCount();
+  for (;;) {
+    bring_to_front(w);
+    send(w, WM_NULL, 0, 0);  // the focus change below is sent to w's thread
+    const bool attached = target != self && AttachThreadInput(self, target, TRUE);
+    SetFocus(w);
+    if (attached) AttachThreadInput(self, target, FALSE);
+    settle(w);
+    if (has_focus(w, target) || GetTickCount() - start >= kFocusWaitMs) return;
+    pump(50);
+  }
 }
 
 void mouse(HWND w, int button, int x, int y, MouseStep step, int keys) {

@@ -44,7 +44,8 @@ class RemoteMemory {
 
 // Brings the top-level window of `w` to the foreground and waits until it is there.
 void bring_to_front(HWND w);
-// Gives `w` the keyboard focus (its top-level window first).
+// Gives `w` the keyboard focus (its top-level window first), trying again for up to two seconds
+// while the focus of w's thread is elsewhere.
 void focus(HWND w);
 
 enum class MouseStep { Down, Up, Click, DoubleClick };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "namer_access.h"
+#include "plain_walk.h"
 
 namespace {
 
@@ -111,24 +112,6 @@ TEST(Naming, OneCharacterRuleTable) {
   }
 }
 
-// The one-character rule as a plain walk over the list: what the indexed registration must give.
-void reference_register(std::list<std::string>& names, const std::string& constant, const std::string& key) {
-  const std::string q = key + "." + constant;
-  const std::string stem = key.empty() ? key : key.substr(0, key.size() - 1);
-  for (auto it = names.begin(); it != names.end(); ++it) {
-    if (*it == q) return;
-    if (it->find(constant) != std::string::npos && it->find(stem) != std::string::npos) {
-      if (it->size() == q.size() + 1) {
-        *it = q;
-        for (auto later = std::next(it); later != names.end();) later = *later == q ? names.erase(later) : std::next(later);
-        return;
-      }
-      if (it->size() + 1 == q.size()) return;
-    }
-  }
-  names.push_back(q);
-}
-
 // Keys and constants from small alphabets, so that keys hold constants, constants hold each other
 // and keys differ by one letter at either end, in random order: the lists equal the plain walk's.
 TEST(Naming, IndexedRegistrationEqualsThePlainWalk) {
@@ -145,7 +128,7 @@ TEST(Naming, IndexedRegistrationEqualsThePlainWalk) {
       const std::string constant = constants[random() % (sizeof constants / sizeof constants[0])];
       const int64_t value = static_cast<int64_t>(random() % 3);
       n.add_constant(key, constant, value);
-      reference_register(expected[value], constant, key);
+      plain_walk_register(expected[value], constant, key);
       ASSERT_EQ(joined(expected[value]), joined(n.values[value])) << "trial " << trial << " step " << i << " " << key << "." << constant;
     }
   }

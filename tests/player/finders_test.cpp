@@ -256,6 +256,67 @@ TEST(PlayerActiveDocument, FindsTheActiveMdiChildAndClosesIt) {
   CloseHandle(thread);
 }
 
+// A frame whose owned pop-up (a modal dialog, as far as input goes: the frame is disabled and the
+// pop-up has the focus) goes away 600 ms after the job starts: a step that types into the frame's
+// edit waits for the focus to come back instead of typing into the pop-up.
+LRESULT CALLBACK focus_thief_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER) {
+    KillTimer(w, 1);
+    HWND owner = GetWindow(w, GW_OWNER);
+    EnableWindow(owner, TRUE);
+    DestroyWindow(w);
+    return 0;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+DWORD WINAPI focus_frame_thread(LPVOID param) {
+  HWND* frame_out = static_cast<HWND*>(param);
+  WNDCLASSA wc = {};
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "VantrelFocusFrame";
+  RegisterClassA(&wc);
+  wc.lpfnWndProc = focus_thief_proc;
+  wc.lpszClassName = "VantrelFocusThief";
+  RegisterClassA(&wc);
+  HWND frame = CreateWindowExA(0, "VantrelFocusFrame", "Focus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 300, 200,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+  CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, frame,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), wc.hInstance, nullptr);
+  HWND thief = CreateWindowExA(0, "VantrelFocusThief", "Busy", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 200, 100,
+                               frame, nullptr, wc.hInstance, nullptr);
+  EnableWindow(frame, FALSE);
+  SetForegroundWindow(thief);
+  SetFocus(thief);
+  *frame_out = frame;
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    if (m.message == WM_APP) SetTimer(thief, 1, 600, nullptr);  // the job is about to start
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  return 0;
+}
+
+TEST(PlayerFocus, TypingWaitsForTheFocusToComeBackFromAClosingPopup) {
+  ASSERT_EQ(S_OK, register_player());
+  HWND frame = nullptr;
+  DWORD thread_id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, focus_frame_thread, &frame, 0, &thread_id);
+  ASSERT_NE(nullptr, thread);
+  ASSERT_TRUE(testkit::wait_until([&] { return frame != nullptr; }, 10000));
+  PostThreadMessageA(thread_id, WM_APP, 0, 0);
+  const JobRun run = run_job("focus_back", "macro_player.MainWindow(\"\", \"Focus\", \"VantrelFocusFrame\").Edit(7).Text = \"abc\";");
+  EXPECT_EQ("", run.error);
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ("abc", text_of(GetDlgItem(frame, 7)));
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+  PostThreadMessageA(thread_id, WM_QUIT, 0, 0);
+  WaitForSingleObject(thread, 5000);
+  CloseHandle(thread);
+}
+
 // ---- the step log and the errors a caller of IDispatch gets -----------------------------------------
 
 struct StepRecord {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../plain_walk.h"
 #include "fuzz_support.h"
 #include "idnamer/xml_reader.h"
 
@@ -40,24 +41,6 @@ std::string random_bytes(size_t max) {
   std::string s(rng() % max, '\0');
   for (char& c : s) c = static_cast<char>(rng());
   return s;
-}
-
-// The naming rule as a plain walk over the list.
-void walk_register(std::list<std::string>& names, const std::string& constant, const std::string& key) {
-  const std::string q = key + "." + constant;
-  const std::string stem = key.empty() ? key : key.substr(0, key.size() - 1);
-  for (auto it = names.begin(); it != names.end(); ++it) {
-    if (*it == q) return;
-    if (it->find(constant) != std::string::npos && it->find(stem) != std::string::npos) {
-      if (it->size() == q.size() + 1) {
-        *it = q;
-        for (auto later = std::next(it); later != names.end();) later = *later == q ? names.erase(later) : std::next(later);
-        return;
-      }
-      if (it->size() + 1 == q.size()) return;
-    }
-  }
-  names.push_back(q);
 }
 
 template <typename F>
@@ -175,7 +158,7 @@ int main(int argc, char** argv) {
         const std::string constant = run == 0 ? first_run[i][1] : constants[rng() % (sizeof constants / sizeof constants[0])];
         now.register_name(constant, 7, key);
         later.register_name(constant, 7, key);
-        walk_register(walked, constant, key);
+        plain_walk_register(walked, constant, key);
         if (now.values[7] != walked) std::abort();
       }
     }
