@@ -4,6 +4,7 @@
 #include <oleauto.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -202,8 +203,45 @@ LRESULT CALLBACK mdi_frame_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK mdi_child_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, msg, wp, lp); }
 
-DWORD WINAPI mdi_thread(LPVOID param) {
-  HWND* frame_out = static_cast<HWND*>(param);
+// A window of the test's own made on a thread that keeps reading its messages while a job runs;
+// closed and its thread ended when the object goes.
+class WindowThread {
+ public:
+  explicit WindowThread(HWND (*make)()) : make_(make) {
+    thread_ = CreateThread(nullptr, 0, run, this, 0, &thread_id_);
+  }
+  ~WindowThread() {
+    if (HWND w = window_.load()) PostMessageA(w, WM_CLOSE, 0, 0);
+    if (thread_ != nullptr) {
+      PostThreadMessageA(thread_id_, WM_QUIT, 0, 0);
+      WaitForSingleObject(thread_, 5000);
+      CloseHandle(thread_);
+    }
+  }
+  // The window, once made (null when it is not there within 10 s).
+  HWND window() const {
+    testkit::wait_until([&] { return window_.load() != nullptr; }, 10000);
+    return window_.load();
+  }
+
+ private:
+  static DWORD WINAPI run(LPVOID param) {
+    auto* self = static_cast<WindowThread*>(param);
+    self->window_ = self->make_();
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    return 0;
+  }
+  HWND (*make_)();
+  std::atomic<HWND> window_{nullptr};
+  HANDLE thread_ = nullptr;
+  DWORD thread_id_ = 0;
+};
+
+HWND make_mdi_frame() {
   WNDCLASSA wc = {};
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpfnWndProc = mdi_frame_proc;
@@ -223,22 +261,14 @@ DWORD WINAPI mdi_thread(LPVOID param) {
     mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
     SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
   }
-  *frame_out = frame;
-  MSG m;
-  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-  return 0;
+  return frame;
 }
 
 TEST(PlayerActiveDocument, FindsTheActiveMdiChildAndClosesIt) {
   ASSERT_EQ(S_OK, register_player());
-  HWND frame = nullptr;
-  DWORD thread_id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, mdi_thread, &frame, 0, &thread_id);
-  ASSERT_NE(nullptr, thread);
-  ASSERT_TRUE(testkit::wait_until([&] { return frame != nullptr; }, 10000));
+  const WindowThread mdi(make_mdi_frame);
+  HWND frame = mdi.window();
+  ASSERT_NE(nullptr, frame);
   HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
   const JobRun run = run_job("active_document",
                              "var doc = macro_player.MainWindow(\"\", \"\", \"VantrelMdiFrame\").ActiveDocument();\r\n"
@@ -250,16 +280,16 @@ TEST(PlayerActiveDocument, FindsTheActiveMdiChildAndClosesIt) {
   EXPECT_TRUE(soon([&] { return FindWindowExA(client, nullptr, "VantrelMdiDocument", "Second.drw") == nullptr; }))
       << "the active document was not closed";
   EXPECT_NE(nullptr, FindWindowExA(client, nullptr, "VantrelMdiDocument", "First.drw"));
-  PostMessageA(frame, WM_CLOSE, 0, 0);
-  PostThreadMessageA(thread_id, WM_QUIT, 0, 0);
-  WaitForSingleObject(thread, 5000);
-  CloseHandle(thread);
 }
 
 // A frame whose owned pop-up (a modal dialog, as far as input goes: the frame is disabled and the
-// pop-up has the focus) goes away 600 ms after the job starts: a step that types into the frame's
-// edit waits for the focus to come back instead of typing into the pop-up.
+// pop-up has the focus) goes away 600 ms after it is told the job starts (WM_APP): a step that types
+// into the frame's edit waits for the focus to come back instead of typing into the pop-up.
 LRESULT CALLBACK focus_thief_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_APP) {
+    SetTimer(w, 1, 600, nullptr);
+    return 0;
+  }
   if (msg == WM_TIMER) {
     KillTimer(w, 1);
     HWND owner = GetWindow(w, GW_OWNER);
@@ -270,8 +300,7 @@ LRESULT CALLBACK focus_thief_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-DWORD WINAPI focus_frame_thread(LPVOID param) {
-  HWND* frame_out = static_cast<HWND*>(param);
+HWND make_focus_frame() {
   WNDCLASSA wc = {};
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpfnWndProc = DefWindowProcA;
@@ -289,32 +318,21 @@ DWORD WINAPI focus_frame_thread(LPVOID param) {
   EnableWindow(frame, FALSE);
   SetForegroundWindow(thief);
   SetFocus(thief);
-  *frame_out = frame;
-  MSG m;
-  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-    if (m.message == WM_APP) SetTimer(thief, 1, 600, nullptr);  // the job is about to start
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-  return 0;
+  return frame;
 }
 
 TEST(PlayerFocus, TypingWaitsForTheFocusToComeBackFromAClosingPopup) {
   ASSERT_EQ(S_OK, register_player());
-  HWND frame = nullptr;
-  DWORD thread_id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, focus_frame_thread, &frame, 0, &thread_id);
-  ASSERT_NE(nullptr, thread);
-  ASSERT_TRUE(testkit::wait_until([&] { return frame != nullptr; }, 10000));
-  PostThreadMessageA(thread_id, WM_APP, 0, 0);
+  const WindowThread focus(make_focus_frame);
+  HWND frame = focus.window();
+  ASSERT_NE(nullptr, frame);
+  HWND thief = FindWindowA("VantrelFocusThief", "Busy");
+  ASSERT_NE(nullptr, thief);
+  PostMessageA(thief, WM_APP, 0, 0);
   const JobRun run = run_job("focus_back", "macro_player.MainWindow(\"\", \"Focus\", \"VantrelFocusFrame\").Edit(7).Text = \"abc\";");
   EXPECT_EQ("", run.error);
   EXPECT_TRUE(run.ended);
   EXPECT_EQ("abc", text_of(GetDlgItem(frame, 7)));
-  PostMessageA(frame, WM_CLOSE, 0, 0);
-  PostThreadMessageA(thread_id, WM_QUIT, 0, 0);
-  WaitForSingleObject(thread, 5000);
-  CloseHandle(thread);
 }
 
 // ---- the step log and the errors a caller of IDispatch gets -----------------------------------------
