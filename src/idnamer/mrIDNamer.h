@@ -220,6 +220,8 @@ class VANTREL_API mrIDNamer : public mrLog {
   bool read_source(const std::string& path, std::string& text);
   // Whether a source file exists (a file, not a folder): what was found ahead, else looked at now.
   bool source_exists(const std::string& path);
+  // The first place an include is looked for: beside the including file.
+  static std::string include_beside(const std::string& including_path, const std::string& include_name);
 
   std::unique_ptr<mrNamerIndexes> indexes_;
 

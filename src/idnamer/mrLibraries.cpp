@@ -92,7 +92,7 @@ long mrIDNamer::process_all_libs(const std::string& path) {
     scripts.push_back({join(folder, "source\\" + name + ".rc"), join(folder, name + "R\\" + name + ".rc")});
   }
   const NameBatch batch(*this);
-  vantrel::FilePrefetcher ahead(scripts, kProjectsReadAhead, {&file_exists, &read_text_file, &expand_path});
+  vantrel::FilePrefetcher ahead(scripts, kProjectsReadAhead, {&file_exists, &read_text_file, &expand_path, &include_beside});
   const SourcesInUse in_use(*this, ahead);
   for (const auto& places : scripts) {
     for (const std::string& script : places) {

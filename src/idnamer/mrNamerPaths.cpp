@@ -24,6 +24,14 @@ std::string folder_part(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// Where an include of that name lies in that folder (the name as it stands when they cannot be joined).
+std::string in_folder(const std::string& folder, const std::string& include_name) {
+  char joined[MAX_PATH] = {};
+  return PathCombineA(joined, folder.empty() ? nullptr : folder.c_str(), include_name.c_str()) != nullptr
+             ? std::string(joined)
+             : include_name;
+}
+
 }  // namespace
 
 std::string mrIDNamer::expand_path(const std::string& path) {
@@ -85,15 +93,16 @@ std::string mrIDNamer::get_platform_sdk_include_dir() {
 
 std::string mrIDNamer::get_atlmfc_include_dir() { return expand_path(kAtlMfcInclude); }
 
+std::string mrIDNamer::include_beside(const std::string& including_path, const std::string& include_name) {
+  return in_folder(folder_part(including_path), include_name);
+}
+
 int mrIDNamer::process_header_in_paths(mrLibraryRes* library, const std::string& include_name,
                                        const std::string& including_path) {
   include_paths.front() = folder_part(including_path);
   std::string chosen;
   for (const std::string& folder : include_paths) {
-    char joined[MAX_PATH] = {};
-    chosen = (PathCombineA(joined, folder.empty() ? nullptr : folder.c_str(), include_name.c_str()) != nullptr)
-                 ? std::string(joined)
-                 : include_name;
+    chosen = in_folder(folder, include_name);
     if (source_exists(chosen)) break;
   }
   return process_header_file(library, chosen);

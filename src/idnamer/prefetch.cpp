@@ -1,8 +1,5 @@
 #include "idnamer/prefetch.h"
 
-#include <windows.h>
-#include <shlwapi.h>
-
 #include <string_view>
 
 namespace vantrel {
@@ -10,13 +7,6 @@ namespace vantrel {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string lower_ascii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
 
 // The names of the quoted includes of a script ("#include" at the start of a line, blanks
 // allowed around the "#"); names with escaped quotes are left to the build.
@@ -42,16 +32,6 @@ std::vector<std::string> quoted_includes(std::string_view text) {
     names.emplace_back(line.substr(i + 1, close - i - 1));
   }
   return names;
-}
-
-// The path the build tries first for an include: the name in the including file's folder.
-std::string in_folder_of(const std::string& file, const std::string& name) {
-  const size_t slash = file.find_last_of("\\/");
-  const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash);
-  char joined[MAX_PATH] = {};
-  if (folder.size() >= MAX_PATH || name.size() >= MAX_PATH) return std::string();
-  return PathCombineA(joined, folder.empty() ? nullptr : folder.c_str(), name.c_str()) != nullptr ? std::string(joined)
-                                                                                                  : name;
 }
 
 }  // namespace
@@ -111,7 +91,7 @@ void FilePrefetcher::look(const std::string& path, bool read, std::unique_lock<s
   if (found && read) {
     expanded = files_.expand(path);
     lock.lock();
-    const bool first = read_.insert(lower_ascii(expanded)).second;
+    const bool first = read_.insert(expanded).second;
     lock.unlock();
     have_text = first && files_.read(expanded, text);
   }
@@ -121,7 +101,7 @@ void FilePrefetcher::look(const std::string& path, bool read, std::unique_lock<s
   exists_.emplace(path, found);
   if (have_text) texts_.emplace(expanded, std::move(text));
   // The build looks for a script's includes beside the script as it opened it.
-  for (const std::string& name : includes) look(in_folder_of(expanded, name), true, lock);
+  for (const std::string& name : includes) look(files_.beside(expanded, name), true, lock);
 }
 
 void FilePrefetcher::run() noexcept {

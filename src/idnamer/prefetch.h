@@ -28,6 +28,7 @@ class VANTREL_API FilePrefetcher : public mrSourceCache {
     bool (*exists)(const std::string& path);
     bool (*read)(const std::string& path, std::string& text);
     std::string (*expand)(const std::string& path);  // the build's path form of a file it opens
+    std::string (*beside)(const std::string& file, const std::string& include_name);  // the build's first place for an include
   };
 
   // `projects` holds, per project in build order, the paths where its resource script may lie, in
@@ -58,7 +59,7 @@ class VANTREL_API FilePrefetcher : public mrSourceCache {
   bool stop_ = false;
   std::unordered_map<std::string, bool> exists_;        // path -> found
   std::unordered_map<std::string, std::string> texts_;  // expanded path -> text not yet taken
-  std::unordered_set<std::string> read_;                // lower-cased expanded paths read once
+  std::unordered_set<std::string> read_;                // expanded paths read once
   std::thread thread_;
 };
 

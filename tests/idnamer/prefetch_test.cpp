@@ -2,6 +2,7 @@
 // how far ahead, and that it stops when the build ends early.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <map>
 #include <mutex>
@@ -34,7 +35,13 @@ bool fake_read(const std::string& path, std::string& text) {
 
 std::string same_path(const std::string& path) { return path; }
 
-const vantrel::FilePrefetcher::Files kFakeFiles = {&fake_exists, &fake_read, &same_path};
+std::string fake_beside(const std::string& file, const std::string& name) {
+  char joined[MAX_PATH] = {};
+  PathCombineA(joined, file.substr(0, file.find_last_of('\\')).c_str(), name.c_str());
+  return joined;
+}
+
+const vantrel::FilePrefetcher::Files kFakeFiles = {&fake_exists, &fake_read, &same_path, &fake_beside};
 
 class Prefetch : public ::testing::Test {
  protected:
