@@ -1,8 +1,8 @@
 // Which windows answer an identification query: the grid, the ribbon customisation widget and the
 // CAD view say what they are when asked with their registered message, and the hooks would
-// otherwise ask every window on every message (each such send pays the hook price again). A yes is remembered for
-// the window's lifetime (forgotten at WM_NCDESTROY); a no only for a second, because an
-// application may subclass a control into a grid after it was created.
+// otherwise ask every window on every message (each such send pays the hook price again). A yes
+// is remembered for the window's lifetime (forgotten at WM_NCDESTROY); a no only for a second,
+// because an application may subclass a control into a grid after it was created.
 #pragma once
 
 #include <windows.h>

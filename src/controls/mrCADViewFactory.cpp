@@ -1,11 +1,11 @@
 // The CAD view. Target side: the nine mouse button messages to a window that says it is a CAD
 // view go out as 32-byte records (a window is asked only for mouse button messages, so other
-// traffic costs nothing, and its answer is remembered). Recorder side: a press becomes MouseDown; a release at the press's point
-// turns it into a Click; a release elsewhere after a drag that left the camera where it was is a
-// MouseUp, and a drag that moved the camera is dropped in favour of the camera position it left; a
-// double click at a Click's point turns it into a DoubleClick. Whenever the camera differs from the
-// position the job last set, a SetCameraPosition line goes before the mouse action (replacing a
-// camera line just before it).
+// traffic costs nothing, and its answer is remembered). Recorder side: a press becomes MouseDown;
+// a release at the press's point turns it into a Click; a release elsewhere after a drag that
+// left the camera where it was is a MouseUp, and a drag that moved the camera is dropped in favour
+// of the camera position it left; a double click at a Click's point turns it into a DoubleClick.
+// Whenever the camera differs from the position the job last set, a SetCameraPosition line goes
+// before the mouse action (replacing a camera line just before it).
 #include "controls/mrCADViewFactory.h"
 
 #include <cstring>

@@ -66,8 +66,7 @@ void mrIDNamer::clear_all() {
   processed_files.clear();
   indexes_->names.clear();
   indexes_->processed.clear();
-  indexes_->pending.clear();
-  indexes_->pending_text.clear();
+  indexes_->drop_pending();
   libraries.clear();  // libraries first: they refer to headers
   headers.clear();
 }
@@ -118,9 +117,7 @@ void mrIDNamer::file_pending_names() {
       index.add(list, text.substr(p.constant_at, p.constant_size), text.substr(p.key_at, p.key_size));
     }
   }
-  x.pending.clear();
-  x.pending_text.clear();
-  x.last_key_at = x.last_key_size = 0;
+  x.drop_pending();
 }
 
 mrIDNamer::SourcesInUse::SourcesInUse(mrIDNamer& namer, mrSourceCache& sources) : namer_(namer) {
@@ -156,8 +153,7 @@ mrIDNamer::NameBatch::~NameBatch() {
     namer_.file_pending_names();
   } catch (...) {
     // Out of memory while filing: what could not be filed is dropped with the batch.
-    namer_.indexes_->pending.clear();
-    namer_.indexes_->pending_text.clear();
+    namer_.indexes_->drop_pending();
   }
 }
 

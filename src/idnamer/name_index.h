@@ -202,6 +202,11 @@ struct mrNamerIndexes {
   std::unordered_map<int64_t, std::vector<Pending>> pending;  // by value, in registration order
   std::string pending_text;
   uint32_t last_key_at = 0, last_key_size = 0;  // consecutive registrations mostly share a key
+  void drop_pending() {
+    pending.clear();
+    pending_text.clear();
+    last_key_at = last_key_size = 0;
+  }
 
   // The texts of the files being read, one per include depth, kept for the next file (a deque:
   // a deeper include adds one without moving those in use).

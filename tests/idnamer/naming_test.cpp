@@ -164,6 +164,21 @@ TEST(Naming, BatchedRegistrationEqualsImmediate) {
   EXPECT_EQ("lib.IDC_NEW", joined(later.values.at(9)));
 }
 
+// A model cleared while a batch is open drops what the batch held; what comes after is filed.
+TEST(Naming, ClearingDuringABatchDropsWhatItHeld) {
+  TestNamer n;
+  {
+    const TestNamer::NameBatch batch(n);
+    n.register_name("IDC_A", 1, "first");
+    n.register_name("IDC_B", 2, "second");
+    n.clear_all();
+    EXPECT_NO_THROW(n.register_name("IDC_C", 3, "third"));
+  }
+  EXPECT_EQ(0u, n.values.count(1));
+  EXPECT_EQ(0u, n.values.count(2));
+  EXPECT_EQ("third.IDC_C", joined(n.values.at(3)));
+}
+
 TEST(Naming, AddConstantOverwritesAndKeepsPathOfExistingHeader) {
   TestNamer n;
   mrHeader* h = n.add_header(nullptr, "k", "c:\\k.h");
