@@ -79,16 +79,16 @@ void FilePrefetcher::project_done() {
   progress_.notify_all();
 }
 
-// Looks at one file (and reads it when `read` and it exists and was not read before); called with
-// the lock held, which it gives up while it works on the disk.
-void FilePrefetcher::look(const std::string& path, bool read, std::unique_lock<std::mutex>& lock) {
+// Looks at one file, and reads it when it exists and was not read before, then the files its
+// includes name; called with the lock held, which it gives up while it works on the disk.
+void FilePrefetcher::look(const std::string& path, std::unique_lock<std::mutex>& lock) {
   if (path.empty() || exists_.count(path) != 0) return;
   lock.unlock();
   const bool found = files_.exists(path);
   std::string expanded;
   std::string text;
   bool have_text = false;
-  if (found && read) {
+  if (found) {
     expanded = files_.expand(path);
     lock.lock();
     const bool first = read_.insert(expanded).second;
@@ -101,7 +101,7 @@ void FilePrefetcher::look(const std::string& path, bool read, std::unique_lock<s
   exists_.emplace(path, found);
   if (have_text) texts_.emplace(expanded, std::move(text));
   // The build looks for a script's includes beside the script as it opened it.
-  for (const std::string& name : includes) look(files_.beside(expanded, name), true, lock);
+  for (const std::string& name : includes) look(files_.beside(expanded, name), lock);
 }
 
 void FilePrefetcher::run() noexcept {
@@ -113,7 +113,7 @@ void FilePrefetcher::run() noexcept {
       if (p < done_) continue;  // the build got there first
       for (const std::string& script : projects_[p]) {
         if (stop_) return;
-        look(script, true, lock);
+        look(script, lock);
       }
     }
   } catch (...) {

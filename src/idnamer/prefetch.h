@@ -48,7 +48,7 @@ class VANTREL_API FilePrefetcher : public mrSourceCache {
 
  private:
   void run() noexcept;
-  void look(const std::string& path, bool read, std::unique_lock<std::mutex>& lock);
+  void look(const std::string& path, std::unique_lock<std::mutex>& lock);
 
   const std::vector<std::vector<std::string>> projects_;
   const size_t ahead_;
