@@ -5,8 +5,9 @@
 //
 // The model and its queries (mrIDNamer.cpp), the header scanner (mrHeaderScan.cpp) and the
 // resource-script reader (mrResScript.cpp) need nothing of Windows. The platform work lives beside
-// them: path expansion and include search (mrNamerPaths.cpp), the stored map with MSXML, files and
-// the zip archive (mrResMap.cpp, mrXmlDom.cpp) and library processing (mrLibraries.cpp).
+// them: path expansion and include search (mrNamerPaths.cpp), the stored map's files and archive
+// (mrResMap.cpp; its documents in map_docs.cpp, portable) and library processing with MSXML
+// (mrLibraries.cpp, mrXmlDom.cpp).
 // Map results are HRESULT-style codes held in a `long` (the type HRESULT is): 0 success,
 // 0x80004005 generic failure, or the failing call's code.
 #pragma once
@@ -21,7 +22,6 @@
 #include "support/platform.h"
 
 class mrLibraryRes;
-class cmZip;
 struct mrNamerIndexes;
 class mrSourceCache;
 
@@ -141,8 +141,6 @@ class VANTREL_API mrIDNamer : public mrLog {
   // Takes over the libraries and headers of `stored` that this model lacks.
   void keep_untouched(const mrIDNamer& stored);
   int save_all_declarations(const std::string& script_path);
-  static int add_file_to_zip(cmZip& zip, const std::string& file_path, const std::string& folder);
-  static int add_dir_to_zip(cmZip& zip, const std::string& folder_path, const std::string& folder);
   // The text of the constants script (CR LF line ends).
   std::string declarations_text() const;
 
@@ -153,7 +151,6 @@ class VANTREL_API mrIDNamer : public mrLog {
   void process_line(std::string_view line, mrLibraryRes* library, mrHeader* header);
   // The header key of an expanded, lower-cased path: "general" unless a path on drive p: names it.
   static std::string header_key(const std::string& lower_path);
-  static void file_modified_date(const std::string& path, int date[6]);
 
   // The resource-script lexer: each reader advances `pos` and returns 1 on success.
   static int skip_blanks(const std::string& text, int& pos);

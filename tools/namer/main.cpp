@@ -24,6 +24,9 @@
 
 namespace {
 
+// What an update answers when the stored map exists but cannot be read.
+const long kUnreadableMap = static_cast<long>(HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT));
+
 enum ExitCode {
   kExitOk = 0,
   kExitFailed = 1,         // the project description file or the stored map cannot be read or written
@@ -45,8 +48,8 @@ const char kUsage[] =
     "       and the class library's include folders, then in each -I FOLDER in the order given.\n"
     "       Prints a line per script, the namer's warnings and errors and a summary, then updates\n"
     "       the stored map. The update is refused when a dialog, control or constant that the\n"
-    "       stored map names is missing from the new build (each one is printed as a warning);\n"
-    "       --save replaces the stored map regardless.\n"
+    "       stored map names is missing from the new build (each one is printed as a warning),\n"
+    "       or when the stored map cannot be read; --save replaces the stored map regardless.\n"
     "query  Prints the name a recorded job gives the ID (decimal, or hexadecimal after 0x): the\n"
     "       control's name in dialog DIALOG_ID of library LIBRARY when the map knows it, else\n"
     "       every name of the ID that begins with PREFIX (IDC_ for controls, IDM_ for commands;\n"
@@ -61,7 +64,7 @@ const char kUsage[] =
     "Exit codes:\n"
     "  0  success\n"
     "  1  failure: the project description file does not load, no folder for the map exists, or\n"
-    "     the stored map cannot be read or written\n"
+    "     the stored map cannot be read (an update over it is refused) or written\n"
     "  2  bad arguments\n"
     "  3  input not found: the project description file, an include folder or the stored map\n"
     "  4  update refused: names of the stored map have disappeared; the stored map is unchanged\n";
@@ -331,6 +334,11 @@ int run_build(const std::vector<std::string>& args) {
       complain("update refused: the stored map names " + std::to_string(namer.warning_count) +
                " items that are gone (the warnings above); it is unchanged. --save replaces it.");
       return kExitUpdateRefused;
+    }
+    if (!save && stored == kUnreadableMap) {
+      complain("update refused: the stored map " + archive +
+               " cannot be read (the errors above), so it cannot be checked; it is unchanged. --save replaces it.");
+      return kExitFailed;
     }
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(stored));
