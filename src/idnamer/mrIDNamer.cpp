@@ -106,16 +106,22 @@ void mrIDNamer::register_name(const std::string& constant, int64_t value, const 
   x.pending[value].push_back({constant_at, static_cast<uint32_t>(constant.size()), x.last_key_at, x.last_key_size});
 }
 
+// Each value's index lives only while that value's names are filed: a product's values carry
+// tens of thousands of names, and their indexes together took more memory than the model. A name
+// registered later outside a batch indexes its value afresh (once; that index is kept until the
+// value's names are filed in a batch again).
 void mrIDNamer::file_pending_names() {
   mrNamerIndexes& x = *indexes_;
   const std::string_view text(x.pending_text);
   for (const auto& group : x.pending) {
     std::list<std::string>& list = values[group.first];
-    vantrel::NameIndex& index = x.names[group.first];
+    const auto slot = x.names.try_emplace(group.first).first;
+    vantrel::NameIndex& index = slot->second;
     index.reserve(list, group.second.size());
     for (const mrNamerIndexes::Pending& p : group.second) {
       index.add(list, text.substr(p.constant_at, p.constant_size), text.substr(p.key_at, p.key_size));
     }
+    x.names.erase(slot);
   }
   x.drop_pending();
 }
