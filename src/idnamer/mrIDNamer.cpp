@@ -285,12 +285,30 @@ int64_t mrIDNamer::to_int(const std::string& text) {
   return static_cast<int64_t>(v);
 }
 
-std::string mrIDNamer::declarations_text() const {
-  std::string text = "var o=null;\r\n";
+bool mrIDNamer::declarations_in_blocks(size_t block_size, const std::function<bool(std::string_view)>& emit) const {
+  std::string block = "var o=null;\r\n";
+  block.reserve(block_size + 256);
+  char number[16];
   for (const auto& header : headers) {
-    text += "var " + header.first + "=new Object(); o=" + header.first + ";\r\n";
-    for (const auto& c : header.second->constants) text += " o." + c.first + "=" + low32_decimal(c.second) + ";\r\n";
+    block.append("var ").append(header.first).append("=new Object(); o=").append(header.first).append(";\r\n");
+    for (const auto& c : header.second->constants) {
+      const int n = std::snprintf(number, sizeof number, "%d", static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(c.second))));
+      block.append(" o.").append(c.first).append(1, '=').append(number, static_cast<size_t>(n)).append(";\r\n");
+      if (block.size() >= block_size) {
+        if (!emit(block)) return false;
+        block.clear();
+      }
+    }
   }
+  return block.empty() || emit(block);
+}
+
+std::string mrIDNamer::declarations_text() const {
+  std::string text;
+  declarations_in_blocks(size_t{1} << 16, [&text](std::string_view block) {
+    text.append(block);
+    return true;
+  });
   return text;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -143,6 +144,9 @@ class VANTREL_API mrIDNamer : public mrLog {
   int save_all_declarations(const std::string& script_path);
   // The text of the constants script (CR LF line ends).
   std::string declarations_text() const;
+  // The same text in pieces of about `block_size` bytes, each handed to `emit` (false stops;
+  // the result is then false), so that a large script is never held whole.
+  bool declarations_in_blocks(size_t block_size, const std::function<bool(std::string_view)>& emit) const;
 
   // Header scanning.
   static std::string expand_path(const std::string& path);

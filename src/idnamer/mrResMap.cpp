@@ -2,9 +2,10 @@
 // packed into the archive "ui_map.rcz", with the constants script "ui_consts.js" beside it.
 //
 // A save builds the whole archive in memory, writes it as one new file beside the stored one and
-// puts it in place with one rename; the script likewise. A save that fails before that point
-// (disk full, a file that cannot be written, the process killed) leaves the stored map and script
-// as they were.
+// puts it in place with one rename; the script likewise, written block by block as it is made. A
+// save that fails before that point (disk full, a file that cannot be written, the process killed)
+// leaves the stored map and script as they were. The archive is built on a helper thread while the
+// model registers its names again in the order the new map holds them.
 //
 // Documents of the stored map that the model does not write again (a library the build no longer
 // has, stored by an earlier save) are carried into the new archive: a save drops nothing without
@@ -25,7 +26,9 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "idnamer/map_docs.h"
@@ -143,32 +146,56 @@ long replace_file(const std::string& from, const std::string& to) {
   return 0;
 }
 
-// Writes `size` bytes to a new file at `path` (created or truncated) and flushes it; on failure
-// the half-written file is removed and the failing step's code returned.
-long write_whole_file(const std::string& path, const void* data, size_t size) {
-  vantrel::unique_file file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return last_error_result();
-  long hr = 0;
-  const size_t block = 65536;
-  for (size_t at = 0; hr == 0 && at < size; at += block) {
-    const DWORD n = static_cast<DWORD>(std::min(block, size - at));
-    DWORD written = 0;
-    SetLastError(0);
-    if (!vantrel::write_step_allowed() ||
-        !WriteFile(file.get(), static_cast<const char*>(data) + at, n, &written, nullptr) || written != n) {
-      hr = last_error_result();
+// A new file at `path` (created or truncated), written block by block (each block a write step)
+// and flushed by finish(); on any failure, or when finish() is never reached, it is removed.
+class NewFile {
+ public:
+  explicit NewFile(const std::string& path) : path_(path) {
+    file_.reset(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file_) result_ = last_error_result();
+  }
+  ~NewFile() {
+    if (file_) {
+      file_.reset();
+      DeleteFileA(path_.c_str());
     }
   }
-  if (hr == 0 && !FlushFileBuffers(file.get())) hr = last_error_result();
-  file.reset();
-  if (hr != 0) DeleteFileA(path.c_str());
-  return hr;
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  bool put(const void* data, size_t size) {
+    const size_t block = 65536;
+    for (size_t at = 0; result_ == 0 && at < size; at += block) {
+      const DWORD n = static_cast<DWORD>(std::min(block, size - at));
+      DWORD written = 0;
+      SetLastError(0);
+      if (!vantrel::write_step_allowed() ||
+          !WriteFile(file_.get(), static_cast<const char*>(data) + at, n, &written, nullptr) || written != n) {
+        result_ = last_error_result();
+      }
+    }
+    return result_ == 0;
+  }
+  // The first failure's code, or 0 when the file is complete on disk.
+  long finish() {
+    if (result_ == 0 && !FlushFileBuffers(file_.get())) result_ = last_error_result();
+    if (result_ != 0) return result_;
+    file_.reset();
+    return 0;
+  }
+
+ private:
+  std::string path_;
+  vantrel::unique_file file_;
+  long result_ = 0;
+};
+
+long write_whole_file(const std::string& path, const void* data, size_t size) {
+  NewFile file(path);
+  file.put(data, size);
+  return file.finish();
 }
 
-long write_whole_file(const std::string& path, const std::string& text) {
-  return write_whole_file(path, text.data(), text.size());
-}
 
 // ---- names between the model's code page and the documents' UTF-8 ---------------------------------
 
@@ -251,6 +278,13 @@ using Wanted = std::function<bool(const std::string& folder, const std::string& 
 // ---- the map operations -------------------------------------------------------------------------
 
 struct mrResMapIO {
+  // The constants script of `namer`, made and written block by block.
+  static long write_script(const mrIDNamer& namer, const std::string& path) {
+    NewFile file(path);
+    namer.declarations_in_blocks(65536, [&file](std::string_view block) { return file.put(block.data(), block.size()); });
+    return file.finish();
+  }
+
   // Reads the stored map of `archive` in its stored form (the folders beside it when both exist,
   // else the archive), the wanted documents in stored order into `docs`. Every bad document is
   // reported by name and counted in `bad`. A failure result when the map cannot be read at all: an
@@ -378,26 +412,40 @@ struct mrResMapIO {
     return 0;
   }
 
-  // Makes the model what a load of the archive just built gives, without reading it back: the
-  // headers keep their constants (a header document holds exactly those) and lose their paths,
-  // the carried headers join them, and every name is registered again in the archive's order
-  // (headers in key order, constants in name order); every library is read back from its
-  // document, so that its dialogs and controls are found again through its headers as a load
-  // finds them. The model's own documents are not kept beside it.
-  static void reload(mrIDNamer& namer, Carried& carried) {
+  // The two steps that make the model what a load of the archive just built gives, without reading
+  // it back or keeping the model's own documents beside it. First every name is registered again
+  // in the archive's order (the headers of the model and the carried ones in key order, each
+  // one's constants in name order); this reads the headers and changes none, so it may run while
+  // the archive is built.
+  static void reload_names(mrIDNamer& namer, const Carried& carried) {
     namer.values.clear();
     namer.processed_files.clear();
     namer.indexes_->names.clear();
     namer.indexes_->processed.clear();
     namer.indexes_->drop_pending();
-    for (auto& h : namer.headers) h.second->path.clear();
-    for (auto& c : carried.headers) namer.add_header(nullptr, c.first, std::string())->constants = std::move(c.second);
-    {
-      const mrIDNamer::NameBatch batch(namer);
-      for (const auto& h : namer.headers) {
-        for (const auto& c : h.second->constants) namer.register_name(c.first, c.second, h.first);
+    const mrIDNamer::NameBatch batch(namer);
+    auto register_all = [&namer](const std::string& key, const std::map<std::string, int64_t>& constants) {
+      for (const auto& c : constants) namer.register_name(c.first, c.second, key);
+    };
+    auto model = namer.headers.begin();
+    auto more = carried.headers.begin();
+    while (model != namer.headers.end() || more != carried.headers.end()) {
+      if (more == carried.headers.end() || (model != namer.headers.end() && model->first <= more->first)) {
+        register_all(model->first, model->second->constants);
+        ++model;
+      } else {
+        register_all(more->first, more->second);
+        ++more;
       }
     }
+  }
+
+  // Then the headers lose their paths and the carried ones join them (a header document holds
+  // exactly the constants), and every library is read back from its document, so that its
+  // dialogs and controls are found again through its headers as a load finds them.
+  static void reload_rest(mrIDNamer& namer, Carried& carried) {
+    for (auto& h : namer.headers) h.second->path.clear();
+    for (auto& c : carried.headers) namer.add_header(nullptr, c.first, std::string())->constants = std::move(c.second);
     for (auto& l : namer.libraries) {
       const LibraryDoc doc = library_doc_of(*l.second);
       apply_library(namer, l.first, doc);  // replaces the library under the same key
@@ -410,7 +458,8 @@ namespace {
 
 // The new archive in memory: a document for every header of the model and every one carried over,
 // in key order, then the same for the libraries. Every entry is dated with the time of the save.
-long build_archive(mrIDNamer& namer, const Carried& carried, cmZip& zip) {
+// Reads the model and changes nothing, so that it may run beside the registration of its names.
+bool build_archive(const mrIDNamer& namer, const Carried& carried, cmZip& zip) {
   SYSTEMTIME now;
   GetLocalTime(&now);
   cmZipDate date;
@@ -454,11 +503,7 @@ long build_archive(mrIDNamer& namer, const Carried& carried, cmZip& zip) {
       ++carried_library;
     }
   }
-  if (zip.close() != cmZIP_OK) {
-    namer.error(vantrel::format("cannot make the resource map: %s", zip.last_error().c_str()));
-    return kFail;
-  }
-  return 0;
+  return zip.close() == cmZIP_OK;
 }
 
 // One save of the map: the new archive written beside the stored one, then put in its place.
@@ -471,8 +516,8 @@ class MapSave {
   MapSave(const MapSave&) = delete;
   MapSave& operator=(const MapSave&) = delete;
 
-  // Writes the new archive of the model and of what it carries over from the stored map.
-  long prepare(mrIDNamer& namer) {
+  // Clears what a killed save left and reads what the save carries over from the stored map.
+  long begin(mrIDNamer& namer) {
     const std::string dir = folder_of(archive_);
     headers_dir_ = join(dir, "headers");
     res_dir_ = join(dir, "res");
@@ -483,11 +528,49 @@ class MapSave {
     for (const char* leftover : {".old-headers", ".old-res", ".staging"}) remove_tree(archive_ + leftover);
     unpacked_ = folder_exists(headers_dir_) && folder_exists(res_dir_);
     mrResMapIO::carry_over(namer, archive_, carried_);
+    return 0;
+  }
+
+  // Builds the new archive of the model and what it carries over, on a helper thread while
+  // `meanwhile` runs here (it may change nothing build_archive reads), and writes it beside the
+  // stored one.
+  long write(mrIDNamer& namer, const std::function<void()>& meanwhile) {
     cmZip zip;
-    long hr = build_archive(namer, carried_, zip);
-    if (FAILED(hr)) return hr;
+    bool built = false;
+    bool out_of_memory = false;
+    {
+      std::thread helper;
+      try {
+        helper = std::thread([&]() noexcept {
+          try {
+            built = build_archive(namer, carried_, zip);
+          } catch (...) {
+            out_of_memory = true;
+          }
+        });
+      } catch (...) {
+        // No thread: the archive is built here, afterwards.
+      }
+      struct Join {
+        std::thread& thread;
+        ~Join() {
+          if (thread.joinable()) thread.join();
+        }
+      } join{helper};
+      meanwhile();
+      if (helper.joinable()) {
+        helper.join();
+      } else {
+        built = build_archive(namer, carried_, zip);
+      }
+    }
+    if (out_of_memory) throw std::bad_alloc();
+    if (!built) {
+      namer.error(vantrel::format("cannot make the resource map: %s", zip.last_error().c_str()));
+      return kFail;
+    }
     new_archive_ = archive_ + ".tmp";
-    hr = write_whole_file(new_archive_, zip.bytes().data(), zip.bytes().size());
+    const long hr = write_whole_file(new_archive_, zip.bytes().data(), zip.bytes().size());
     if (FAILED(hr)) new_archive_.clear();
     return hr;
   }
@@ -538,7 +621,8 @@ long mrIDNamer::load_res_map(const std::string& archive_path) { return mrResMapI
 
 long mrIDNamer::save_res_map(const std::string& archive_path) {
   MapSave save(archive_path);
-  const long hr = save.prepare(*this);
+  long hr = save.begin(*this);
+  if (SUCCEEDED(hr)) hr = save.write(*this, [] {});
   if (FAILED(hr)) return hr;
   return save.commit();
 }
@@ -613,24 +697,30 @@ long mrIDNamer::check_res_map(const std::string& archive_path, mrIDNamer& stored
   return warning_count != 0 ? kFail : 0;
 }
 
-// The new archive is written beside the stored one; the model becomes what it holds; the new
-// script is written beside the stored one; only then are the stored files replaced. A failure
-// before that leaves the stored map and script as they were.
+// The new archive is written beside the stored one while the model registers its names again in
+// the map's order; the model becomes what the archive holds; the new script is written beside the
+// stored one; only then are the stored files replaced. A failure before that leaves the stored map
+// and script as they were; the model keeps its libraries, and may hold its names already in the
+// map's order.
 long mrIDNamer::save_def_map() {
   std::printf("Saving new map...\n");
   const std::string script = get_const_file();
   MapSave save(get_res_file());
-  long hr = save.prepare(*this);
+  long hr = save.begin(*this);
+  if (SUCCEEDED(hr)) {
+    std::printf("Reloading map...\n");
+    std::fflush(stdout);
+    hr = save.write(*this, [this, &save] { mrResMapIO::reload_names(*this, save.carried()); });
+  }
   if (FAILED(hr)) {
     std::fflush(stdout);
     return hr;
   }
-  std::printf("Reloading map...\n");
-  mrResMapIO::reload(*this, save.carried());
+  mrResMapIO::reload_rest(*this, save.carried());
   std::printf("Saving constants...\n");
   std::fflush(stdout);
   const std::string new_script = script + ".tmp";
-  hr = write_whole_file(new_script, declarations_text());
+  hr = mrResMapIO::write_script(*this, new_script);
   if (FAILED(hr)) return hr;
   hr = save.commit();
   if (FAILED(hr)) {
@@ -670,6 +760,6 @@ void mrIDNamer::keep_untouched(const mrIDNamer& stored) {
 
 int mrIDNamer::save_all_declarations(const std::string& script_path) {
   const std::string new_script = script_path + ".tmp";
-  if (FAILED(write_whole_file(new_script, declarations_text()))) return 0;
+  if (FAILED(mrResMapIO::write_script(*this, new_script))) return 0;
   return SUCCEEDED(replace_file(new_script, script_path)) ? 1 : 0;
 }
