@@ -227,6 +227,19 @@ TEST_F(NamerToolProduct, BuildQueryListRefusedUpdateAndSave) {
   EXPECT_TRUE(contains(run.out, "Checking headers...\nSaving new map...\n")) << run.out;
 }
 
+// A project description file that only MSXML reads (it has a document type): the tool, which
+// needs COM for nothing else, has it initialised for that read.
+TEST_F(NamerToolProduct, DescriptionReadByMsxmlBuilds) {
+  files::make_dirs(map_dir_);
+  ASSERT_TRUE(files::write(root_ + "\\projects_doctype.xml",
+                           "<?xml version=\"1.0\"?>\n<!DOCTYPE projects>\n<projects><dlls>\n"
+                           "  <dll name=\"Shop\" type=\"exe\"/>\n</dlls></projects>\n"));
+  const testkit::CapturedRun run = tool("build P:\\namer_tool\\projects_doctype.xml -I P:\\namer_tool\\include\\extra --save");
+  EXPECT_EQ(0u, run.exit_code) << run.out << run.err;
+  EXPECT_TRUE(contains(run.out, "Library shop: 1 dialogs, 4 controls, headers extra, general, shop\n")) << run.out;
+  EXPECT_EQ("shop.IDC_ITEM_EDIT\n", tool("query 1001 --prefix IDC_").out);
+}
+
 // Zeros, `size` of them, read without holding them: the content of an entry that packs a
 // thousand to one.
 class Zeros : public std::streambuf {

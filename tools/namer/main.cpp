@@ -422,11 +422,8 @@ int run(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return kExitOk;
   }
-  vantrel::com_apartment com;  // the map and the project description file are read with MSXML
-  if (FAILED(com.result())) {
-    complain("COM cannot be initialised");
-    return kExitFailed;
-  }
+  // COM is not initialised here: the map is read and written without it, and a build that needs
+  // MSXML for a project description file initialises it for that read.
   if (command == "build") return run_build(args);
   if (command == "query") return run_query(args);
   if (command == "list") return run_list(args);
