@@ -1,8 +1,10 @@
 // vantrel-bench: the module's speed beside its floors, measured under Wine on this machine. Each
 // figure is printed with the floor it is compared with and the ratio, all from one run; variants
 // are interleaved round by round so that a busy machine slows them alike, and medians are taken.
-//   vantrel-bench [flood|click|jobs|live|namer|map]... [--rounds N]    (no name: all of them)
-// "map" needs the product that "namer" generates (under P:\vbench).
+//   vantrel-bench [flood|click|jobs|live|namer|map]... [--rounds N] [--compare-namer EXE]
+// (no name: all of them). "map" needs the product that "namer" generates (under P:\vbench);
+// --compare-namer measures another build's vantrel-namer.exe beside ours (its map folder, two
+// levels above it, must exist), for figures before and after a change.
 // Runs from its own application folder (build/bench/app/bin): the stored map it writes for the
 // recorder construction lies two levels above, in build/bench/file/ui_recording.
 #include <windows.h>
@@ -423,6 +425,7 @@ void bench_live() {
 
 // ---- the namer over a generated product -----------------------------------------------------------
 
+// Reads every file the namer reads for the product, whole, once: the floor.
 double read_bytes(const vantrel_bench::Product& product) {
   const double start = now_us();
   std::vector<char> buffer;
@@ -440,49 +443,152 @@ double read_bytes(const vantrel_bench::Product& product) {
   return now_us() - start;
 }
 
-void remove_folder_files(const std::string& folder) {
+void remove_tree(const std::string& folder) {
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return;
   do {
-    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + data.cFileName).c_str());
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      remove_tree(folder + "\\" + name);
+      RemoveDirectoryA((folder + "\\" + name).c_str());
+    } else {
+      DeleteFileA((folder + "\\" + name).c_str());
+    }
   } while (FindNextFileA(find, &data));
   FindClose(find);
 }
 
-// A namer whose map operations the benchmark may call.
-struct BenchNamer : mrIDNamer {};
+std::string canonical(const std::string& path) {
+  char out[MAX_PATH] = {};
+  PathCanonicalizeA(out, path.c_str());
+  return out;
+}
 
-void bench_namer() {
-  vantrel::com_apartment com;
-  const int sizes[] = {250, 500, 1000};
-  vantrel_bench::Product products[3];
-  for (int s = 0; s < 3; ++s) {
-    const std::string folder = "P:\\vbench\\p" + std::to_string(sizes[s]);
-    // Generated once; later runs only list what is there.
-    const bool complete = GetFileAttributesA((folder + "\\.complete").c_str()) != INVALID_FILE_ATTRIBUTES;
-    products[s] = vantrel_bench::write_product(folder, sizes[s], !complete);
-    if (!complete) std::ofstream(folder + "\\.complete") << "1";
+// A child process run to its end with its output in a scratch file: its wall time from start to
+// exit and its peak working set. Wine gives another process's counters only while it lives, so
+// they are polled every 2 ms; the peak is the kernel's high-water mark, so the last poll holds it
+// but for what the process took in its last milliseconds.
+struct ChildRun {
+  double ms = 0;
+  double peak_mb = 0;
+  DWORD exit_code = STILL_ACTIVE;
+};
+
+ChildRun run_child(const std::string& command_line) {
+  ChildRun run;
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  vantrel::unique_file out(CreateFileA("vantrel-bench-child.txt", GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = si.hStdError = out.get();
+  PROCESS_INFORMATION pi{};
+  std::string command = command_line;
+  const double start = now_us();
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    return run;
   }
-  std::vector<double> build[3], read[3];
-  for (int round = 0; round < std::max(2, g_rounds / 2); ++round) {
-    for (int s = 0; s < 3; ++s) {
-      read[s].push_back(read_bytes(products[s]));
-      BenchNamer namer;
-      QuietStdout quiet;
-      const double start = now_us();
-      namer.process_all_libs(products[s].description);
-      build[s].push_back(now_us() - start);
+  SIZE_T peak = 0;
+  while (WaitForSingleObject(pi.hProcess, 2) == WAIT_TIMEOUT) {
+    PROCESS_MEMORY_COUNTERS pmc{};
+    pmc.cb = sizeof pmc;
+    if (GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc)) peak = std::max(peak, pmc.PeakWorkingSetSize);
+  }
+  run.ms = (now_us() - start) / 1000;
+  run.peak_mb = static_cast<double>(peak) / (1024.0 * 1024.0);
+  GetExitCodeProcess(pi.hProcess, &run.exit_code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return run;
+}
+
+std::string g_compare_namer;  // --compare-namer: another build's vantrel-namer.exe, measured alike
+
+// `vantrel-namer build PROJECTS.XML --save` as a user runs it (a process of its own, which reads
+// the product, builds the map, saves the archive and the constants script into its map folder and
+// exits), against a process that only reads the same files. The map folder is emptied before
+// each run, so every run saves a new map. The products lie under P:\vbench, made on first use.
+void bench_namer() {
+  const int sizes[] = {250, 500, 1000, 2000};
+  constexpr int kSizes = sizeof sizes / sizeof sizes[0];
+  vantrel_bench::Product products[kSizes];
+  std::string folders[kSizes];
+  for (int s = 0; s < kSizes; ++s) {
+    folders[s] = "P:\\vbench\\p" + std::to_string(sizes[s]);
+    // Generated once; later runs only list what is there.
+    const bool complete = GetFileAttributesA((folders[s] + "\\.complete").c_str()) != INVALID_FILE_ATTRIBUTES;
+    products[s] = vantrel_bench::write_product(folders[s], sizes[s], !complete);
+    if (!complete) std::ofstream(folders[s] + "\\.complete") << "1";
+  }
+  struct Tool {
+    std::string name, exe, map_folder;
+    std::vector<ChildRun> runs[kSizes];
+  };
+  std::vector<Tool> tools;
+  tools.push_back({"namer", exe_folder() + "\\vantrel-namer.exe", "", {}});
+  if (!g_compare_namer.empty()) tools.push_back({"compared namer", g_compare_namer, "", {}});
+  for (Tool& tool : tools) {
+    tool.map_folder = canonical(tool.exe.substr(0, tool.exe.find_last_of('\\')) + "\\..\\..\\file\\ui_recording");
+    if (GetFileAttributesA(tool.map_folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      std::printf("namer: %s has no map folder %s\n", tool.exe.c_str(), tool.map_folder.c_str());
+      return;
     }
   }
-  for (int s = 0; s < 3; ++s) {
-    char what[80];
-    std::snprintf(what, sizeof what, "namer build, %d projects (%.1f MB)", sizes[s], static_cast<double>(products[s].bytes) / 1e6);
-    print_ratio(what, median(build[s]) / 1000, "ms", median(read[s]) / 1000, "plain read", "<= 3x");
+  std::vector<ChildRun> floor[kSizes];
+  const std::string self = exe_folder() + "\\vantrel-bench.exe";
+  for (int round = 0; round < std::max(2, g_rounds / 2); ++round) {
+    for (int i = 0; i < kSizes; ++i) {
+      const int s = (i + round) % kSizes;
+      for (size_t v = 0; v <= tools.size(); ++v) {
+        const size_t variant = (v + static_cast<size_t>(round)) % (tools.size() + 1);  // each round starts with another
+        if (variant == tools.size()) {
+          floor[s].push_back(run_child("\"" + self + "\" read-product " + folders[s] + " " + std::to_string(sizes[s])));
+          continue;
+        }
+        Tool& tool = tools[variant];
+        remove_tree(tool.map_folder);
+        tool.runs[s].push_back(run_child("\"" + tool.exe + "\" build " + folders[s] + "\\projects.xml --save"));
+        if (tool.runs[s].back().exit_code != 0) {
+          std::printf("namer: %s failed on %d projects (exit %lu; see vantrel-bench-child.txt)\n", tool.exe.c_str(),
+                      sizes[s], tool.runs[s].back().exit_code);
+          return;
+        }
+      }
+    }
   }
-  print_ratio("namer build per project, 1,000 vs 250", median(build[2]) / sizes[2] / 1000, "ms",
-              median(build[0]) / sizes[0] / 1000, "at 250", "linear (about 1x)");
+  auto median_of = [](const std::vector<ChildRun>& runs, double ChildRun::*field) {
+    std::vector<double> v;
+    for (const ChildRun& r : runs) v.push_back(r.*field);
+    return median(v);
+  };
+  std::printf("namer: build --save as a process, against a process reading the same files (%d rounds)\n",
+              static_cast<int>(floor[0].size()));
+  for (const Tool& tool : tools) {
+    for (int s = 0; s < kSizes; ++s) {
+      char what[96];
+      std::snprintf(what, sizeof what, "  %s, %d projects (%.1f MB)", tool.name.c_str(), sizes[s],
+                    static_cast<double>(products[s].bytes) / 1e6);
+      print_ratio(what, median_of(tool.runs[s], &ChildRun::ms), "ms", median_of(floor[s], &ChildRun::ms), "plain read",
+                  "<= 3x");
+    }
+    for (int s = 0; s < kSizes; ++s) {
+      char what[96];
+      std::snprintf(what, sizeof what, "  %s, %d projects, peak", tool.name.c_str(), sizes[s]);
+      print_ratio(what, median_of(tool.runs[s], &ChildRun::peak_mb), "MB", median_of(floor[s], &ChildRun::peak_mb),
+                  "plain read", sizes[s] == 1000 ? "<= 60 MB" : "");
+    }
+    char what[96];
+    std::snprintf(what, sizeof what, "  %s per project, 2,000 vs 250", tool.name.c_str());
+    print_ratio(what, median_of(tool.runs[kSizes - 1], &ChildRun::ms) / sizes[kSizes - 1], "ms",
+                median_of(tool.runs[0], &ChildRun::ms) / sizes[0], "at 250", "linear (about 1x)");
+  }
 }
+
+// A namer whose map operations the benchmark may call.
+struct BenchNamer : mrIDNamer {};
 
 void bench_map() {
   vantrel::com_apartment com;
@@ -490,16 +596,12 @@ void bench_map() {
 
   // The stored map of the largest product, then recorders constructed over it.
   const std::string res_path = mrIDNamer::get_res_path();
-  const std::string own_res = exe_folder() + "\\..\\..\\file\\ui_recording";
-  char canonical[MAX_PATH] = {};
-  PathCanonicalizeA(canonical, own_res.c_str());
-  if (res_path != canonical) {
-    std::printf("recorder construction: the map folder %s is missing\n", canonical);
+  const std::string own_res = canonical(exe_folder() + "\\..\\..\\file\\ui_recording");
+  if (res_path != own_res) {
+    std::printf("recorder construction: the map folder %s is missing\n", own_res.c_str());
     return;
   }
-  remove_folder_files(res_path + "\\headers");
-  remove_folder_files(res_path + "\\res");
-  DeleteFileA((res_path + "\\ui_map.rcz").c_str());
+  remove_tree(res_path);
   double save_ms = 0;
   {
     BenchNamer namer;
@@ -523,15 +625,22 @@ void bench_map() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The plain read of a product, as a process of its own: the namer benchmark's floor.
+  if (argc == 4 && std::string(argv[1]) == "read-product") {
+    read_bytes(vantrel_bench::write_product(argv[2], std::atoi(argv[3]), false));
+    return 0;
+  }
   std::vector<std::string> chosen;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) {
       g_rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--compare-namer" && i + 1 < argc) {
+      g_compare_namer = argv[++i];
     } else if (a == "flood" || a == "click" || a == "jobs" || a == "live" || a == "namer" || a == "map") {
       chosen.push_back(a);
     } else {
-      std::fprintf(stderr, "usage: vantrel-bench [flood|click|jobs|live|namer|map]... [--rounds N]\n");
+      std::fprintf(stderr, "usage: vantrel-bench [flood|click|jobs|live|namer|map]... [--rounds N] [--compare-namer EXE]\n");
       return 2;
     }
   }
