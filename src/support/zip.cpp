@@ -115,17 +115,22 @@ int cmZip::open_in_memory(size_t expected_size) {
   return cmZIP_OK;
 }
 
-int cmZip::open_new_file_in_zip(const std::string& name, int method, int level, const cmZipDate& date,
-                                const std::string&) {
-  if ((file_ == nullptr && !in_memory_) || in_entry_) return cmZIP_ERR_STATE;
-  if (name.empty() || name.size() > 0xFFFF) return fail(cmZIP_ERR_STATE, "bad entry name");
+// Writes the local header of a new entry (its sizes and CRC are patched in when it is closed).
+bool cmZip::begin_entry(const std::string& name, uint16_t method, const cmZipDate& date) {
+  if ((file_ == nullptr && !in_memory_) || in_entry_) {
+    fail(cmZIP_ERR_STATE, "entry out of order");
+    return false;
+  }
+  if (name.empty() || name.size() > 0xFFFF) {
+    fail(cmZIP_ERR_STATE, "bad entry name");
+    return false;
+  }
   Entry e;
   e.name = name;
-  e.method = method == 0 ? 0 : 8;
+  e.method = method;
   e.time = dos_time(date);
   e.date = dos_date(date);
   e.offset = static_cast<uint32_t>(position_);
-  // Sizes and CRC are patched in when the entry is closed.
   std::vector<unsigned char> h;
   put32(h, kLocalSig);
   put16(h, 20);
@@ -139,11 +144,20 @@ int cmZip::open_new_file_in_zip(const std::string& name, int method, int level, 
   put16(h, static_cast<uint32_t>(name.size()));
   put16(h, 0);
   h.insert(h.end(), name.begin(), name.end());
-  if (!write(h.data(), h.size())) return failure_;
+  if (!write(h.data(), h.size())) return false;
   entries_.push_back(e);
   if (deflater_ == nullptr) deflater_ = new Deflater;
-  deflater_->deflate = e.method == 8;
-  if (e.method == 8) {
+  deflater_->deflate = false;
+  entry_usize_ = entry_csize_ = 0;
+  entry_crc_ = static_cast<uint32_t>(crc32(0, nullptr, 0));
+  return true;
+}
+
+int cmZip::open_new_file_in_zip(const std::string& name, int method, int level, const cmZipDate& date,
+                                const std::string&) {
+  if ((file_ == nullptr && !in_memory_) || in_entry_) return cmZIP_ERR_STATE;
+  if (!begin_entry(name, method == 0 ? 0 : 8, date)) return failure_;
+  if (method != 0) {
     const int z_level = level < 0 || level > 9 ? Z_DEFAULT_COMPRESSION : level;
     if (deflater_->ready && deflater_->level == z_level) {
       if (deflateReset(&deflater_->z) != Z_OK) return fail(cmZIP_ERR_DATA, "deflate cannot start");
@@ -157,10 +171,9 @@ int cmZip::open_new_file_in_zip(const std::string& name, int method, int level, 
       deflater_->ready = true;
       deflater_->level = z_level;
     }
+    deflater_->deflate = true;
   }
   in_entry_ = true;
-  entry_usize_ = entry_csize_ = 0;
-  entry_crc_ = static_cast<uint32_t>(crc32(0, nullptr, 0));
   return cmZIP_OK;
 }
 
@@ -220,6 +233,17 @@ int cmZip::add_file_in_zip(const std::string& name, int method, int level, const
   return close_file_in_zip();
 }
 
+int cmZip::add_packed_file_in_zip(const std::string& name, const cmZipDate& date, const cmZipPacked& packed) {
+  if ((file_ == nullptr && !in_memory_) || in_entry_) return cmZIP_ERR_STATE;
+  if (packed.size > kMaxEntryBytes) return fail(cmZIP_ERR_INPUT, "file too large for an entry");
+  if (!begin_entry(name, 8, date)) return failure_;
+  in_entry_ = true;  // the bytes go in as they are
+  entry_crc_ = packed.crc;
+  entry_usize_ = packed.size;
+  if (write(packed.data.data(), packed.data.size())) entry_csize_ = packed.data.size();
+  return close_file_in_zip();
+}
+
 int cmZip::close_file_in_zip() {
   if (!in_entry_) return cmZIP_ERR_STATE;
   in_entry_ = false;
@@ -236,6 +260,38 @@ int cmZip::close_file_in_zip() {
   put32(sizes, e.usize);
   if (!patch(e.offset + 14, sizes)) return failure_;
   return cmZIP_OK;
+}
+
+// ---- packer -------------------------------------------------------------------------------------
+
+struct cmZipPacker::Stream {
+  z_stream z{};
+  bool ready = false;
+};
+
+cmZipPacker::cmZipPacker(int level) : stream_(new Stream) {
+  stream_->ready = deflateInit2(&stream_->z, level < 0 || level > 9 ? Z_DEFAULT_COMPRESSION : level, Z_DEFLATED,
+                                -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+}
+
+cmZipPacker::~cmZipPacker() {
+  if (stream_->ready) deflateEnd(&stream_->z);
+  delete stream_;
+}
+
+bool cmZipPacker::pack(const char* data, size_t size, cmZipPacked& out) {
+  if (!stream_->ready || size > kMaxEntryBytes || deflateReset(&stream_->z) != Z_OK) return false;
+  z_stream& z = stream_->z;
+  out.size = size;
+  out.crc = static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), reinterpret_cast<const unsigned char*>(data), static_cast<uInt>(size)));
+  out.data.resize(deflateBound(&z, static_cast<uLong>(size)));
+  z.next_in = reinterpret_cast<unsigned char*>(const_cast<char*>(data));
+  z.avail_in = static_cast<uInt>(size);
+  z.next_out = out.data.data();
+  z.avail_out = static_cast<uInt>(out.data.size());
+  const int rc = deflate(&z, Z_FINISH);
+  out.data.resize(out.data.size() - z.avail_out);
+  return rc == Z_STREAM_END;
 }
 
 int cmZip::close() {

@@ -36,6 +36,29 @@ struct cmZipDate {
   unsigned year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
+// An entry's bytes deflated ahead of its archive (on any thread), for add_packed_file_in_zip.
+struct cmZipPacked {
+  std::vector<unsigned char> data;  // the deflated bytes
+  uint32_t crc = 0;
+  uint64_t size = 0;  // before deflating
+};
+
+// Deflates one entry's bytes after another with one zlib stream; one per thread. The bytes are
+// those cmZip's own deflating (method 1) writes at the same level.
+class VANTREL_API cmZipPacker {
+ public:
+  explicit cmZipPacker(int level);
+  ~cmZipPacker();
+  cmZipPacker(const cmZipPacker&) = delete;
+  cmZipPacker& operator=(const cmZipPacker&) = delete;
+  // False when the bytes cannot be deflated (out of memory, larger than an entry may be).
+  bool pack(const char* data, size_t size, cmZipPacked& out);
+
+ private:
+  struct Stream;
+  Stream* stream_;
+};
+
 class VANTREL_API cmZip {
  public:
   cmZip() = default;
@@ -53,6 +76,8 @@ class VANTREL_API cmZip {
   // A whole entry from memory in one step (open_new_file_in_zip, its bytes, close_file_in_zip).
   int add_file_in_zip(const std::string& name, int method, int level, const cmZipDate& date, const char* data,
                       size_t size);
+  // A whole deflated entry that a cmZipPacker made.
+  int add_packed_file_in_zip(const std::string& name, const cmZipDate& date, const cmZipPacked& packed);
   // Packs everything `in` yields, reading `chunk` bytes at a time. A stream that fails before its
   // end marks the archive as failed: close() then reports it.
   int zip_current_file(std::istream& in, size_t chunk);
@@ -70,6 +95,7 @@ class VANTREL_API cmZip {
     uint32_t crc = 0, csize = 0, usize = 0, offset = 0;
   };
   bool write(const void* data, size_t size);
+  bool begin_entry(const std::string& name, uint16_t method, const cmZipDate& date);
   // Overwrites bytes already written at `offset`.
   bool patch(uint64_t offset, const std::vector<unsigned char>& bytes);
   int fail(int code, const std::string& text);

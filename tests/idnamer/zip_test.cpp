@@ -86,8 +86,8 @@ TEST(Zip, WritesAndReadsBackEveryByte) {
   }
 }
 
-// The archive built in memory, entry by entry from memory, is byte for byte the one written to a
-// file from streams.
+// The archive built in memory, entry by entry from memory or deflated ahead, is byte for byte the
+// one written to a file from streams.
 TEST(Zip, ArchiveInMemoryIsTheArchiveOfTheFileWriter) {
   const std::string dir = files::fresh_dir("zip_memory");
   const std::vector<Item> items = {
@@ -97,21 +97,31 @@ TEST(Zip, ArchiveInMemoryIsTheArchiveOfTheFileWriter) {
       {"stored.txt", "stored as is\r\n", 0},
   };
   const std::string from_file = make_archive(dir + "\\a.zip", items);
-  cmZip zip;
-  ASSERT_EQ(cmZIP_OK, zip.open_in_memory());
-  for (const Item& it : items) {
-    cmZipDate date;
-    date.year = 2024;
-    date.month = 2;
-    date.day = 29;
-    date.hour = 13;
-    date.minute = 45;
-    date.second = 58;
-    EXPECT_EQ(cmZIP_OK, zip.add_file_in_zip(it.name, it.method, 7, date, it.bytes.data(), it.bytes.size()));
+  cmZipDate date;
+  date.year = 2024;
+  date.month = 2;
+  date.day = 29;
+  date.hour = 13;
+  date.minute = 45;
+  date.second = 58;
+  // Each entry added from memory, or deflated ahead by a packer (the stored one added as it is).
+  for (const bool packed : {false, true}) {
+    cmZip zip;
+    ASSERT_EQ(cmZIP_OK, zip.open_in_memory());
+    cmZipPacker packer(7);
+    for (const Item& it : items) {
+      if (packed && it.method != 0) {
+        cmZipPacked p;
+        ASSERT_TRUE(packer.pack(it.bytes.data(), it.bytes.size(), p)) << it.name;
+        EXPECT_EQ(cmZIP_OK, zip.add_packed_file_in_zip(it.name, date, p)) << it.name;
+      } else {
+        EXPECT_EQ(cmZIP_OK, zip.add_file_in_zip(it.name, it.method, 7, date, it.bytes.data(), it.bytes.size()));
+      }
+    }
+    ASSERT_EQ(cmZIP_OK, zip.close());
+    EXPECT_TRUE(from_file == std::string(zip.bytes().begin(), zip.bytes().end())) << packed;
+    EXPECT_EQ(cmZIP_ERR_STATE, zip.add_file_in_zip("late.txt", 1, 7, cmZipDate(), "x", 1));
   }
-  ASSERT_EQ(cmZIP_OK, zip.close());
-  EXPECT_TRUE(from_file == std::string(zip.bytes().begin(), zip.bytes().end()));
-  EXPECT_EQ(cmZIP_ERR_STATE, zip.add_file_in_zip("late.txt", 1, 7, cmZipDate(), "x", 1));
 }
 
 TEST(Zip, EmptyArchive) {
