@@ -120,8 +120,31 @@ class VANTREL_API mrIDNamer : public mrLog {
   static std::string get_res_file();
   static std::string get_const_file();
   long load_def_map();
+  // What the model is after a successful save: what the new map holds (as if loaded from it), or
+  // nothing (for a caller that is done with it, which then pays for no reloading).
+  enum class AfterSave { kReload, kRelease };
   long save_def_map();
+  long save_def_map(AfterSave after);
   long update_def_map();
+  long update_def_map(AfterSave after);
+
+  // While a batch is open, registrations are held back; when the last open batch closes they are
+  // filed value by value, each value's in the order they were made. A value's names depend only
+  // on its own registrations, so `values` ends as if each had been filed at once, and the index
+  // of one value is worked on while it is in the processor's cache. `values` is complete only
+  // outside batches. A caller that builds a model only to save it and release it may hold a batch
+  // around both: the names are then never filed.
+  class VANTREL_API NameBatch {
+   public:
+    explicit NameBatch(mrIDNamer& namer);
+    ~NameBatch();
+    NameBatch(const NameBatch&) = delete;
+    NameBatch& operator=(const NameBatch&) = delete;
+
+   private:
+    mrIDNamer& namer_;
+  };
+
 
   static const std::string general_head;
 
@@ -169,22 +192,6 @@ class VANTREL_API mrIDNamer : public mrLog {
 
   // Registers the qualified name header_key.constant under `value` (one-character rule).
   void register_name(const std::string& constant, int64_t value, const std::string& header_key);
-
-  // While a batch is open, registrations are held back; when the last open batch closes they are
-  // filed value by value, each value's in the order they were made. A value's names depend only
-  // on its own registrations, so `values` ends as if each had been filed at once, and the index
-  // of one value is worked on while it is in the processor's cache. `values` is complete only
-  // outside batches.
-  class VANTREL_API NameBatch {
-   public:
-    explicit NameBatch(mrIDNamer& namer);
-    ~NameBatch();
-    NameBatch(const NameBatch&) = delete;
-    NameBatch& operator=(const NameBatch&) = delete;
-
-   private:
-    mrIDNamer& namer_;
-  };
 
  private:
   friend struct mrResMapIO;  // the XML, file and archive work of the map operations

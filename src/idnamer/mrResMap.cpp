@@ -4,8 +4,9 @@
 // A save builds the whole archive in memory, writes it as one new file beside the stored one and
 // puts it in place with one rename; the script likewise, written block by block as it is made. A
 // save that fails before that point (disk full, a file that cannot be written, the process killed)
-// leaves the stored map and script as they were. The archive is built on a helper thread while the
-// model registers its names again in the order the new map holds them.
+// leaves the stored map and script as they were. The archive's documents are written and deflated
+// by two threads, one of which first registers the model's names again in the order the new map
+// holds them (or writes the script, for a caller done with the model).
 //
 // Documents of the stored map that the model does not write again (a library the build no longer
 // has, stored by an earlier save) are carried into the new archive: a save drops nothing without
@@ -22,11 +23,11 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -440,12 +441,18 @@ struct mrResMapIO {
     }
   }
 
-  // Then the headers lose their paths and the carried ones join them (a header document holds
-  // exactly the constants), and every library is read back from its document, so that its
-  // dialogs and controls are found again through its headers as a load finds them.
+  // The carried headers join the model's (a header document holds exactly the constants).
+  static void take_carried_headers(mrIDNamer& namer, Carried& carried) {
+    for (auto& c : carried.headers) namer.add_header(nullptr, c.first, std::string())->constants = std::move(c.second);
+    carried.headers.clear();
+  }
+
+  // Then the headers lose their paths and the carried ones join them, and every library is read
+  // back from its document, so that its dialogs and controls are found again through its headers
+  // as a load finds them.
   static void reload_rest(mrIDNamer& namer, Carried& carried) {
     for (auto& h : namer.headers) h.second->path.clear();
-    for (auto& c : carried.headers) namer.add_header(nullptr, c.first, std::string())->constants = std::move(c.second);
+    take_carried_headers(namer, carried);
     for (auto& l : namer.libraries) {
       const LibraryDoc doc = library_doc_of(*l.second);
       apply_library(namer, l.first, doc);  // replaces the library under the same key
@@ -456,54 +463,102 @@ struct mrResMapIO {
 
 namespace {
 
-// The new archive in memory: a document for every header of the model and every one carried over,
-// in key order, then the same for the libraries. Every entry is dated with the time of the save.
-// Reads the model and changes nothing, so that it may run beside the registration of its names.
-bool build_archive(const mrIDNamer& namer, const Carried& carried, cmZip& zip) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  cmZipDate date;
-  date.year = now.wYear;
-  date.month = now.wMonth;
-  date.day = now.wDay;
-  date.hour = now.wHour;
-  date.minute = now.wMinute;
-  date.second = now.wSecond;
-  zip.open_in_memory();
-  std::string text;
-  auto add = [&](const char* folder, const std::string& base) {
-    zip.add_file_in_zip(std::string(folder) + "/" + base + ".xml", 1, 7, date, text.data(), text.size());
-  };
+// One document of the new archive: its entry's name and what it is written from.
+struct ArchiveDoc {
+  std::string entry;
+  const mrHeader* header = nullptr;
+  const std::map<std::string, int64_t>* carried_header = nullptr;
+  const mrLibraryRes* library = nullptr;
+  const LibraryDoc* carried_library = nullptr;
+};
+
+// The documents of the new archive in its order: one for every header of the model and every one
+// carried over, in key order, then the same for the libraries.
+std::vector<ArchiveDoc> archive_docs(const mrIDNamer& namer, const Carried& carried) {
+  std::vector<ArchiveDoc> docs;
+  docs.reserve(namer.headers.size() + carried.headers.size() + namer.libraries.size() + carried.libraries.size());
   // Two ordered sequences of distinct keys, merged.
   auto model_header = namer.headers.begin();
   auto carried_header = carried.headers.begin();
   while (model_header != namer.headers.end() || carried_header != carried.headers.end()) {
+    ArchiveDoc d;
     if (carried_header == carried.headers.end() ||
         (model_header != namer.headers.end() && model_header->first <= carried_header->first)) {
-      vantrel::mapdoc::write_header(*model_header->second, acp_to_utf8, text);
-      add("headers", model_header->first);
-      ++model_header;
+      d.entry = "headers/" + model_header->first + ".xml";
+      d.header = (model_header++)->second.get();
     } else {
-      vantrel::mapdoc::write_header(carried_header->second, acp_to_utf8, text);
-      add("headers", carried_header->first);
-      ++carried_header;
+      d.entry = "headers/" + carried_header->first + ".xml";
+      d.carried_header = &(carried_header++)->second;
     }
+    docs.push_back(std::move(d));
   }
   auto model_library = namer.libraries.begin();
   auto carried_library = carried.libraries.begin();
   while (model_library != namer.libraries.end() || carried_library != carried.libraries.end()) {
+    ArchiveDoc d;
     if (carried_library == carried.libraries.end() ||
         (model_library != namer.libraries.end() && model_library->first <= carried_library->first)) {
-      vantrel::mapdoc::write_library(*model_library->second, acp_to_utf8, text);
-      add("res", model_library->first);
-      ++model_library;
+      d.entry = "res/" + model_library->first + ".xml";
+      d.library = (model_library++)->second.get();
     } else {
-      vantrel::mapdoc::write_library(carried_library->second, acp_to_utf8, text);
-      add("res", carried_library->first);
-      ++carried_library;
+      d.entry = "res/" + carried_library->first + ".xml";
+      d.carried_library = &(carried_library++)->second;
+    }
+    docs.push_back(std::move(d));
+  }
+  return docs;
+}
+
+// The documents written and deflated, each by whichever thread takes it first: several threads
+// may work on one list at once. Reads the model and changes nothing, so that it may run beside
+// the registration of its names or the writing of the script.
+class Packing {
+ public:
+  explicit Packing(const std::vector<ArchiveDoc>& docs) : docs_(docs), packed_(docs.size()) {}
+
+  void work() noexcept {
+    try {
+      cmZipPacker packer(7);
+      std::string text;
+      for (size_t i = next_++; i < docs_.size(); i = next_++) {
+        const ArchiveDoc& d = docs_[i];
+        if (d.header != nullptr) {
+          vantrel::mapdoc::write_header(*d.header, acp_to_utf8, text);
+        } else if (d.carried_header != nullptr) {
+          vantrel::mapdoc::write_header(*d.carried_header, acp_to_utf8, text);
+        } else if (d.library != nullptr) {
+          vantrel::mapdoc::write_library(*d.library, acp_to_utf8, text);
+        } else {
+          vantrel::mapdoc::write_library(*d.carried_library, acp_to_utf8, text);
+        }
+        if (!packer.pack(text.data(), text.size(), packed_[i])) failed_ = true;
+      }
+    } catch (...) {
+      failed_ = true;  // out of memory
     }
   }
-  return zip.close() == cmZIP_OK;
+
+  bool failed() const { return failed_; }
+  std::vector<cmZipPacked>& packed() { return packed_; }
+
+ private:
+  const std::vector<ArchiveDoc>& docs_;
+  std::vector<cmZipPacked> packed_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> failed_{false};
+};
+
+cmZipDate now() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  cmZipDate date;
+  date.year = t.wYear;
+  date.month = t.wMonth;
+  date.day = t.wDay;
+  date.hour = t.wHour;
+  date.minute = t.wMinute;
+  date.second = t.wSecond;
+  return date;
 }
 
 // One save of the map: the new archive written beside the stored one, then put in its place.
@@ -531,25 +586,19 @@ class MapSave {
     return 0;
   }
 
-  // Builds the new archive of the model and what it carries over, on a helper thread while
-  // `meanwhile` runs here (it may change nothing build_archive reads), and writes it beside the
-  // stored one.
+  // Builds the new archive of the model and what it carries over and writes it beside the stored
+  // one. Its documents are written and deflated by a helper thread, and by this one once
+  // `meanwhile` is done (which may change nothing the documents are written from); every entry is
+  // dated with the time of the save.
   long write(mrIDNamer& namer, const std::function<void()>& meanwhile) {
-    cmZip zip;
-    bool built = false;
-    bool out_of_memory = false;
+    const std::vector<ArchiveDoc> docs = archive_docs(namer, carried_);
+    Packing packing(docs);
     {
       std::thread helper;
       try {
-        helper = std::thread([&]() noexcept {
-          try {
-            built = build_archive(namer, carried_, zip);
-          } catch (...) {
-            out_of_memory = true;
-          }
-        });
+        helper = std::thread([&packing] { packing.work(); });
       } catch (...) {
-        // No thread: the archive is built here, afterwards.
+        // No second thread: this one packs everything.
       }
       struct Join {
         std::thread& thread;
@@ -558,15 +607,18 @@ class MapSave {
         }
       } join{helper};
       meanwhile();
-      if (helper.joinable()) {
-        helper.join();
-      } else {
-        built = build_archive(namer, carried_, zip);
-      }
+      packing.work();
     }
-    if (out_of_memory) throw std::bad_alloc();
-    if (!built) {
-      namer.error(vantrel::format("cannot make the resource map: %s", zip.last_error().c_str()));
+    cmZip zip;
+    zip.open_in_memory();
+    const cmZipDate date = now();
+    for (size_t i = 0; i < docs.size() && !packing.failed(); ++i) {
+      zip.add_packed_file_in_zip(docs[i].entry, date, packing.packed()[i]);
+      std::vector<unsigned char>().swap(packing.packed()[i].data);
+    }
+    if (packing.failed() || zip.close() != cmZIP_OK) {
+      namer.error(vantrel::format("cannot make the resource map: %s",
+                                  packing.failed() ? "a document cannot be packed" : zip.last_error().c_str()));
       return kFail;
     }
     new_archive_ = archive_ + ".tmp";
@@ -697,45 +749,62 @@ long mrIDNamer::check_res_map(const std::string& archive_path, mrIDNamer& stored
   return warning_count != 0 ? kFail : 0;
 }
 
-// The new archive is written beside the stored one while the model registers its names again in
-// the map's order; the model becomes what the archive holds; the new script is written beside the
-// stored one; only then are the stored files replaced. A failure before that leaves the stored map
-// and script as they were; the model keeps its libraries, and may hold its names already in the
-// map's order.
-long mrIDNamer::save_def_map() {
+long mrIDNamer::save_def_map() { return save_def_map(AfterSave::kReload); }
+
+// The new archive is written beside the stored one; the model becomes what it holds (while the
+// archive is built it registers its names again in the map's order) or, for a caller that is done
+// with it, it is released afterwards and the script is written while the archive is built; the
+// new script is written beside the stored one; only then are the stored files replaced. A failure
+// before that leaves the stored map and script as they were; the model keeps its libraries, and
+// may hold its names already in the map's order.
+long mrIDNamer::save_def_map(AfterSave after) {
   std::printf("Saving new map...\n");
   const std::string script = get_const_file();
+  const std::string new_script = script + ".tmp";
   MapSave save(get_res_file());
   long hr = save.begin(*this);
-  if (SUCCEEDED(hr)) {
+  if (SUCCEEDED(hr) && after == AfterSave::kReload) {
     std::printf("Reloading map...\n");
     std::fflush(stdout);
     hr = save.write(*this, [this, &save] { mrResMapIO::reload_names(*this, save.carried()); });
-  }
-  if (FAILED(hr)) {
+    if (SUCCEEDED(hr)) {
+      mrResMapIO::reload_rest(*this, save.carried());
+      std::printf("Saving constants...\n");
+      std::fflush(stdout);
+      hr = mrResMapIO::write_script(*this, new_script);
+    }
+  } else if (SUCCEEDED(hr)) {
+    mrResMapIO::take_carried_headers(*this, save.carried());  // the script defines them too
+    std::printf("Saving constants...\n");
     std::fflush(stdout);
-    return hr;
+    long script_hr = 0;
+    hr = save.write(*this, [this, &new_script, &script_hr] { script_hr = mrResMapIO::write_script(*this, new_script); });
+    if (SUCCEEDED(hr)) hr = script_hr;
+    if (FAILED(hr)) DeleteFileA(new_script.c_str());
   }
-  mrResMapIO::reload_rest(*this, save.carried());
-  std::printf("Saving constants...\n");
   std::fflush(stdout);
-  const std::string new_script = script + ".tmp";
-  hr = mrResMapIO::write_script(*this, new_script);
   if (FAILED(hr)) return hr;
   hr = save.commit();
   if (FAILED(hr)) {
     DeleteFileA(new_script.c_str());
     return hr;
   }
-  return replace_file(new_script, script);
+  hr = replace_file(new_script, script);
+  if (SUCCEEDED(hr) && after == AfterSave::kRelease) clear_all();
+  return hr;
 }
 
-long mrIDNamer::update_def_map() {
-  mrIDNamer stored;
-  const long checked = check_res_map(get_res_file(), stored);
+long mrIDNamer::update_def_map() { return update_def_map(AfterSave::kReload); }
+
+long mrIDNamer::update_def_map(AfterSave after) {
+  long checked = 0;
+  {
+    mrIDNamer stored;
+    checked = check_res_map(get_res_file(), stored);
+    if (SUCCEEDED(checked)) keep_untouched(stored);
+  }
   if (FAILED(checked)) return checked;
-  keep_untouched(stored);
-  return save_def_map();
+  return save_def_map(after);
 }
 
 // A build rebuilds the libraries of its projects; the stored map may hold more (other products'

@@ -607,6 +607,33 @@ TEST_F(StoredMap, SaveCarriesSoundDocumentsAndNamesTheOthers) {
   EXPECT_EQ(dump_model(loaded), dump_model(n));
 }
 
+// A save for a caller done with the model (the namer tool) writes the same map and script as one
+// that reloads the model, carried documents included, and leaves no model behind.
+TEST_F(StoredMap, SaveThatReleasesTheModelWritesTheSameMap) {
+  const std::string archive = res_dir_ + "\\ui_map.rcz";
+  const Entries stored = demo_entries("res/more.xml", "<library><headers><header name=\"general\"/></headers><dialogs/></library>");
+  std::string written[2];
+  for (const auto after : {mrIDNamer::AfterSave::kReload, mrIDNamer::AfterSave::kRelease}) {
+    SetUp();
+    write_archive(archive, stored);
+    TestNamer n;
+    n.add_constant("general", "IDOK", 1);  // the carried res/demo.xml names it
+    n.add_constant("general", "IDYES", 6);
+    n.add_constant("extra", "IDC_MORE", 1500);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(0, n.save_def_map(after));
+    const std::string out = testing::internal::GetCapturedStdout();
+    const bool released = after == mrIDNamer::AfterSave::kRelease;
+    EXPECT_EQ(released ? "Saving new map...\nSaving constants...\n" : "Saving new map...\nReloading map...\nSaving constants...\n", out);
+    EXPECT_EQ(released, dump_model(n).empty());
+    for (const auto& e : archive_entries(archive)) written[released] += e.first + "\n" + e.second;
+    written[released] += files::read(res_dir_ + "\\ui_consts.js");
+  }
+  EXPECT_EQ(written[0], written[1]);
+  EXPECT_NE(std::string::npos, written[1].find("res/more.xml\n"));
+  EXPECT_NE(std::string::npos, written[1].find("var demo=new Object(); o=demo;\r\n"));  // a carried header
+}
+
 // An update over a stored map that cannot be read is refused and changes no file: it would
 // otherwise replace the map without what the build does not rebuild. A save replaces it.
 TEST_F(StoredMap, UpdateOverAnUnreadableMapIsRefusedAndChangesNothing) {

@@ -156,7 +156,7 @@ TEST_F(NamerToolProduct, BuildQueryListRefusedUpdateAndSave) {
       << run.out;
   EXPECT_FALSE(contains(run.out, "No platform header")) << run.out;
   EXPECT_TRUE(contains(run.out, "Resource map: " + map_file("ui_map.rcz") + "\nLoading current resource map...\n"));
-  EXPECT_TRUE(contains(run.out, "Saving new map...\nReloading map...\nSaving constants...\n"));
+  EXPECT_TRUE(contains(run.out, "Saving new map...\nSaving constants...\n"));  // the tool reloads no model
   EXPECT_TRUE(contains(run.out, "Saved " + map_file("ui_map.rcz") + " and " + map_file("ui_consts.js") + "\n"));
   const std::string consts = files::read(map_file("ui_consts.js"));
   EXPECT_TRUE(contains(consts, "var extra=new Object(); o=extra;\r\n o.IDC_NOTE_EDIT=1003;\r\n")) << consts;

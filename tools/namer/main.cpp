@@ -283,6 +283,9 @@ int run_build(const std::vector<std::string>& args) {
   }
 
   mrIDNamer namer;
+  // The tool asks the model for no name: the build's names are held back and released with the
+  // model after the save, never filed.
+  const mrIDNamer::NameBatch names(namer);
   namer.add_include_path(namer.get_platform_sdk_include_dir());
   namer.add_include_path(mrIDNamer::get_atlmfc_include_dir());
   for (const std::string& folder : includes) namer.add_include_path(folder);
@@ -327,7 +330,8 @@ int run_build(const std::vector<std::string>& args) {
   std::fflush(stdout);
   // The check of an update resets the warning count and is the only step of it that warns: a
   // failure with warnings is a refusal, one without is a map that could not be written.
-  const long stored = save ? namer.save_def_map() : namer.update_def_map();
+  using AfterSave = mrIDNamer::AfterSave;
+  const long stored = save ? namer.save_def_map(AfterSave::kRelease) : namer.update_def_map(AfterSave::kRelease);
   std::fflush(stdout);
   if (FAILED(stored)) {
     if (!save && namer.warning_count != 0) {
