@@ -564,6 +564,13 @@ void bench_namer() {
     for (const ChildRun& r : runs) v.push_back(r.*field);
     return median(v);
   };
+  // The fastest run of each: what a busy machine disturbed least (it slows the plain read's many
+  // small server calls more than it slows anything else).
+  auto fastest = [](const std::vector<ChildRun>& runs) {
+    double best = 0;
+    for (const ChildRun& r : runs) best = best == 0 ? r.ms : std::min(best, r.ms);
+    return best;
+  };
   std::printf("namer: build --save as a process, against a process reading the same files (%d rounds)\n",
               static_cast<int>(floor[0].size()));
   for (const Tool& tool : tools) {
@@ -573,6 +580,8 @@ void bench_namer() {
                     static_cast<double>(products[s].bytes) / 1e6);
       print_ratio(what, median_of(tool.runs[s], &ChildRun::ms), "ms", median_of(floor[s], &ChildRun::ms), "plain read",
                   "<= 3x");
+      std::printf("    fastest runs %.0f ms and %.0f ms: %.2fx\n", fastest(tool.runs[s]), fastest(floor[s]),
+                  fastest(floor[s]) > 0 ? fastest(tool.runs[s]) / fastest(floor[s]) : 0.0);
     }
     for (int s = 0; s < kSizes; ++s) {
       char what[96];
