@@ -1,6 +1,11 @@
 // The recorder's side of records: routing by kind with size checks, the generic recorder's mouse
 // actions, the action list's ownership, and what survives a stop and a new start.
+#include <cstddef>
+#include <cstring>
+#include <sstream>
+
 #include "capture_fixture.h"
+#include "forged_records.h"
 
 using namespace capture_test;
 
@@ -14,6 +19,16 @@ vantrel::mrWindowRec mouse_record(HWND w, UINT message, WPARAM keys, int x, int 
   r.wparam = keys;
   r.lparam = static_cast<LPARAM>(static_cast<uint32_t>(MAKELPARAM(x, y)));
   return r;
+}
+
+std::vector<std::string> jobs_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
 }
 
 class RecorderSide : public ::testing::Test {
@@ -97,6 +112,43 @@ TEST_F(RecorderSide, ContextMenuReplacesTheRightClickThatOpenedIt) {
   vantrel::context_menu_walk(window_, "Static", POINT{30, 40});
   EXPECT_EQ((std::vector<std::string>{"ContextMenu(30, 40);", "MouseDown(1, 1, 1, 0);", "ContextMenu(30, 40);"}),
             action_texts(recorder_));
+}
+
+TEST_F(RecorderSide, RecordsThatMakeNoWholeActionGiveNoLine) {
+  // Every kind of record, its own kind field (the first field where the record has one; the kind
+  // of change of a CAD tree change record) set to values its recorder knows and to values it does
+  // not: no job line may be left without its action ("Main_x()." or "ItemByNumPath("1").").
+  std::string complete;
+  for (const Forged& good : well_formed_records(window_)) {
+    const vantrel::RecordShape shape = vantrel::record_shape(good.kind, good.size);
+    const bool change = good.kind == ftCAD_TREE && good.size == vantrel::kCadTreeChangeRecSize;
+    if (shape.window_offset == 0 && !change) continue;  // no kind field: the window comes first
+    const size_t kind_at = change ? offsetof(vantrel::mrCADTreeChangeRec, change.kind) : 0;
+    for (const uint32_t kind : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 99u, 0xFFFFFFFFu}) {
+      Forged f = good;
+      std::memcpy(f.bytes.data() + kind_at, &kind, sizeof kind);
+      // Tree records name an item (the window is no tree: every item's path is "1").
+      if (good.kind == ftTREE_VIEW || good.kind == ftCAD_TREE) put_u64(f.bytes, 16, 1);
+      recorder_.get_actions().clear();
+      recorder_.copy_data(f.kind, f.bytes.data(), f.size);
+      std::string job;
+      recorder_.get_script(job);
+      bool inside = false;
+      for (const std::string& line : jobs_lines(job)) {
+        if (line == "  // Script end") break;
+        if (inside) {
+          EXPECT_NE('.', line.back()) << f.label << " kind field " << kind << ": " << line;
+          complete += line + "\n";
+        }
+        if (line == "  // Script begin") inside = true;
+      }
+    }
+  }
+  // The known kinds still give their lines.
+  for (const char* line : {"Click();", "Checked = false;", "Text = \"target\";", "SelectItem(\"1\");",
+                           "ItemByNumPath(\"1\").Visible = true;", "ItemByNumPath(\"1\").Starred = false;",
+                           "Close();", "Select();"})
+    EXPECT_NE(std::string::npos, complete.find(line)) << line << " missing from\n" << complete;
 }
 
 TEST_F(RecorderSide, EmptyPathOfTheLastActionNeverMatches) {

@@ -9,7 +9,6 @@
 #include <objbase.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,41 +28,58 @@ namespace {
 
 using namespace play;
 
+// File names are UTF-8 like every text of the runner: the files are opened with the system's
+// Unicode functions.
 bool read_file(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
+  FILE* in = _wfopen(widen(path).c_str(), L"rb");
   if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
+  text.clear();
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  const bool ok = std::ferror(in) == 0;
+  std::fclose(in);
+  return ok;
 }
 
+bool write_file(const std::string& path, const std::string& text) {
+  FILE* out = _wfopen(widen(path).c_str(), L"wb");
+  if (!out) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
+}
+
+// One line of the runner's own output (UTF-8) on a console or into a file or pipe.
+void say(FILE* out, const std::string& line) { print_text(out, line + "\n"); }
+
 std::string full_path(const std::string& path) {
-  char full[MAX_PATH * 2] = {};
-  const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-  return n && n < sizeof full ? std::string(full) : path;
+  wchar_t full[MAX_PATH * 4] = {};
+  const DWORD n = GetFullPathNameW(widen(path).c_str(), MAX_PATH * 4, full, nullptr);
+  return n && n < MAX_PATH * 4 ? narrow(full, n) : path;
 }
 
 std::string own_path() {
-  char path[MAX_PATH * 2] = {};
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  return path;
+  wchar_t path[MAX_PATH * 4] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  return narrow(path, n);
 }
+
+bool file_exists(const std::string& path) { return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool make_folders(const std::string& path) {
   if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const size_t cut = path.find_last_of("\\/", path.size() - 2);
   if (cut != std::string::npos && cut > 0 && path[cut - 1] != ':') make_folders(path.substr(0, cut));
-  return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+  return CreateDirectoryW(widen(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 std::string window_text(HWND window) {
-  char text[256] = {};
+  wchar_t text[256] = {};
   DWORD_PTR got = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &got);
-  return text;
+  SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &got);
+  text[255] = L'\0';
+  return narrow(text, wcslen(text));
 }
 
 std::string class_of(HWND window) {
@@ -72,18 +88,12 @@ std::string class_of(HWND window) {
   return name;
 }
 
-std::string html_charset() {
-  const UINT cp = GetACP();
-  return cp == CP_UTF8 ? std::string("utf-8") : "windows-" + std::to_string(cp);
-}
-
 // Everything one replay learns: the steps the player reports, the target it acts on, how it ends.
 class Replay {
  public:
   Replay(const Options& options, const std::vector<ScriptBlock>& blocks)
       : options_(options), lines_(blocks), started_(GetTickCount64()) {
     summary_.job = options.job;
-    summary_.charset = html_charset();
     summary_.target = "none found (no player call found a window)";
   }
 
@@ -127,14 +137,11 @@ class Replay {
     note_target_exit();
     if (options_.report_dir.empty()) return true;
     const std::string page = folder() + "index.html";
-    std::ofstream out(page, std::ios::binary | std::ios::trunc);
-    out << report_html(summary_, steps_);
-    out.close();
-    if (!out) {
+    if (!write_file(page, report_html(summary_, steps_))) {
       error = "cannot write " + page;
       return false;
     }
-    std::fprintf(stderr, "vantrel-play: report written to %s\n", page.c_str());
+    say(stderr, "vantrel-play: report written to " + page);
     return true;
   }
 
@@ -168,11 +175,13 @@ class Replay {
 
   void print_trace(const StepRecord& step) {
     std::string where = step.line.line ? step.line.file + "(" + std::to_string(step.line.line) + ")" : "?";
-    std::printf("trace: step %d %s: %s%s%s -> %s (%.0f ms)\n", step.number, where.c_str(), step.chain.c_str(),
-                step.chain.empty() || step.call.empty() ? "" : ".", step.call.c_str(),
-                step.ok ? "ok" : ("failed: " + step.error).c_str(), step.milliseconds);
+    char time[32];
+    std::snprintf(time, sizeof time, " (%.0f ms)", step.milliseconds);
+    say(stdout, "trace: step " + std::to_string(step.number) + " " + where + ": " + step.chain +
+                    (step.chain.empty() || step.call.empty() ? "" : ".") + step.call + " -> " +
+                    (step.ok ? "ok" : "failed: " + step.error) + time);
     std::istringstream found(step.found);
-    for (std::string line; std::getline(found, line);) std::printf("trace:     %s\n", line.c_str());
+    for (std::string line; std::getline(found, line);) say(stdout, "trace:     " + line);
     std::fflush(stdout);
   }
 
@@ -189,10 +198,10 @@ class Replay {
     target_process_.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, target_pid_));
     std::string image;
     if (target_process_) {
-      char path[MAX_PATH * 2] = {};
-      DWORD size = sizeof path;
-      if (QueryFullProcessImageNameA(target_process_.get(), 0, path, &size)) {
-        image = path;
+      wchar_t path[MAX_PATH * 4] = {};
+      DWORD size = MAX_PATH * 4;
+      if (QueryFullProcessImageNameW(target_process_.get(), 0, path, &size)) {
+        image = narrow(path, size);
         image = image.substr(image.find_last_of("\\/") + 1);
       }
     }
@@ -262,46 +271,45 @@ struct ComApartment {
 int run(const Options& options) {
   std::string bytes;
   if (!read_file(options.job, bytes)) {
-    std::fprintf(stderr, "vantrel-play: cannot read the job %s\n", options.job.c_str());
+    say(stderr, "vantrel-play: cannot read the job " + options.job);
     return kExitNotFound;
   }
-  JobSplit split = split_job(options.job, without_bom(bytes));
+  JobSplit split = split_job(options.job, script_file_text(bytes));
   if (!split.error.empty()) {
-    std::fprintf(stderr, "%s(%u): %s\n", options.job.c_str(), split.error_line, split.error.c_str());
+    say(stderr, options.job + "(" + std::to_string(split.error_line) + "): " + split.error);
     return kExitJobFailed;
   }
   for (ScriptBlock& block : split.blocks) {
     if (block.src.empty()) continue;
     std::string text;
     if (!read_file(block.file, text)) {
-      std::fprintf(stderr, "%s(%u): included script not found: %s\n", options.job.c_str(), block.tag_line,
-                   block.file.c_str());
+      say(stderr, options.job + "(" + std::to_string(block.tag_line) + "): included script not found: " + block.file);
       return kExitNotFound;
     }
-    block.text = without_bom(text);
+    block.text = script_file_text(text);
   }
 
   ComApartment com;
   if (FAILED(com.hr)) {
-    std::fprintf(stderr, "vantrel-play: cannot initialise COM\n");
+    say(stderr, "vantrel-play: cannot initialise COM");
     return kExitSetupFailed;
   }
   const std::string runner = own_path();
   std::string player_path = registered_player_path();
   // Not registered, or registered from a file that is gone (a removed build): register ours.
-  if (player_path.empty() || GetFileAttributesA(player_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+  if (player_path.empty() || !file_exists(player_path)) {
     const std::string beside = folder_of(runner) + "vantrel-player.dll";
-    if (GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (file_exists(beside)) {
       std::string error;
       if (!register_player(beside, error)) {
-        std::fprintf(stderr, "vantrel-play: %s\n", error.c_str());
+        say(stderr, "vantrel-play: " + error);
         return kExitSetupFailed;
       }
       player_path = registered_player_path();
     }
   }
   if (!options.report_dir.empty() && !make_folders(options.report_dir)) {
-    std::fprintf(stderr, "vantrel-play: cannot create the report folder %s\n", options.report_dir.c_str());
+    say(stderr, "vantrel-play: cannot create the report folder " + options.report_dir);
     return kExitReportFailed;
   }
 
@@ -313,8 +321,8 @@ int run(const Options& options) {
     if (player.set_observer)
       player.set_observer(&observer);
     else
-      std::fprintf(stderr, "vantrel-play: the playback object (%s) has no step log; no steps to show\n",
-                   player_path.empty() ? "not registered" : player_path.c_str());
+      say(stderr, "vantrel-play: the playback object (" + (player_path.empty() ? std::string("not registered") : player_path) +
+                      ") has no step log; no steps to show");
   }
   struct ObserverOff {
     PlayerModule& p;
@@ -330,14 +338,13 @@ int run(const Options& options) {
   wscript.runner_path = runner;
   wscript.arguments = options.arguments;
   wscript.echo = [](const std::string& line) {
-    std::printf("%s\n", line.c_str());
+    say(stdout, line);
     std::fflush(stdout);
   };
   wscript.quit = [&](int code) {
     std::fflush(stdout);
     std::string error;
-    if (!replay.finish("WScript.Quit(" + std::to_string(code) + ")", error))
-      std::fprintf(stderr, "vantrel-play: %s\n", error.c_str());
+    if (!replay.finish("WScript.Quit(" + std::to_string(code) + ")", error)) say(stderr, "vantrel-play: " + error);
     std::fflush(stderr);
     // The script host ends the job here as well: nothing after Quit runs, not even a catch block.
     ExitProcess(static_cast<UINT>(code));
@@ -346,7 +353,7 @@ int run(const Options& options) {
   ScriptHost host;
   std::string error;
   if (!host.create(error)) {
-    std::fprintf(stderr, "vantrel-play: %s\n", error.c_str());
+    say(stderr, "vantrel-play: " + error);
     return kExitSetupFailed;
   }
   IDispatch* object = make_wscript(&wscript);
@@ -357,10 +364,10 @@ int run(const Options& options) {
   ScriptError failure;
   const bool ok = host.run(split.blocks, failure);
   host.close();
-  if (!ok) std::fprintf(stderr, "%s\n", Replay::message_of(failure).c_str());
+  if (!ok) say(stderr, Replay::message_of(failure));
   std::fflush(stdout);
   if (!replay.finish(ok ? "ran to its end" : "stopped by an error", error)) {
-    std::fprintf(stderr, "vantrel-play: %s\n", error.c_str());
+    say(stderr, "vantrel-play: " + error);
     if (ok) return kExitReportFailed;
   }
   return ok ? kExitOk : kExitJobFailed;
@@ -368,12 +375,13 @@ int run(const Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int main() {
+  // From the Unicode command line: a job or argument outside the machine's code page stays whole.
+  const std::vector<std::string> args = command_line_arguments();
   Options options;
   std::string error;
   if (!parse_options(args, options, error)) {
-    std::fprintf(stderr, "vantrel-play: %s\n(vantrel-play --help lists the options)\n", error.c_str());
+    say(stderr, "vantrel-play: " + error + "\n(vantrel-play --help lists the options)");
     return kExitUsage;
   }
   if (options.help) {
