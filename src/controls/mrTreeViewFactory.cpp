@@ -141,9 +141,11 @@ bool mrTreeViewFactory::handle_tree_message(HWND tree, const MSG& msg) {
     if ((edited.mask & TVIF_TEXT) == 0 || edited.pszText == nullptr) return false;  // cancelled
     g_record.type = vantrel::tvRENAME;
     item = edited.hItem;
-    const std::string label = code.wide ? vantrel::to_utf8(edited.pszText)
-                                        : vantrel::ansi_to_utf8(reinterpret_cast<const char*>(edited.pszText),
-                                                                strlen(reinterpret_cast<const char*>(edited.pszText)));
+    // Read no further than the record can hold (a label longer than its field is cut anyway).
+    const size_t room = sizeof g_record.label;
+    const auto* ansi = reinterpret_cast<const char*>(edited.pszText);
+    const std::string label = code.wide ? vantrel::to_utf8(edited.pszText, wcsnlen(edited.pszText, room))
+                                        : vantrel::ansi_to_utf8(ansi, strnlen(ansi, room));
     vantrel::copy_utf8_field(g_record.label, sizeof g_record.label, label);
   } else {
     return false;

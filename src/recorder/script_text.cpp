@@ -82,9 +82,11 @@ size_t put_markup_escape(std::string& out, const std::string& text, size_t at) {
   return 0;
 }
 
-}  // namespace
+// Where a text goes: a string literal or the text of a "//" comment.
+enum class Place { literal, comment };
 
-std::string quote_string(const std::string& text) {
+// A text of printable ASCII that JScript (or a reader of the comment) takes for `text`.
+std::string escaped(const std::string& text, Place place) {
   std::string out;
   out.reserve(text.size() + 8);
   for (size_t at = 0; at < text.size();) {
@@ -95,44 +97,27 @@ std::string quote_string(const std::string& text) {
     const Utf8Char ch = utf8_char_at(text.data(), text.size(), at);
     at += ch.length;
     const uint32_t c = ch.code_point;
-    switch (c) {
-      case 0x08: out += "\\b"; break;
-      case 0x09: out += "\\t"; break;
-      case 0x0A: out += "\\n"; break;
-      case 0x0C: out += "\\f"; break;
-      case 0x0D: out += "\\r"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else if (c < 0x7F) {
-          out += static_cast<char>(c);
-        } else {
-          put_unicode_escape(out, c);
-        }
+    const char* named = nullptr;  // a string literal's own escapes
+    if (place == Place::literal) {
+      switch (c) {
+        case 0x08: named = "\\b"; break;
+        case 0x09: named = "\\t"; break;
+        case 0x0A: named = "\\n"; break;
+        case 0x0C: named = "\\f"; break;
+        case 0x0D: named = "\\r"; break;
+        case '"': named = "\\\""; break;
+        case '\\': named = "\\\\"; break;
+        default: break;
+      }
     }
-  }
-  return out;
-}
-
-std::string comment_text(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (size_t at = 0; at < text.size();) {
-    if (const size_t taken = put_markup_escape(out, text, at)) {
-      at += taken;
-      continue;
-    }
-    const Utf8Char ch = utf8_char_at(text.data(), text.size(), at);
-    at += ch.length;
-    const uint32_t c = ch.code_point;
-    if (c == '\t' || (c >= 0x20 && c < 0x7F)) {
+    if (named != nullptr) {
+      out += named;
+    } else if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
+    } else if (c == '\t' && place == Place::comment) {
+      out += '\t';
     } else if (c < 0x20 || c == 0x7F) {
-      // A line end would let the rest of the text out of the comment.
+      // In a comment too: a line end would let the rest of the text out of it.
       out += "\\x";
       out += kHex[c >> 4];
       out += kHex[c & 0xF];
@@ -142,6 +127,12 @@ std::string comment_text(const std::string& text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string quote_string(const std::string& text) { return escaped(text, Place::literal); }
+
+std::string comment_text(const std::string& text) { return escaped(text, Place::comment); }
 
 std::string make_identifier(const std::string& text) {
   std::string out;

@@ -2,7 +2,6 @@
 // actions, the action list's ownership, and what survives a stop and a new start.
 #include <cstddef>
 #include <cstring>
-#include <sstream>
 
 #include "capture_fixture.h"
 #include "forged_records.h"
@@ -19,16 +18,6 @@ vantrel::mrWindowRec mouse_record(HWND w, UINT message, WPARAM keys, int x, int 
   r.wparam = keys;
   r.lparam = static_cast<LPARAM>(static_cast<uint32_t>(MAKELPARAM(x, y)));
   return r;
-}
-
-std::vector<std::string> jobs_lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
 }
 
 class RecorderSide : public ::testing::Test {
@@ -133,15 +122,10 @@ TEST_F(RecorderSide, RecordsThatMakeNoWholeActionGiveNoLine) {
       recorder_.copy_data(f.kind, f.bytes.data(), f.size);
       std::string job;
       recorder_.get_script(job);
-      bool inside = false;
-      for (const std::string& line : jobs_lines(job)) {
-        if (line == "  // Script end") break;
-        if (inside) {
-          EXPECT_NE('.', line.back()) << f.label << " kind field " << kind << ": " << line;
-          complete += line + "\n";
-        }
-        if (line == "  // Script begin") inside = true;
-      }
+      const size_t begin = job.find("// Script begin\r\n") + 17;
+      const std::string body = job.substr(begin, job.find("  // Script end") - begin);
+      EXPECT_EQ(std::string::npos, body.find(".\r\n")) << f.label << " kind field " << kind << ":\n" << body;
+      complete += body;
     }
   }
   // The known kinds still give their lines.

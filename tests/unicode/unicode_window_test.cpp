@@ -125,16 +125,6 @@ class UnicodeWindow : public ::testing::Test {
     recorder_.stop_recording();
     userinput::set_pause(previous_pause_);
   }
-  bool activate(HWND top) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      SetForegroundWindow(top);
-      if (testkit::wait_until([&] { return GetForegroundWindow() == top; }, 3000)) {
-        settle(200);
-        return true;
-      }
-    }
-    return false;
-  }
   bool record() {
     if (!recorder_.start_recording(window_.hwnd(), GetWindowThreadProcessId(demo_.frame(), nullptr))) return false;
     // The demo's thread takes the hooks up when it next retrieves a message.
@@ -153,7 +143,7 @@ class UnicodeWindow : public ::testing::Test {
 };
 
 TEST_F(UnicodeWindow, HostileAndForeignTextsRecordAndReplayToTheSameUtf16Texts) {
-  ASSERT_TRUE(activate(demo_.dialog()));
+  ASSERT_TRUE(testkit::bring_to_front(demo_.dialog()));
   ASSERT_TRUE(record());
 
   HWND list = demo_.item(IDC_UNI_LIST);

@@ -4,8 +4,6 @@
 // typed into its edit box as characters, and OK. Real input, like the rest of the tour.
 #include <windows.h>
 
-#include <string>
-
 #include "demo_protocol.h"
 #include "resource.h"
 #include "tour_input.h"
@@ -17,27 +15,8 @@ using tour::fail;
 using tour::press;
 using tour::step;
 
-// The Unicode window of the demo, once it shows: its caption is no ANSI text, so it is found by
-// the tree only it has.
-HWND unicode_window(HWND frame) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(frame, &pid);
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner != s.pid || !IsWindowVisible(w) || GetDlgItem(w, IDC_UNI_TREE) == nullptr) return TRUE;
-        s.found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+// The Unicode window of the demo, once it shows (found by its caption in UTF-16).
+HWND unicode_window() { return FindWindowW(L"#32770", demo::kUnicodeTitle); }
 
 POINT middle_of(HWND w) {
   RECT r;
@@ -49,7 +28,7 @@ POINT middle_of(HWND w) {
 
 int unicode_tour(HWND frame) {
   step("View > Unicode Window... from the keyboard (F10, V, U)");
-  HWND dialog = tour::open_from_menu(frame, 'V', 'U', [&] { return unicode_window(frame); });
+  HWND dialog = tour::open_from_menu(frame, 'V', 'U', unicode_window);
   if (!dialog) return fail("the Unicode window did not open");
   tour::wait_until([&] { return GetForegroundWindow() == dialog; }, 3000);
   Sleep(400);
