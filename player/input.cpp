@@ -144,6 +144,12 @@ bool settle(HWND w) {
 void bring_to_front(HWND w) {
   HWND top = GetAncestor(w, GA_ROOT);
   if (!top) fail("no top-level window above " + describe(w));
+  // A window that goes away while it is brought to the front must not get the input meant for
+  // it: the input would land on whatever lies below.
+  const std::string what = describe(w);
+  auto still_there = [&] {
+    if (!IsWindow(w)) fail("the window " + what + " went away while it was brought to the front");
+  };
   // Input to a thread that does not answer would wait in its queue: fail the step instead.
   send(top, WM_NULL, 0, 0);
   // A disabled owner (a modal dialog is open) cannot take the foreground; its last active popup can.
@@ -157,7 +163,7 @@ void bring_to_front(HWND w) {
     ShowWindow(target, SW_RESTORE);
   }
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (GetForegroundWindow() == target) return;
+    if (GetForegroundWindow() == target) return still_there();
     if (attempt > 0) {
       // Windows lets a process take the foreground after it sent input; an Alt press is harmless.
       std::vector<INPUT> alt = {key_input(VK_MENU, false), key_input(VK_MENU, true)};
@@ -171,7 +177,7 @@ void bring_to_front(HWND w) {
     while (GetTickCount() - start < 1000) {
       if (GetForegroundWindow() == target) {
         settle(target);
-        return;
+        return still_there();
       }
       pump(10);
     }

@@ -3,7 +3,9 @@
 // front, it never shows a window. Window class "VantrelStallTarget", title "Stall Target", an edit
 // (ID 100) and a button "Hang" (ID 200). Options:
 //   --focus-stall SECONDS   the edit takes SECONDS to handle WM_SETFOCUS (the thread does nothing else)
-//   --vanish-on-activate    the window destroys itself when it is activated
+//   --vanish-on-activate    the window destroys itself when it is activated again, after it lost
+//                           the foreground once
+//   --title TEXT            another title (a second target that covers the first)
 //   --hang-after MS         the window's thread stops answering MS milliseconds after the start
 //   --no-window             shows no window at all (and runs until it is ended)
 // The button "Hang" makes the thread stop answering for good. The process runs until its window
@@ -17,6 +19,7 @@ namespace {
 
 DWORD g_focus_stall_ms = 0;
 bool g_vanish = false;
+bool g_was_inactive = false;
 WNDPROC g_edit_proc = nullptr;
 
 LRESULT CALLBACK edit_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -30,7 +33,8 @@ LRESULT CALLBACK frame_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == 200) Sleep(INFINITE);
       return 0;
     case WM_ACTIVATE:
-      if (g_vanish && LOWORD(wp) != WA_INACTIVE) {
+      if (LOWORD(wp) == WA_INACTIVE) g_was_inactive = true;
+      if (g_vanish && g_was_inactive && LOWORD(wp) != WA_INACTIVE) {
         DestroyWindow(w);
         return 0;
       }
@@ -52,11 +56,13 @@ LRESULT CALLBACK frame_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 int main(int argc, char** argv) {
   DWORD hang_after = 0;
+  const char* title = "Stall Target";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--focus-stall") && i + 1 < argc) g_focus_stall_ms = 1000u * std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--vanish-on-activate")) g_vanish = true;
     else if (!std::strcmp(argv[i], "--hang-after") && i + 1 < argc) hang_after = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--no-window")) Sleep(INFINITE);
+    else if (!std::strcmp(argv[i], "--title") && i + 1 < argc) title = argv[++i];
   }
   WNDCLASSA wc = {};
   wc.lpfnWndProc = frame_proc;
@@ -65,7 +71,7 @@ int main(int argc, char** argv) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   RegisterClassA(&wc);
-  HWND frame = CreateWindowExA(0, "VantrelStallTarget", "Stall Target", WS_OVERLAPPEDWINDOW, 100, 100, 360, 200, nullptr,
+  HWND frame = CreateWindowExA(0, "VantrelStallTarget", title, WS_OVERLAPPEDWINDOW, 100, 100, 360, 200, nullptr,
                                nullptr, wc.hInstance, nullptr);
   HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 24, frame,
                               reinterpret_cast<HMENU>(100), wc.hInstance, nullptr);

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -56,9 +57,9 @@ std::string play_command(const std::string& args) {
 
 class StallTarget {
  public:
-  explicit StallTarget(const std::string& options) {
+  explicit StallTarget(const std::string& options, const char* title = "Stall Target") {
     started_ = process_.start("\"" + testkit::bin_dir() + "stall-target.exe\" " + options);
-    if (started_) window_ = testkit::wait_for_top_window(process_.pid(), "VantrelStallTarget", "Stall Target", 20000);
+    if (started_) window_ = testkit::wait_for_top_window(process_.pid(), "VantrelStallTarget", title, 20000);
   }
   HWND window() const { return window_; }
   testkit::ChildProcess& process() { return process_; }
@@ -76,24 +77,30 @@ TEST(PlayStop, AStepThatDoesNotEndIsGivenUpNamingTheStep) {
   struct Case {
     const char* name;
     const char* target;  // stall-target options
+    bool covered;        // another window takes the foreground before the job
     std::string body;    // from line 6
     std::string error;   // in the error line
     std::string where;   // also in it: what the step waited in
   };
   const Case cases[] = {
-      {"focus_stall.wsf", "--focus-stall 120",
+      {"focus_stall.wsf", "--focus-stall 120", false,
        "Main().SetFocus();\r\n"                // 6: passes
        "Main().Edit(100).Text = \"abc\";\r\n",  // 7: the edit takes two minutes over its focus
-       "focus_stall.wsf(7): step 2, MainWindow(\"\", \"Stall Target\", \"VantrelStallTarget\").Edit(100).Text = \"abc\", "
+       "focus_stall.wsf(7): step 3, MainWindow(\"\", \"Stall Target\", \"VantrelStallTarget\").Edit(100).Text = \"abc\", "
        "did not end within ",
        "it waits in SetFocus on Edit \"\" id=100"},
-      {"vanish.wsf", "--vanish-on-activate",
+      {"vanish.wsf", "--vanish-on-activate", true,
        "Main().Edit(100).Click(1, 2, 3, 0);\r\n",  // 6: the window goes when it is brought to the front
-       "vanish.wsf(6): ", ""},
+       "vanish.wsf(6): the window Edit \"\" id=100 hwnd=", "went away while it was brought to the front"},
   };
   for (const Case& c : cases) {
     StallTarget target(c.target);
     ASSERT_NE(nullptr, target.window()) << c.name;
+    std::unique_ptr<StallTarget> cover;
+    if (c.covered) {
+      cover.reset(new StallTarget("--title Cover", "Cover"));
+      ASSERT_NE(nullptr, cover->window());
+    }
     const std::string job = write_job(c.name, c.body);
     const std::string report = stop_dir() + std::string(c.name) + "_report";
     const ULONGLONG start = GetTickCount64();
@@ -105,10 +112,12 @@ TEST(PlayStop, AStepThatDoesNotEndIsGivenUpNamingTheStep) {
     EXPECT_LT(took, 40000u) << c.name;
     EXPECT_TRUE(contains(run.err, c.error)) << c.name << "\n" << run.err;
     EXPECT_TRUE(contains(run.err, c.where)) << c.name << "\n" << run.err;
-    EXPECT_TRUE(contains(run.out, "trace: starting step 1 " + job + "(6): ")) << run.out;
+    // p.FindTimeout = 500 is step 1.
+    EXPECT_TRUE(contains(run.out, "trace: starting step 2 " + job + "(6): ")) << run.out;
     const std::string page = read_file(report + "\\index.html");
     EXPECT_TRUE(contains(page, "<strong>Failed</strong>")) << page;
     target.process().terminate();
+    if (cover) cover->process().terminate();
   }
 }
 
@@ -160,8 +169,10 @@ TEST(PlayStop, TimeoutEndsAJobThatRunsLonger) {
   }
 }
 
-// Asked to close (WM_CLOSE to the runner's window, as taskkill sends it) or Ctrl+Break in its
-// console, the runner stops the job at its running step, marks it interrupted and exits 3.
+// Asked to close (WM_CLOSE to the runner's window, as taskkill sends it), the runner stops the job
+// at its running step, marks it interrupted and exits 3. Ctrl+C and Ctrl+Break take the same way
+// (the console's handler wakes the watchdog); Wine's GenerateConsoleCtrlEvent fails, so no test
+// here can press them.
 TEST(PlayStop, AnInterruptedJobEndsAtItsRunningStepWithItsReport) {
   StallTarget target("--focus-stall 120");
   ASSERT_NE(nullptr, target.window());
@@ -185,9 +196,10 @@ TEST(PlayStop, AnInterruptedJobEndsAtItsRunningStepWithItsReport) {
   vantrel::unique_process process(pi.hProcess);
   CloseHandle(pi.hThread);
   out_file.reset();
-  // Once step 2 runs, ask the runner to close.
-  ASSERT_TRUE(testkit::wait_until([&] { return contains(testkit::read_shared(out), "trace: starting step 2"); }, 30000))
+  // Once step 3 (line 7) runs, ask the runner to close.
+  ASSERT_TRUE(testkit::wait_until([&] { return contains(testkit::read_shared(out), "trace: starting step 3"); }, 30000))
       << testkit::read_shared(out);
+  Sleep(2000);  // the step is in its focus change by now (it stays there two minutes)
   HWND stop = nullptr;
   ASSERT_TRUE(testkit::wait_until([&] {
     stop = FindWindowA("VantrelPlayRunner", ("vantrel-play " + std::to_string(pi.dwProcessId)).c_str());
@@ -203,7 +215,7 @@ TEST(PlayStop, AnInterruptedJobEndsAtItsRunningStepWithItsReport) {
       << text;
   const std::string page = read_file(report + "\\index.html");
   EXPECT_TRUE(contains(page, "<strong>Failed</strong> (interrupted by a request to close)")) << page;
-  EXPECT_TRUE(contains(page, "<tr id=\"step-2\" class=\"failed\">")) << page;
+  EXPECT_TRUE(contains(page, "<tr id=\"step-3\" class=\"failed\">")) << page;
   EXPECT_TRUE(contains(page, "failed: interrupted by a request to close")) << page;
   target.process().terminate();
 }
@@ -232,18 +244,18 @@ TEST(PlayStop, AKilledRunnerLeavesItsTraceAndAPageUpToTheRunningStep) {
   vantrel::unique_process process(pi.hProcess);
   CloseHandle(pi.hThread);
   out_file.reset();
-  ASSERT_TRUE(testkit::wait_until([&] { return contains(testkit::read_shared(out), "trace: starting step 2"); }, 30000));
+  ASSERT_TRUE(testkit::wait_until([&] { return contains(testkit::read_shared(out), "trace: starting step 3"); }, 30000));
   TerminateProcess(process.get(), 9);
   WaitForSingleObject(process.get(), 5000);
   const std::string text = testkit::read_shared(out);
-  EXPECT_TRUE(contains(text, "trace: step 1 " + job + "(6): MainWindow(\"\", \"Stall Target\", \"VantrelStallTarget\").SetFocus() -> ok"))
+  EXPECT_TRUE(contains(text, "trace: step 2 " + job + "(6): MainWindow(\"\", \"Stall Target\", \"VantrelStallTarget\").SetFocus() -> ok"))
       << text;
-  EXPECT_TRUE(contains(text, "trace: starting step 2 " + job + "(7): MainWindow(\"\", \"Stall Target\", "
+  EXPECT_TRUE(contains(text, "trace: starting step 3 " + job + "(7): MainWindow(\"\", \"Stall Target\", "
                              "\"VantrelStallTarget\").Edit(100).Text = \"abc\""))
       << text;
   const std::string page = read_file(report + "\\index.html");
-  EXPECT_TRUE(contains(page, "<tr id=\"step-1\" class=\"ok\">")) << page;
-  const size_t running = page.find("<tr id=\"step-2\" class=\"running\">");
+  EXPECT_TRUE(contains(page, "<tr id=\"step-2\" class=\"ok\">")) << page;
+  const size_t running = page.find("<tr id=\"step-3\" class=\"running\">");
   ASSERT_NE(std::string::npos, running) << page;
   EXPECT_TRUE(contains(page.substr(running), "Edit(100).Text = &quot;abc&quot;")) << page;
   EXPECT_TRUE(contains(page.substr(running), "</table>")) << page;
@@ -262,15 +274,16 @@ TEST(PlayStop, AReportOverAnOlderOneLeavesNoneOfItsPictures) {
   const std::string three = write_job("three.wsf", "Main().SetFocus();\r\nMain().SetFocus();\r\nMain().SetFocus();\r\n");
   const std::string one = write_job("one.wsf", "Main().SetFocus();\r\n");
   EXPECT_EQ(0u, testkit::run_captured(play_command("--report \"" + report + "\" \"" + three + "\""), 60000).exit_code);
-  for (const char* picture : {"step-001.png", "step-002.png", "step-003.png"})
+  // Step 1 is p.FindTimeout = 500, before any window is found: no picture.
+  for (const char* picture : {"step-002.png", "step-003.png", "step-004.png"})
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((folder + picture).c_str())) << picture;
   EXPECT_EQ(0u, testkit::run_captured(play_command("--report \"" + report + "\" \"" + one + "\""), 60000).exit_code);
   struct Expect {
     const char* file;
     bool there;
   };
-  const Expect expected[] = {{"index.html", true},   {"step-001.png", true}, {"step-002.png", false},
-                             {"step-003.png", false}, {"notes.png", true},    {"step-900.png", true}};
+  const Expect expected[] = {{"index.html", true},   {"step-002.png", true}, {"step-003.png", false},
+                             {"step-004.png", false}, {"notes.png", true},    {"step-900.png", true}};
   for (const Expect& e : expected)
     EXPECT_EQ(e.there, GetFileAttributesA((folder + e.file).c_str()) != INVALID_FILE_ATTRIBUTES) << e.file;
   target.process().terminate();

@@ -49,11 +49,11 @@ bool names_a_device(const std::string& path) {
 
 bool read_regular_file(const std::string& path, std::string& text, std::string& why) {
   if (path.empty()) {
-    why = "no file named";
+    why = "is not named";
     return false;
   }
   if (names_a_device(path)) {
-    why = "a device, not a file";
+    why = "is a device, not a file";
     return false;
   }
   WIN32_FILE_ATTRIBUTE_DATA data;
@@ -61,31 +61,31 @@ bool read_regular_file(const std::string& path, std::string& text, std::string& 
     const DWORD error = GetLastError();
     why = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME
               ? "not found"
-              : "not a regular file (a device or a pipe?)";
+              : "is not a regular file (a device or a pipe?)";
     return false;
   }
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    why = "a folder, not a file";
+    why = "is a folder, not a file";
     return false;
   }
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
-    why = "a device, not a file";
+    why = "is a device, not a file";
     return false;
   }
   vantrel::unique_file file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
-    why = "cannot be opened (error " + std::to_string(GetLastError()) + ")";
+    why = "cannot be opened (error " + std::to_string(GetLastError()) + (GetLastError() == ERROR_SHARING_VIOLATION ? ": another program holds it" : "") + ")";
     return false;
   }
   // A pipe opens at once but its reader waits for a writer: read disk files only.
   if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-    why = "not a regular file (a device or a pipe?)";
+    why = "is not a regular file (a device or a pipe?)";
     return false;
   }
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 256LL * 1024 * 1024) {
-    why = "too large for a job (more than 256 MB)";
+    why = "is too large for a job (more than 256 MB)";
     return false;
   }
   text.assign(static_cast<size_t>(size.QuadPart), '\0');

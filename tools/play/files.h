@@ -8,8 +8,9 @@
 
 namespace play {
 
-// Reads the regular file `path` whole. False with `why` set ("not found", "a folder, not a
-// file", "the device COM1, not a file", "not a regular file (a pipe?)", ...) otherwise.
+// Reads the regular file `path` whole. False with `why` set otherwise: "not found", or what
+// follows the file's name in a message ("is a folder, not a file", "is a device, not a file",
+// "cannot be opened (error 32: ...)", ...).
 bool read_regular_file(const std::string& path, std::string& text, std::string& why);
 
 // True when the last part of `path` names a device of the system (CON, NUL, COM1, LPT1, ...,

@@ -71,7 +71,7 @@ int run_single(const Options& options) {
     watchdog.main_done();
     return refuse(options, kExitNotFound,
                   why == "not found" ? "vantrel-play: cannot read the job " + job
-                                     : "vantrel-play: the job " + job + " is " + why);
+                                     : "vantrel-play: the job " + job + " " + why);
   }
   JobSplit split = split_job(job, without_bom(bytes));
   if (!split.error.empty()) {
@@ -86,7 +86,7 @@ int run_single(const Options& options) {
       const std::string where = job + "(" + std::to_string(block.tag_line) + "): ";
       return refuse(options, kExitNotFound,
                     why == "not found" ? where + "included script not found: " + block.file
-                                       : where + "included script " + block.file + " is " + why);
+                                       : where + "included script " + block.file + " " + why);
     }
     block.text = without_bom(text);
   }

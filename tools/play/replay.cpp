@@ -381,7 +381,13 @@ void write_early_result(const Options& options, const std::string& job, int exit
   o.result = JobResult::Error;
   o.kind = exit_code == kExitNotFound ? "unreadable" : exit_code == kExitJobFailed ? "syntax error" : "setup";
   if (exit_code == kExitJobFailed) o.result = JobResult::Failed;
+  // A message of the runner itself names the job instead of the runner: FILE: MESSAGE.
+  const std::string prefix = "vantrel-play: ";
   o.message = message;
+  if (message.compare(0, prefix.size(), prefix) == 0) {
+    const std::string rest = message.substr(prefix.size());
+    o.message = rest.find(job) != std::string::npos ? rest : job + ": " + rest;
+  }
   write_file(options.result_file, outcome_text(o));
 }
 

@@ -1,5 +1,6 @@
 #include "watchdog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace play {
@@ -116,24 +117,28 @@ class Watchdog::Impl {
     Lock l(this);
     step_ = what;
     step_start_ = GetTickCount64();
-    step_deadline_ = step_start_ + find_timeout_ms + kStepMarginMs;
+    step_base_deadline_ = step_start_ + find_timeout_ms + kStepMarginMs;
+    step_deadline_ = step_base_deadline_;
     waiting_ = false;
     last_wait_.clear();
   }
   void step_wait(const VantrelPlayerWait* wait) {
     Lock l(this);
+    if (step_.empty()) return;
     const ULONGLONG now = GetTickCount64();
+    // The step may take its find wait and the margin; a call it waits in may take its own limit
+    // and the margin from its start, and what follows a call the margin from the call's return,
+    // however long the step has taken so far.
     if (wait) {
       wait_ = *wait;
       waiting_ = true;
       wait_start_ = now;
-      // Each wait may take its own limit and the margin, however long the step has taken so far.
-      const ULONGLONG until = now + wait->timeout + kStepMarginMs;
-      if (step_deadline_ && until > step_deadline_) step_deadline_ = until;
+      step_deadline_ = std::max(step_base_deadline_, now + wait->timeout + kStepMarginMs);
     } else if (waiting_) {
       waiting_ = false;
       last_wait_ = describe_wait(wait_);
       last_wait_end_ = now;
+      step_deadline_ = std::max(step_base_deadline_, now + kStepMarginMs);
     }
   }
   void step_end() {
@@ -265,7 +270,7 @@ class Watchdog::Impl {
     }
     if (step_deadline_ && now > step_deadline_) {
       reason.kind = StopKind::StepDidNotEnd;
-      reason.message = "the step did not end within " + seconds_text(now - step_start_) + " and was given up: ";
+      reason.message = "did not end within " + seconds_text(now - step_start_) + " and was given up: ";
       if (waiting_)
         reason.message += "it waits in " + describe_wait(wait_) + " for " + seconds_text(now - wait_start_) +
                           (wait_.timeout ? " (its own limit is " + seconds_text(wait_.timeout) + ")" : "");
@@ -326,7 +331,7 @@ class Watchdog::Impl {
   ULONGLONG phase_start_ = 0, phase_deadline_ = 0;
   int phase_exit_ = 3;
   std::string step_;
-  ULONGLONG step_start_ = 0, step_deadline_ = 0;
+  ULONGLONG step_start_ = 0, step_base_deadline_ = 0, step_deadline_ = 0;
   bool waiting_ = false;
   VantrelPlayerWait wait_{};
   ULONGLONG wait_start_ = 0;
