@@ -159,8 +159,8 @@ TEST(PlayRunner, BadJobsAndCommandLines) {
       // Includes and jobs that are not regular files are refused without being opened.
       {"device.wsf", "<job>\r\n<script src=\"COM1\"/>\r\n</job>", "device.wsf", 2,
        "device.wsf(2): included script COM1 is a device, not a file\n", ""},
-      {"nul.wsf", "<job>\r\n<script src=\"NUL\"/>\r\n<script>WScript.Echo(1);</script></job>", "nul.wsf", 2,
-       "nul.wsf(2): included script NUL is a device, not a file\n", ""},
+      {"with_nul.wsf", "<job>\r\n<script src=\"NUL\"/>\r\n<script>WScript.Echo(1);</script></job>", "with_nul.wsf", 2,
+       "with_nul.wsf(2): included script NUL is a device, not a file\n", ""},
       {"nul_js.wsf", "<job>\r\n\r\n<script src=\"sub\\nul.js\"/>\r\n</job>", "nul_js.wsf", 2,
        "nul_js.wsf(3): included script sub\\nul.js is a device, not a file\n", ""},
       {"folder.wsf", "<job>\r\n<script src=\"play_folder\"/>\r\n</job>", "folder.wsf", 2,
@@ -168,6 +168,7 @@ TEST(PlayRunner, BadJobsAndCommandLines) {
       {"pipe.wsf", "<job>\r\n<script src=\"\\\\.\\pipe\\vantrel_test_pipe\"/>\r\n</job>", "pipe.wsf", 2,
        "pipe.wsf(2): included script \\\\.\\pipe\\vantrel_test_pipe is a device, not a file\n", ""},
       {"", "", "CON", 2, "vantrel-play: the job CON is a device, not a file\n", ""},
+      {"", "", "nul.wsf", 2, "vantrel-play: the job nul.wsf is a device, not a file\n", ""},
       {"", "", "missing.wsf", 2, "vantrel-play: cannot read the job missing.wsf\n", ""},
       {"", "", "", 1, "vantrel-play: no job given\n(vantrel-play --help lists the options)\n", ""},
       {"", "", "--report", 1, "vantrel-play: --report needs a folder\n(vantrel-play --help lists the options)\n", ""},
