@@ -155,6 +155,7 @@ int run_single(const Options& options) {
     watchdog.main_done();
     std::string report_error;
     if (!replay.finish("WScript.Quit(" + std::to_string(code) + ")", code, report_error)) err_line("vantrel-play: " + report_error);
+    end_application(app);
     std::fflush(stdout);
     std::fflush(stderr);
     // The script host ends the job here as well: nothing after Quit runs, not even a catch block.

@@ -1,5 +1,7 @@
 #include "watchdog.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -225,6 +227,8 @@ class Watchdog::Impl {
   }
 
   void watch() {
+    // The report's pictures are encoded by a COM component, also when this thread writes them.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = &Impl::window_proc;
     wc.hInstance = GetModuleHandleA(nullptr);
