@@ -147,9 +147,6 @@ void bring_to_front(HWND w) {
   // A window that goes away while it is brought to the front must not get the input meant for
   // it: the input would land on whatever lies below.
   const std::string what = describe(w);
-  auto still_there = [&] {
-    if (!IsWindow(w)) fail("the window " + what + " went away while it was brought to the front");
-  };
   // Input to a thread that does not answer would wait in its queue: fail the step instead.
   send(top, WM_NULL, 0, 0);
   // A disabled owner (a modal dialog is open) cannot take the foreground; its last active popup can.
@@ -158,6 +155,9 @@ void bring_to_front(HWND w) {
     HWND popup = GetLastActivePopup(top);
     if (popup && IsWindowEnabled(popup)) target = popup;
   }
+  auto still_there = [&] {
+    if (!IsWindow(w) || !IsWindow(target)) fail("the window " + what + " went away while it was brought to the front");
+  };
   if (IsIconic(target)) {
     WaitNote note("ShowWindow", target);
     ShowWindow(target, SW_RESTORE);
@@ -182,6 +182,7 @@ void bring_to_front(HWND w) {
       pump(10);
     }
   }
+  still_there();
   if (GetForegroundWindow() != target) fail("cannot bring " + describe(target) + " to the foreground");
 }
 

@@ -11,7 +11,6 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "run_captured.h"
@@ -19,13 +18,6 @@
 #include "testkit.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -53,6 +45,25 @@ std::string write_job(const std::string& name, const std::string& body) {
 
 std::string play_command(const std::string& args) {
   return "\"" + testkit::bin_dir() + "vantrel-play.exe\" " + args;
+}
+
+// Starts the runner with its standard output and error going to the file `out` (read while it
+// runs); the process is returned.
+vantrel::unique_process start_runner(const std::string& args, const std::string& out) {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  vantrel::unique_file out_file(CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = out_file.get();
+  si.hStdError = out_file.get();
+  PROCESS_INFORMATION pi = {};
+  std::string cmd = play_command(args);
+  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+    return vantrel::unique_process();
+  CloseHandle(pi.hThread);
+  return vantrel::unique_process(pi.hProcess);
 }
 
 class StallTarget {
@@ -114,7 +125,7 @@ TEST(PlayStop, AStepThatDoesNotEndIsGivenUpNamingTheStep) {
     EXPECT_TRUE(contains(run.err, c.where)) << c.name << "\n" << run.err;
     // p.FindTimeout = 500 is step 1.
     EXPECT_TRUE(contains(run.out, "trace: starting step 2 " + job + "(6): ")) << run.out;
-    const std::string page = read_file(report + "\\index.html");
+    const std::string page = testkit::read_shared(report + "\\index.html");
     EXPECT_TRUE(contains(page, "<strong>Failed</strong>")) << page;
     target.process().terminate();
     if (cover) cover->process().terminate();
@@ -164,7 +175,7 @@ TEST(PlayStop, TimeoutEndsAJobThatRunsLonger) {
     EXPECT_GE(took, 3000u) << c.name;
     EXPECT_LT(took, 20000u) << c.name;
     EXPECT_EQ(0u, run.err.find(job + c.says.substr(c.says.find(':')))) << run.err;
-    const std::string page = read_file(report + "\\index.html");
+    const std::string page = testkit::read_shared(report + "\\index.html");
     EXPECT_TRUE(contains(page, "<strong>Failed</strong> (stopped at its time limit of 3 s)")) << page;
   }
 }
@@ -180,29 +191,16 @@ TEST(PlayStop, AnInterruptedJobEndsAtItsRunningStepWithItsReport) {
                                     "Main().SetFocus();\r\n"                 // 6
                                     "Main().Edit(100).Text = \"abc\";\r\n");  // 7: stalls for two minutes
   const std::string report = stop_dir() + "interrupt_report";
-  testkit::ChildProcess runner;
   const std::string out = stop_dir() + "interrupt_out.txt";
-  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  vantrel::unique_file out_file(CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = out_file.get();
-  si.hStdError = out_file.get();
-  PROCESS_INFORMATION pi = {};
-  std::string cmd = play_command("--trace --report \"" + report + "\" \"" + job + "\"");
-  ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi));
-  vantrel::unique_process process(pi.hProcess);
-  CloseHandle(pi.hThread);
-  out_file.reset();
+  vantrel::unique_process process = start_runner("--trace --report \"" + report + "\" \"" + job + "\"", out);
+  ASSERT_TRUE(static_cast<bool>(process));
   // Once step 3 (line 7) runs, ask the runner to close.
   ASSERT_TRUE(testkit::wait_until([&] { return contains(testkit::read_shared(out), "trace: starting step 3"); }, 30000))
       << testkit::read_shared(out);
   Sleep(2000);  // the step is in its focus change by now (it stays there two minutes)
   HWND stop = nullptr;
   ASSERT_TRUE(testkit::wait_until([&] {
-    stop = FindWindowA("VantrelPlayRunner", ("vantrel-play " + std::to_string(pi.dwProcessId)).c_str());
+    stop = FindWindowA("VantrelPlayRunner", ("vantrel-play " + std::to_string(GetProcessId(process.get()))).c_str());
     return stop != nullptr;
   }, 5000));
   PostMessageA(stop, WM_CLOSE, 0, 0);
@@ -213,7 +211,7 @@ TEST(PlayStop, AnInterruptedJobEndsAtItsRunningStepWithItsReport) {
   const std::string text = testkit::read_shared(out);
   EXPECT_TRUE(contains(text, job + "(7): the job was interrupted by a request to close while it waited in SetFocus on Edit"))
       << text;
-  const std::string page = read_file(report + "\\index.html");
+  const std::string page = testkit::read_shared(report + "\\index.html");
   EXPECT_TRUE(contains(page, "<strong>Failed</strong> (interrupted by a request to close)")) << page;
   EXPECT_TRUE(contains(page, "<tr id=\"step-3\" class=\"failed\">")) << page;
   EXPECT_TRUE(contains(page, "failed: interrupted by a request to close")) << page;
@@ -230,20 +228,8 @@ TEST(PlayStop, AKilledRunnerLeavesItsTraceAndAPageUpToTheRunningStep) {
                                     "Main().Edit(100).Text = \"abc\";\r\n");  // 7
   const std::string report = stop_dir() + "killed_report";
   const std::string out = stop_dir() + "killed_out.txt";
-  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  vantrel::unique_file out_file(CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = out_file.get();
-  si.hStdError = out_file.get();
-  PROCESS_INFORMATION pi = {};
-  std::string cmd = play_command("--trace --report \"" + report + "\" \"" + job + "\"");
-  ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi));
-  vantrel::unique_process process(pi.hProcess);
-  CloseHandle(pi.hThread);
-  out_file.reset();
+  vantrel::unique_process process = start_runner("--trace --report \"" + report + "\" \"" + job + "\"", out);
+  ASSERT_TRUE(static_cast<bool>(process));
   ASSERT_TRUE(testkit::wait_until([&] { return contains(testkit::read_shared(out), "trace: starting step 3"); }, 30000));
   TerminateProcess(process.get(), 9);
   WaitForSingleObject(process.get(), 5000);
@@ -253,7 +239,7 @@ TEST(PlayStop, AKilledRunnerLeavesItsTraceAndAPageUpToTheRunningStep) {
   EXPECT_TRUE(contains(text, "trace: starting step 3 " + job + "(7): MainWindow(\"\", \"Stall Target\", "
                              "\"VantrelStallTarget\").Edit(100).Text = \"abc\""))
       << text;
-  const std::string page = read_file(report + "\\index.html");
+  const std::string page = testkit::read_shared(report + "\\index.html");
   EXPECT_TRUE(contains(page, "<tr id=\"step-2\" class=\"ok\">")) << page;
   const size_t running = page.find("<tr id=\"step-3\" class=\"running\">");
   ASSERT_NE(std::string::npos, running) << page;

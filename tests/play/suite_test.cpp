@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,13 +20,6 @@
 #include "testkit.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -105,12 +97,12 @@ TEST(PlaySuite, RecordedJobsAgainstAFreshDemoEachWithJUnit) {
                                 "\"VantrelDemoFrame\").Button(\"No such button\", 4242)"))
       << run.out;
   EXPECT_TRUE(contains(run.out, "vantrel-play: 5 jobs: 2 passed, 2 failed, 1 could not run")) << run.out;
-  const std::string xml = read_file(dir + "junit.xml");
+  const std::string xml = testkit::read_shared(dir + "junit.xml");
   EXPECT_EQ((std::vector<std::string>{"a_pass.wsf", "b_notfound.wsf", "c_action.wsf", "d_locked.wsf", "e_clean.js"}),
             testcases(xml));
   EXPECT_TRUE(contains(xml, "no dialog from the job before")) << xml;
   // The index lists every job with its result and a link to its own report.
-  const std::string index = read_file(report + "\\index.html");
+  const std::string index = testkit::read_shared(report + "\\index.html");
   for (const char* row : {"001-a_pass.wsf/index.html", "002-b_notfound.wsf/index.html", "003-c_action.wsf/index.html",
                           "005-e_clean.js/index.html"}) {
     EXPECT_TRUE(contains(index, std::string("<a href=\"") + row + "\">")) << row;
@@ -144,7 +136,7 @@ TEST(PlaySuite, ShardsSplitTheSuiteAndMergeBack) {
              dir + "jobs\""),
         120000);
     EXPECT_EQ(0u, run.exit_code) << run.out << run.err;
-    shard_names[k - 1] = testcases(read_file(dir + "junit-" + n + ".xml"));
+    shard_names[k - 1] = testcases(testkit::read_shared(dir + "junit-" + n + ".xml"));
   }
   EXPECT_EQ((std::vector<std::string>{"a.js", "d.js", "sub/c.wsf"}), shard_names[0]);
   EXPECT_EQ((std::vector<std::string>{"B.js", "e.js"}), shard_names[1]);
@@ -157,8 +149,8 @@ TEST(PlaySuite, ShardsSplitTheSuiteAndMergeBack) {
            "shard-2\""),
       60000);
   EXPECT_EQ(0u, merged.exit_code) << merged.out << merged.err;
-  EXPECT_EQ(all, testcases(read_file(dir + "junit.xml")));
-  const std::string index = read_file(dir + "merged\\index.html");
+  EXPECT_EQ(all, testcases(testkit::read_shared(dir + "junit.xml")));
+  const std::string index = testkit::read_shared(dir + "merged\\index.html");
   for (const char* link : {"001-a.js/index.html", "002-B.js/index.html", "005-sub_c.wsf/index.html"})
     EXPECT_TRUE(contains(index, link)) << link << "\n" << index;
 }

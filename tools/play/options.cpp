@@ -113,8 +113,9 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       const std::string* v = value("a number of seconds");
       if (!v) return false;
       unsigned seconds = 0;
-      if (!parse_seconds(*v, seconds) || (a == "--launch-timeout" && seconds == 0)) {
-        error = a + " needs a number of seconds, not \"" + *v + "\"";
+      // Up to about eleven days: the limits are kept in milliseconds.
+      if (!parse_seconds(*v, seconds) || seconds > 1000000 || (a == "--launch-timeout" && seconds == 0)) {
+        error = a + " needs a number of seconds (up to 1000000), not \"" + *v + "\"";
         return false;
       }
       if (a == "--timeout") {
