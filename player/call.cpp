@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core.h"
+#include "support/long_text.h"
 #include "support/wtf8.h"
 
 namespace player {
@@ -85,7 +86,12 @@ bool whole_number(const VARIANT& v, long long& out) {
   }
 }
 
-std::string quote(const std::string& s) {
+// Longer texts are shown by their start in calls, chains and messages.
+constexpr size_t kShownTextLength = 200;
+
+std::string quote(const std::string& whole) {
+  const bool cut = whole.size() > kShownTextLength;
+  const std::string s = cut ? whole.substr(0, kShownTextLength) : whole;
   std::string out = "\"";
   for (const char c : s) {
     const unsigned char u = static_cast<unsigned char>(c);
@@ -102,7 +108,9 @@ std::string quote(const std::string& s) {
       out += c;
     }
   }
-  return out + "\"";
+  out += '"';
+  if (cut) out += "...[" + vantrel::count_text(whole.size() - s.size()) + " more characters]";
+  return out;
 }
 
 }  // namespace

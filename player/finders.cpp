@@ -313,11 +313,13 @@ Resolved resolve(Call& call) {
   }
   const DWORD timeout = call.node()->settings->find_timeout_ms;
   const DWORD start = GetTickCount();
+  HWND last_parent = nullptr;  // the window below which the last attempt stopped
   for (;;) {
     HWND current = nullptr;
     std::string found;
     bool complete = true;
     for (const Node* n : windows) {
+      last_parent = current;
       current = find_window(n->query, current);
       if (!current) {
         found += n->call + ": not found\n";
@@ -342,6 +344,14 @@ Resolved resolve(Call& call) {
   }
   char head[64];
   std::snprintf(head, sizeof head, "window not found within %lu ms: ", static_cast<unsigned long>(timeout));
+  // Below a window whose thread does not answer, the finders' questions go unanswered and a
+  // window that is there is not found: say so rather than that it is missing.
+  LRESULT answer = 0;
+  if (last_parent && IsWindow(last_parent) && !try_send(last_parent, WM_NULL, 0, 0, answer, kProbeTimeoutMs)) {
+    std::snprintf(head, sizeof head, " within %lu ms: ", static_cast<unsigned long>(timeout));
+    fail("the window " + describe(last_parent) + " does not answer (hung?): nothing below it could be looked for" +
+         head + call.node()->chain());
+  }
   fail(head + call.node()->chain());
 }
 
