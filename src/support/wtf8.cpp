@@ -9,7 +9,11 @@ namespace {
 bool is_high_surrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void put_code_point(std::string& out, uint32_t c) {
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+}  // namespace
+
+void append_utf8(std::string& out, uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -27,10 +31,6 @@ void put_code_point(std::string& out, uint32_t c) {
   }
 }
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-}  // namespace
-
 std::string utf16_to_utf8(const char16_t* text, size_t length) {
   std::string out;
   if (text == nullptr) return out;
@@ -38,10 +38,10 @@ std::string utf16_to_utf8(const char16_t* text, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     const uint32_t u = text[i];
     if (is_high_surrogate(u) && i + 1 < length && is_low_surrogate(text[i + 1])) {
-      put_code_point(out, 0x10000 + ((u - 0xD800) << 10) + (static_cast<uint32_t>(text[i + 1]) - 0xDC00));
+      append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (static_cast<uint32_t>(text[i + 1]) - 0xDC00));
       ++i;
     } else {
-      put_code_point(out, u);  // a lone surrogate keeps its own number
+      append_utf8(out, u);  // a lone surrogate keeps its own number
     }
   }
   return out;

@@ -15,6 +15,9 @@
 
 namespace vantrel {
 
+// Appends the UTF-8 form of one code point (a surrogate's number gives its 3-byte form).
+VANTREL_API void append_utf8(std::string& out, uint32_t code_point);
+
 // UTF-16 (well formed or not) to WTF-8.
 VANTREL_API std::string utf16_to_utf8(const char16_t* text, size_t length);
 inline std::string utf16_to_utf8(const std::u16string& text) { return utf16_to_utf8(text.data(), text.size()); }
