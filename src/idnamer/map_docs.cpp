@@ -92,7 +92,7 @@ class Writer {
     out_ += '"';
   }
   void attribute(const char* name, int64_t value) { attribute(name, std::to_string(value)); }
-  // Ends the start tag of an element that will have children.
+  // Ends the start tag of an element that has children, or writes one without any.
   void children() { out_ += '>'; }
   void empty() { out_ += "/>"; }
   void close(const char* name, int level) {
@@ -100,6 +100,18 @@ class Writer {
     out_ += "</";
     out_ += name;
     out_ += '>';
+  }
+  // Ends the start tag of the element `name` opened last at `level`: one child per item (written
+  // by `child`), then its end tag; without items, the element is written empty.
+  template <typename Items, typename Child>
+  void items(const char* name, int level, const Items& items, Child child) {
+    if (items.empty()) {
+      empty();
+      return;
+    }
+    children();
+    for (const auto& item : items) child(item);
+    close(name, level);
   }
   void end() { out_ += '\n'; }
 
@@ -117,64 +129,39 @@ template <typename Constants>
 void write_constants(const Constants& constants, Convert to_utf8, std::string& out) {
   Writer w(to_utf8, out);
   w.open("constants", 0);
-  if (constants.empty()) {
+  w.items("constants", 0, constants, [&w](const auto& c) {
+    w.open("constant", 1);
+    w.attribute("name", c.first);
+    w.attribute("value", c.second);
     w.empty();
-  } else {
-    w.children();
-    for (const auto& c : constants) {
-      w.open("constant", 1);
-      w.attribute("name", c.first);
-      w.attribute("value", c.second);
-      w.empty();
-    }
-    w.close("constants", 0);
-  }
+  });
   w.end();
 }
 
-// `headers` yields header keys, `dialogs` dialogs that `dialog_name` and `each_control` read.
-template <typename Headers, typename Dialogs, typename DialogName, typename EachControl>
-void write_library_doc(const Headers& headers, const Dialogs& dialogs, DialogName dialog_name, EachControl each_control,
-                       Convert to_utf8, std::string& out) {
+// `headers` yields header keys, `dialogs` dialogs, whose names `dialog_name` gives and whose
+// controls `controls` yields with the names `control_name` gives.
+template <typename Headers, typename Dialogs, typename DialogName, typename Controls, typename ControlName>
+void write_library_doc(const Headers& headers, const Dialogs& dialogs, DialogName dialog_name, Controls controls,
+                       ControlName control_name, Convert to_utf8, std::string& out) {
   Writer w(to_utf8, out);
   w.open("library", 0);
   w.children();
   w.open("headers", 1);
-  if (headers.empty()) {
+  w.items("headers", 1, headers, [&](const std::string& h) {
+    w.open("header", 2);
+    w.attribute("name", h);
     w.empty();
-  } else {
-    w.children();
-    for (const auto& h : headers) {
-      w.open("header", 2);
-      w.attribute("name", h);
-      w.empty();
-    }
-    w.close("headers", 1);
-  }
+  });
   w.open("dialogs", 1);
-  if (dialogs.empty()) {
-    w.empty();
-  } else {
-    w.children();
-    for (const auto& d : dialogs) {
-      w.open("dialog", 2);
-      w.attribute("name", dialog_name(d));
-      bool any = false;
-      each_control(d, [&](const std::string& control) {
-        if (!any) w.children();
-        any = true;
-        w.open("control", 3);
-        w.attribute("name", control);
-        w.empty();
-      });
-      if (any) {
-        w.close("dialog", 2);
-      } else {
-        w.empty();
-      }
-    }
-    w.close("dialogs", 1);
-  }
+  w.items("dialogs", 1, dialogs, [&](const auto& d) {
+    w.open("dialog", 2);
+    w.attribute("name", dialog_name(d));
+    w.items("dialog", 2, controls(d), [&](const auto& c) {
+      w.open("control", 3);
+      w.attribute("name", control_name(c));
+      w.empty();
+    });
+  });
   w.close("library", 0);
   w.end();
 }
@@ -207,27 +194,41 @@ void write_header(const std::map<std::string, int64_t>& constants, Convert to_ut
 }
 
 void write_library(const mrLibraryRes& library, Convert to_utf8, std::string& out) {
+  using Dialog = std::pair<const uint32_t, std::unique_ptr<mrDialogRes>>;
   write_library_doc(
-      Keys{library.headers}, library.dialogs,
-      [](const std::pair<const uint32_t, std::unique_ptr<mrDialogRes>>& d) -> const std::string& { return d.second->name; },
-      [](const std::pair<const uint32_t, std::unique_ptr<mrDialogRes>>& d, const auto& f) {
-        for (const auto& c : d.second->controls) f(c.second);
-      },
-      to_utf8, out);
+      Keys{library.headers}, library.dialogs, [](const Dialog& d) -> const std::string& { return d.second->name; },
+      [](const Dialog& d) -> const std::map<int64_t, std::string>& { return d.second->controls; },
+      [](const std::pair<const int64_t, std::string>& c) -> const std::string& { return c.second; }, to_utf8, out);
 }
 
 void write_library(const LibraryDoc& library, Convert to_utf8, std::string& out) {
   write_library_doc(
       library.headers, library.dialogs, [](const LibraryDoc::Dialog& d) -> const std::string& { return d.name; },
-      [](const LibraryDoc::Dialog& d, const auto& f) {
-        for (const std::string& c : d.controls) f(c);
-      },
-      to_utf8, out);
+      [](const LibraryDoc::Dialog& d) -> const std::vector<std::string>& { return d.controls; },
+      [](const std::string& c) -> const std::string& { return c; }, to_utf8, out);
 }
 
 // ---- reading ------------------------------------------------------------------------------------
 // The reader keeps elements in document order, each before its children, so an element's parent
 // has been checked before the element itself.
+
+namespace {
+
+// An element inside `parent` (as a message shows it) must be a `child` with a name attribute.
+bool expected(const XmlDocument::Element& e, const std::string* name, const std::string& parent, const char* child,
+              std::string& reason) {
+  if (e.name != child) {
+    reason = parent + " holds an element " + tag(e.name) + ", not <" + child + ">";
+    return false;
+  }
+  if (name == nullptr) {
+    reason = std::string("a <") + child + "> has no name";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool read_header(const XmlDocument& doc, Convert from_utf8, HeaderDoc& out, std::string& reason) {
   out.constants.clear();
@@ -297,42 +298,20 @@ bool read_library(const XmlDocument& doc, Convert from_utf8, LibraryDoc& out, st
         kind[i] = e.name == "headers" ? kHeaders : kDialogs;
         continue;
       case kHeaders:
-        if (e.name != "header") {
-          reason = "<headers> holds an element " + tag(e.name) + ", not <header>";
-          return false;
-        }
-        if (name == nullptr) {
-          reason = "a <header> has no name";
-          return false;
-        }
+        if (!expected(e, name, "<headers>", "header", reason)) return false;
         kind[i] = kHeader;
         out.headers.emplace_back();
         convert(*name, from_utf8, out.headers.back());
         continue;
       case kDialogs:
-        if (e.name != "dialog") {
-          reason = "<dialogs> holds an element " + tag(e.name) + ", not <dialog>";
-          return false;
-        }
-        if (name == nullptr) {
-          reason = "a <dialog> has no name";
-          return false;
-        }
+        if (!expected(e, name, "<dialogs>", "dialog", reason)) return false;
         kind[i] = kDialog;
         dialog_of[i] = static_cast<uint32_t>(out.dialogs.size());
         out.dialogs.emplace_back();
         convert(*name, from_utf8, out.dialogs.back().name);
         continue;
       case kDialog:
-        if (e.name != "control") {
-          reason = named("dialog", doc.attribute(e.parent, "name")) + " holds an element " + tag(e.name) +
-                   ", not <control>";
-          return false;
-        }
-        if (name == nullptr) {
-          reason = "a <control> has no name";
-          return false;
-        }
+        if (!expected(e, name, named("dialog", doc.attribute(e.parent, "name")), "control", reason)) return false;
         kind[i] = kControl;
         out.dialogs[dialog_of[e.parent]].controls.emplace_back();
         convert(*name, from_utf8, out.dialogs[dialog_of[e.parent]].controls.back());

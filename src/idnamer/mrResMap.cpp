@@ -274,6 +274,22 @@ struct Carried {
 // Which documents of a stored map are read: by folder and name; the others are not even unpacked.
 using Wanted = std::function<bool(const std::string& folder, const std::string& base)>;
 
+// Each entry of the model's map and of the carried one in key order, the model's where both hold
+// a key: the order of the new archive's documents.
+template <typename Model, typename More, typename OnModel, typename OnMore>
+void in_key_order(const Model& model, const More& more, OnModel on_model, OnMore on_more) {
+  auto m = model.begin();
+  auto c = more.begin();
+  while (m != model.end() || c != more.end()) {
+    if (c == more.end() || (m != model.end() && m->first <= c->first)) {
+      if (c != more.end() && c->first == m->first) ++c;
+      on_model(*m++);
+    } else {
+      on_more(*c++);
+    }
+  }
+}
+
 }  // namespace
 
 // ---- the map operations -------------------------------------------------------------------------
@@ -428,17 +444,9 @@ struct mrResMapIO {
     auto register_all = [&namer](const std::string& key, const std::map<std::string, int64_t>& constants) {
       for (const auto& c : constants) namer.register_name(c.first, c.second, key);
     };
-    auto model = namer.headers.begin();
-    auto more = carried.headers.begin();
-    while (model != namer.headers.end() || more != carried.headers.end()) {
-      if (more == carried.headers.end() || (model != namer.headers.end() && model->first <= more->first)) {
-        register_all(model->first, model->second->constants);
-        ++model;
-      } else {
-        register_all(more->first, more->second);
-        ++more;
-      }
-    }
+    in_key_order(
+        namer.headers, carried.headers, [&](const auto& h) { register_all(h.first, h.second->constants); },
+        [&](const auto& h) { register_all(h.first, h.second); });
   }
 
   // The carried headers join the model's (a header document holds exactly the constants).
@@ -477,35 +485,14 @@ struct ArchiveDoc {
 std::vector<ArchiveDoc> archive_docs(const mrIDNamer& namer, const Carried& carried) {
   std::vector<ArchiveDoc> docs;
   docs.reserve(namer.headers.size() + carried.headers.size() + namer.libraries.size() + carried.libraries.size());
-  // Two ordered sequences of distinct keys, merged.
-  auto model_header = namer.headers.begin();
-  auto carried_header = carried.headers.begin();
-  while (model_header != namer.headers.end() || carried_header != carried.headers.end()) {
-    ArchiveDoc d;
-    if (carried_header == carried.headers.end() ||
-        (model_header != namer.headers.end() && model_header->first <= carried_header->first)) {
-      d.entry = "headers/" + model_header->first + ".xml";
-      d.header = (model_header++)->second.get();
-    } else {
-      d.entry = "headers/" + carried_header->first + ".xml";
-      d.carried_header = &(carried_header++)->second;
-    }
-    docs.push_back(std::move(d));
-  }
-  auto model_library = namer.libraries.begin();
-  auto carried_library = carried.libraries.begin();
-  while (model_library != namer.libraries.end() || carried_library != carried.libraries.end()) {
-    ArchiveDoc d;
-    if (carried_library == carried.libraries.end() ||
-        (model_library != namer.libraries.end() && model_library->first <= carried_library->first)) {
-      d.entry = "res/" + model_library->first + ".xml";
-      d.library = (model_library++)->second.get();
-    } else {
-      d.entry = "res/" + carried_library->first + ".xml";
-      d.carried_library = &(carried_library++)->second;
-    }
-    docs.push_back(std::move(d));
-  }
+  in_key_order(
+      namer.headers, carried.headers,
+      [&docs](const auto& h) { docs.push_back(ArchiveDoc{"headers/" + h.first + ".xml", h.second.get(), nullptr, nullptr, nullptr}); },
+      [&docs](const auto& h) { docs.push_back(ArchiveDoc{"headers/" + h.first + ".xml", nullptr, &h.second, nullptr, nullptr}); });
+  in_key_order(
+      namer.libraries, carried.libraries,
+      [&docs](const auto& l) { docs.push_back(ArchiveDoc{"res/" + l.first + ".xml", nullptr, nullptr, l.second.get(), nullptr}); },
+      [&docs](const auto& l) { docs.push_back(ArchiveDoc{"res/" + l.first + ".xml", nullptr, nullptr, nullptr, &l.second}); });
   return docs;
 }
 

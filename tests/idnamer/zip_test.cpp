@@ -17,18 +17,23 @@ struct Item {
   int method;
 };
 
+// The date the tests' entries carry: a leap day, an odd second (stored at two-second resolution).
+cmZipDate leap_day() {
+  cmZipDate date;
+  date.year = 2024;
+  date.month = 2;
+  date.day = 29;
+  date.hour = 13;
+  date.minute = 45;
+  date.second = 58;
+  return date;
+}
+
 std::string make_archive(const std::string& path, const std::vector<Item>& items) {
   cmZip zip;
   EXPECT_EQ(cmZIP_OK, zip.open(path));
   for (const Item& it : items) {
-    cmZipDate date;
-    date.year = 2024;
-    date.month = 2;
-    date.day = 29;
-    date.hour = 13;
-    date.minute = 45;
-    date.second = 58;
-    EXPECT_EQ(cmZIP_OK, zip.open_new_file_in_zip(it.name, it.method, 7, date, ""));
+    EXPECT_EQ(cmZIP_OK, zip.open_new_file_in_zip(it.name, it.method, 7, leap_day(), ""));
     std::istringstream in(it.bytes);
     EXPECT_EQ(cmZIP_OK, zip.zip_current_file(in, 65000));
     EXPECT_EQ(cmZIP_OK, zip.close_file_in_zip());
@@ -97,13 +102,7 @@ TEST(Zip, ArchiveInMemoryIsTheArchiveOfTheFileWriter) {
       {"stored.txt", "stored as is\r\n", 0},
   };
   const std::string from_file = make_archive(dir + "\\a.zip", items);
-  cmZipDate date;
-  date.year = 2024;
-  date.month = 2;
-  date.day = 29;
-  date.hour = 13;
-  date.minute = 45;
-  date.second = 58;
+  const cmZipDate date = leap_day();
   // Each entry added from memory, or deflated ahead by a packer (the stored one added as it is).
   for (const bool packed : {false, true}) {
     cmZip zip;
