@@ -425,12 +425,13 @@ void bench_live() {
 
 // ---- the namer over a generated product -----------------------------------------------------------
 
-// Reads every file the namer reads for the product, whole, once: the floor.
-double read_bytes(const vantrel_bench::Product& product) {
+// Reads every file the namer reads for the product, whole, once: the floor. `expected` bytes in
+// all (0: not known).
+double read_bytes(const std::vector<std::string>& files, unsigned long long expected) {
   const double start = now_us();
   std::vector<char> buffer;
   unsigned long long total = 0;
-  for (const std::string& file : product.files) {
+  for (const std::string& file : files) {
     vantrel::unique_file f(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!f) continue;
     const DWORD size = GetFileSize(f.get(), nullptr);
@@ -439,7 +440,7 @@ double read_bytes(const vantrel_bench::Product& product) {
     ReadFile(f.get(), buffer.data(), size, &got, nullptr);
     total += got;
   }
-  if (total != product.bytes) std::printf("  (read %llu of %llu bytes)\n", total, product.bytes);
+  if (expected != 0 && total != expected) std::printf("  (read %llu of %llu bytes)\n", total, expected);
   return now_us() - start;
 }
 
@@ -636,7 +637,7 @@ void bench_map() {
 int main(int argc, char** argv) {
   // The plain read of a product, as a process of its own: the namer benchmark's floor.
   if (argc == 4 && std::string(argv[1]) == "read-product") {
-    read_bytes(vantrel_bench::write_product(argv[2], std::atoi(argv[3]), false));
+    read_bytes(vantrel_bench::product_files(argv[2], std::atoi(argv[3])), 0);
     return 0;
   }
   std::vector<std::string> chosen;
