@@ -306,17 +306,18 @@ int run_build(const std::vector<std::string>& args) {
   size_t dialogs = 0;
   size_t controls = 0;
   size_t constants = 0;
+  std::string summary;
   for (const auto& lib : namer.libraries) {
     size_t lib_controls = 0;
     for (const auto& dialog : lib.second->dialogs) lib_controls += dialog.second->controls.size();
     std::string keys;
     for (const auto& header : lib.second->headers) keys += (keys.empty() ? "" : ", ") + header.first;
-    std::printf("Library %s: %u dialogs, %u controls, headers %s\n", lib.first.c_str(),
-                static_cast<unsigned>(lib.second->dialogs.size()), static_cast<unsigned>(lib_controls),
-                keys.empty() ? "(none)" : keys.c_str());
+    summary += "Library " + lib.first + ": " + std::to_string(lib.second->dialogs.size()) + " dialogs, " +
+               std::to_string(lib_controls) + " controls, headers " + (keys.empty() ? "(none)" : keys) + "\n";
     dialogs += lib.second->dialogs.size();
     controls += lib_controls;
   }
+  std::fputs(summary.c_str(), stdout);
   for (const auto& header : namer.headers) constants += header.second->constants.size();
   const unsigned errors = std::max(counter.errors(), namer.error_count);
   const unsigned warnings = std::max(counter.warnings(), namer.warning_count);
