@@ -95,6 +95,8 @@ std::string quote(const std::string& s) {
 
 }  // namespace
 
+std::string script_text(const std::string& text) { return quote(text); }
+
 std::string script_value(const VARIANT& value) {
   const VARIANT& v = deref(value);
   long long n = 0;

@@ -300,37 +300,41 @@ bool is_item_kind(NodeKind k) { return k != NodeKind::Root && k != NodeKind::Win
 
 }  // namespace
 
-Resolved resolve(Call& call) {
+bool try_resolve(Call& call, Resolved& out) {
   std::vector<const Node*> chain;
   for (const Node* n = call.node().get(); n; n = n->parent.get()) chain.push_back(n);
   std::reverse(chain.begin(), chain.end());
-  std::vector<const Node*> windows;
-  Resolved out;
+  out = Resolved{};
+  HWND current = nullptr;
+  std::string found;
+  bool complete = true;
   for (const Node* n : chain) {
-    if (n->kind == NodeKind::Window) windows.push_back(n);
-    else if (is_item_kind(n->kind)) out.items.push_back(n);
+    if (is_item_kind(n->kind)) {
+      out.items.push_back(n);
+      continue;
+    }
+    if (n->kind != NodeKind::Window || !complete) continue;
+    current = find_window(n->query, current);
+    if (!current) {
+      found += n->call + ": not found\n";
+      complete = false;
+      continue;
+    }
+    found += describe(current) + "\n";
   }
+  call.found = found;
+  if (!complete) return false;
+  out.window = current;
+  call.window = current;
+  return true;
+}
+
+Resolved resolve(Call& call) {
   const DWORD timeout = call.node()->settings->find_timeout_ms;
   const DWORD start = GetTickCount();
+  Resolved out;
   for (;;) {
-    HWND current = nullptr;
-    std::string found;
-    bool complete = true;
-    for (const Node* n : windows) {
-      current = find_window(n->query, current);
-      if (!current) {
-        found += n->call + ": not found\n";
-        complete = false;
-        break;
-      }
-      found += describe(current) + "\n";
-    }
-    call.found = found;
-    if (complete) {
-      out.window = current;
-      call.window = current;
-      return out;
-    }
+    if (try_resolve(call, out)) return out;
     if (GetTickCount() - start >= timeout) break;
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -339,9 +343,14 @@ Resolved resolve(Call& call) {
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
+  fail(not_found_message(call));
+}
+
+std::string not_found_message(const Call& call) {
   char head[64];
-  std::snprintf(head, sizeof head, "window not found within %lu ms: ", static_cast<unsigned long>(timeout));
-  fail(head + call.node()->chain());
+  std::snprintf(head, sizeof head, "window not found within %lu ms: ",
+                static_cast<unsigned long>(call.node()->settings->find_timeout_ms));
+  return head + call.node()->chain();
 }
 
 HWND resolve_window(Call& call) {

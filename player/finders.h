@@ -94,6 +94,12 @@ struct Resolved {
 // `found` and `window` of the call. Fails with "window not found within N ms: <chain>".
 Resolved resolve(Call& call);
 
+// One attempt at the whole chain, without waiting: true when every window level was found (then
+// `out` holds the window and the item levels, and the call's step log is filled).
+bool try_resolve(Call& call, Resolved& out);
+// "window not found within N ms: <chain>", the error of a chain that was not found in time.
+std::string not_found_message(const Call& call);
+
 // The same for a chain that must end in a window; fails when it ends in an item.
 HWND resolve_window(Call& call);
 

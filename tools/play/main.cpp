@@ -155,6 +155,9 @@ class Replay {
     step.milliseconds = s.milliseconds;
     step.ok = SUCCEEDED(s.result);
     step.error = s.error ? s.error : "";
+    step.check = s.check != 0;
+    step.expected = s.expected ? s.expected : "";
+    step.actual = s.actual ? s.actual : "";
     step.line = lines_.next(step.call);
     pending_failure_ = step.ok ? 0 : step.number;
     track_target(s.top_level);

@@ -68,6 +68,9 @@ const char kStyle[] =
     "img.thumb{max-width:160px;max-height:120px;border:1px solid #888}"
     "td code{word-break:break-word}"
     "img.large{max-width:100%;border:1px solid #888}"
+    "tr.check td.kind{font-weight:bold}"
+    ".values{display:inline-block;vertical-align:top;margin-left:1em}"
+    ".values dt{font-weight:bold}"
     ".none{color:#777;font-style:italic}";
 
 }  // namespace
@@ -78,15 +81,26 @@ std::string step_picture_name(int number) {
   return name;
 }
 
+// A failed check's two values, to stand beside its picture.
+std::string check_values(const StepRecord& step) {
+  return "<dl class=\"values\"><dt>Expected</dt><dd><code class=\"expected\">" + escaped(step.expected) +
+         "</code></dd><dt>Found</dt><dd><code class=\"found\">" +
+         (step.actual.empty() ? std::string("(nothing could be read)") : escaped(step.actual)) + "</code></dd></dl>";
+}
+
 std::string report_html(const ReportSummary& s, const std::vector<StepRecord>& steps) {
-  int passed = 0, failed = 0;
-  for (const StepRecord& step : steps) (step.ok ? passed : failed) += 1;
+  int passed = 0, failed = 0, checks_passed = 0, checks_failed = 0;
+  for (const StepRecord& step : steps) {
+    (step.ok ? passed : failed) += 1;
+    if (step.check) (step.ok ? checks_passed : checks_failed) += 1;
+  }
   std::string h;
   h += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"" + escaped(s.charset) + "\">\n";
   h += "<title>Replay of " + escaped(s.job) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
   h += "<h1>Replay of " + escaped(s.job) + "</h1>\n";
   h += "<p class=\"summary\" id=\"summary\">Job: <code>" + escaped(s.job) + "</code> &middot; Target: " +
        escaped(s.target) + " &middot; Steps: " + std::to_string(passed) + " passed, " + std::to_string(failed) +
+       " failed &middot; Checks: " + std::to_string(checks_passed) + " passed, " + std::to_string(checks_failed) +
        " failed &middot; Total time: " + ms_text(s.total_milliseconds) + " &middot; " +
        (s.failed ? "<strong>Failed</strong>" : "Passed") + (s.ended.empty() ? "" : " (" + escaped(s.ended) + ")") +
        "</p>\n";
@@ -104,7 +118,8 @@ std::string report_html(const ReportSummary& s, const std::vector<StepRecord>& s
     if (s.failed_step > 0) {
       const StepRecord& step = steps[static_cast<size_t>(s.failed_step - 1)];
       h += "<p><a href=\"#step-" + std::to_string(step.number) + "\">the step's row</a></p>\n";
-      h += "<p>" + picture_cell(step.picture, step.no_picture, "large") + "</p>\n";
+      h += "<p>" + picture_cell(step.picture, step.no_picture, "large") + (step.check ? check_values(step) : "") +
+           "</p>\n";
     } else {
       h += "<p>" + picture_cell(s.error_picture, s.error_no_picture, "large") + "</p>\n";
     }
@@ -114,15 +129,19 @@ std::string report_html(const ReportSummary& s, const std::vector<StepRecord>& s
   h += "<table id=\"steps\">\n<tr><th>#</th><th>Line</th><th>Job text</th><th>Call</th><th>Windows found"
        "</th><th>Time</th><th>Result</th><th>After the step</th></tr>\n";
   for (const StepRecord& step : steps) {
-    h += "<tr id=\"step-" + std::to_string(step.number) + "\" class=\"" + (step.ok ? "ok" : "failed") + "\">";
-    h += "<td>" + std::to_string(step.number) + "</td>";
+    h += "<tr id=\"step-" + std::to_string(step.number) + "\" class=\"" + (step.ok ? "ok" : "failed") +
+         (step.check ? " check" : "") + "\">";
+    h += "<td class=\"kind\">" + std::to_string(step.number) + (step.check ? " check" : "") + "</td>";
     h += "<td class=\"line\">" + (step.line.line ? std::to_string(step.line.line) : std::string("?")) + "</td>";
     h += "<td><code>" + escaped(step.line.text) + "</code></td>";
     const bool dot = !step.chain.empty() && !step.call.empty();
     h += "<td><code>" + escaped(step.chain) + (dot ? "." : "") + escaped(step.call) + "</code></td>";
     h += "<td>" + escaped_lines(step.found) + "</td>";
     h += "<td>" + ms_text(step.milliseconds) + "</td>";
-    h += "<td class=\"result\">" + (step.ok ? std::string("ok") : "failed: " + escaped(step.error)) + "</td>";
+    if (step.check && step.ok)
+      h += "<td class=\"result\">check passed: <code>" + escaped(step.actual) + "</code></td>";
+    else
+      h += "<td class=\"result\">" + (step.ok ? std::string("ok") : "failed: " + escaped(step.error)) + "</td>";
     h += "<td>" + picture_cell(step.picture, step.no_picture, "thumb") + "</td>";
     h += "</tr>\n";
   }
