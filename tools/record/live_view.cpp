@@ -39,11 +39,18 @@ void LiveView::show_changes(const mrRecorder::action_list& actions) {
   if (shown_.size() < count) shown_.resize(count);
   for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
     const std::string text = action_text(c->second);
-    std::fprintf(out_, "%4zu  %s%s\n", c->first + 1, text.c_str(), window_of(c->second).c_str());
+    const bool check = dynamic_cast<const mrCheckpoint*>(c->second) != nullptr;
+    std::fprintf(out_, "%4zu  %s%s%s\n", c->first + 1, check ? "check " : "", text.c_str(), window_of(c->second).c_str());
     shown_[c->first] = {c->second, text};
   }
   for (size_t gone = count; gone < shown_.size(); ++gone) std::fprintf(out_, "%4zu  (removed)\n", gone + 1);
   shown_.resize(count);
+  std::fflush(out_);
+}
+
+void LiveView::show_note(const std::string& note) {
+  if (!out_) return;
+  std::fprintf(out_, "      %s\n", note.c_str());
   std::fflush(out_);
 }
 

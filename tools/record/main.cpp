@@ -51,6 +51,8 @@ LRESULT CALLBACK recorder_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         if (cds && g_session) {
           g_session->recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
           g_session->live_view->show_changes(g_session->recorder->get_actions());
+          for (const std::string& note : g_session->recorder->take_checkpoint_notes())
+            g_session->live_view->show_note(note);
         }
         return TRUE;
       }
@@ -197,6 +199,7 @@ int run(const record::Options& o) {
   recorder.set_diagnostic_mode(o.log_messages);
   recorder.clear_ignore_commands();
   for (const int id : o.ignore) recorder.add_ignore_command(id);
+  recorder.set_checkpoint_key(o.checkpoint_key, o.checkpoint_modifiers);
 
   WNDCLASSA wc{};
   wc.lpfnWndProc = recorder_window_proc;
@@ -232,8 +235,8 @@ int run(const record::Options& o) {
   if (live) {
     std::fprintf(live,
                  "recording thread %lu of process %lu (window \"%s\"); stop with Ctrl+Break in the "
-                 "target or Ctrl+C here\n",
-                 target.thread, target.pid, title);
+                 "target or Ctrl+C here; %s over a control takes a checkpoint\n",
+                 target.thread, target.pid, title, o.checkpoint_key_text.c_str());
     std::fflush(live);
   }
 

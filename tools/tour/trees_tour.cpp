@@ -150,6 +150,8 @@ HWND open_model_window(HWND frame) {
 
 }  // namespace
 
+POINT tree_label_point(HWND tree, const std::string& path) { return label_point(tree, path); }
+
 int trees_tour(HWND frame) {
   step("View > Model Window from the keyboard (F10, V, M)");
   HWND model = open_model_window(frame);
