@@ -23,15 +23,17 @@ bool is_group_box(HWND w) noexcept {
   return _stricmp(cls, "Button") == 0 && (GetWindowLongPtrA(w, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
-// The window the user points at. WindowFromPoint passes over disabled controls (it gives their
-// parent): a disabled child under the pointer is the one meant.
+// The window the user points at. WindowFromPoint passes over labels (a static control answers
+// the hit test as transparent) and disabled controls, and gives their parent: a visible child
+// under the pointer other than a group box is the one meant.
 HWND window_at(POINT screen) noexcept {
   HWND w = WindowFromPoint(screen);
   if (w == nullptr) return nullptr;
-  POINT client = screen;
-  ScreenToClient(w, &client);
-  HWND child = ChildWindowFromPointEx(w, client, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
-  if (child != nullptr && child != w && !IsWindowEnabled(child) && !is_group_box(child)) return child;
+  for (HWND child = GetWindow(w, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    if (!IsWindowVisible(child) || is_group_box(child) || !GetWindowRect(child, &r) || !PtInRect(&r, screen)) continue;
+    return child;
+  }
   return w;
 }
 

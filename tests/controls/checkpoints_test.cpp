@@ -52,9 +52,9 @@ const Scenario kCheckpointScenarios[] = {
     {"three_state_box", false, [](Demo& d) { checkpoint(d.item(IDC_SYNC_CHECK, true)); }, always,
      {"  Sync_changes().Verify(\"CheckedState\", tsINDETERMINATE);"}},
     {"edit", false, [](Demo& d) { checkpoint(d.item(IDC_NAME_EDIT, true)); }, always,
-     {"  Edit_1022().Verify(\"Text\", \"Ground floor plan\");"}},
+     {"  NameEdit().Verify(\"Text\", \"Ground floor plan\");"}},
     {"list_box_of_several", false, [](Demo& d) { checkpoint(d.item(IDC_TOPPING_LIST, true)); }, always,
-     {"  ListBox_1043().Verify(\"Selected\", \"Cream|Nuts\");"}},
+     {"  ListBox_demoIDC_TOPPING_LIST().Verify(\"Selected\", \"Cream|Nuts\");"}},
     // The label shows Run's result a second after the click; the user waits for it. The replay's
     // check waits for it as well.
     {"label_changed_late", false,
@@ -63,7 +63,7 @@ const Scenario kCheckpointScenarios[] = {
        lab::wait_for([&] { return d.text(IDC_RUN_RESULT, true) == "Runs finished: 1"; });
        checkpoint(d.item(IDC_RUN_RESULT, true));
      },
-     always, {"  Run().Click();", "  Static_1057().Verify(\"Text\", \"Runs finished: 1\");"}},
+     always, {"  Run().Click();", "  Static_demoIDC_RUN_RESULT().Verify(\"Text\", \"Runs finished: 1\");"}},
 };
 
 TEST(Checkpoints, KeyOverAControlRecordsACheck) {
@@ -113,8 +113,8 @@ TEST(Checkpoints, HostKeyNotesAndRequest) {
   const std::vector<std::string> notes = recording.recorder().take_checkpoint_notes();
   const std::string job = recording.stop();
   DestroyWindow(elsewhere);
-  EXPECT_EQ((std::vector<std::string>{"  Main_demo().SetFocus();", "  Edit_1022().Verify(\"Text\", \"Ground floor plan\");",
-                                      "  ComboBox_1032().Verify(\"Selected\", \"Millimetres\");"}),
+  EXPECT_EQ((std::vector<std::string>{"  Main_demo().SetFocus();", "  NameEdit().Verify(\"Text\", \"Ground floor plan\");",
+                                      "  ComboBox_demoIDC_UNITS_COMBO().Verify(\"Selected\", \"Millimetres\");"}),
             lab::action_lines(job))
       << job;
   EXPECT_EQ((std::vector<std::string>{
