@@ -17,6 +17,12 @@ namespace {
 
 bool key_down(int vk) noexcept { return (GetKeyState(vk) & 0x8000) != 0; }
 
+bool class_begins(HWND w, const char* prefix) noexcept {
+  char cls[64] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  return _strnicmp(cls, prefix, std::strlen(prefix)) == 0;
+}
+
 bool is_group_box(HWND w) noexcept {
   char cls[16] = {};
   GetClassNameA(w, cls, sizeof cls);
@@ -32,7 +38,13 @@ HWND window_at(POINT screen) noexcept {
   for (HWND child = GetWindow(w, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     RECT r;
     if (!IsWindowVisible(child) || is_group_box(child) || !GetWindowRect(child, &r) || !PtInRect(&r, screen)) continue;
-    return child;
+    w = child;
+    break;
+  }
+  // The combo box and edit inside a ComboBoxEx32 are parts of it: the user points at the whole.
+  for (HWND part = w; part != nullptr && (class_begins(part, "ComboBox") || class_begins(part, "Edit"));
+       part = GetParent(part)) {
+    if (class_begins(part, "ComboBoxEx32")) return part;
   }
   return w;
 }

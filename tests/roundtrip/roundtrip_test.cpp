@@ -193,11 +193,11 @@ TEST(RoundTrip, ChecksPassOnAFreshDemoAndFailAtTheFirstThatDiffers) {
   for (const char* line : {
            "Static_1057().Verify(\"Text\", \"Runs finished: 1\");", "Word_wrap().Verify(\"Checked\", ",
            "Sync_changes().Verify(\"CheckedState\", ", "Normal().Verify(\"Checked\", true);",
-           "Apply().Verify(\"Enabled\", true);", "Edit_1022().Verify(\"Text\", ", "ComboBox_1032().Verify(\"Selected\", ",
-           "GroupCombo_1034().Verify(\"Selected\", ", "TrackBar_1055().Verify(\"Pos\", ",
+           "Apply().Verify(\"Enabled\", true);", "NameEdit().Verify(\"Text\", ", "ComboBox_1032().Verify(\"Selected\", ",
+           "ComboBox_1034().Verify(\"Selected\", \"Walls\");", "TrackBar_1055().Verify(\"Pos\", ",
            "ListBox_1041().Verify(\"Selected\", ", "ListBox_1043().Verify(\"Selected\", ",
            "TabCtrl_1050().Verify(\"Selected\", ", "ListView_1053().Verify(\"Selected\", ",
-           "TreeCtrl_1045().Verify(\"Selected\", ", ".Verify(\"Text\", \"Model window|",
+           "TreeCtrl_1045().Verify(\"Selected\", ", "msctls_statusbar_1002().Verify(\"Text\", \"Run pressed|",
            ".Verify(\"Cell(2,1)\", \"Beam\");", ".Verify(\"Selected\", \"Windows\");",
            ".GetItemByPath(\"Display|Units\").Verify(\"Text\", \"inch\");",
            ".GetItemByPath(\"Display|Show grid\").Verify(\"Checked\", false);",
@@ -216,35 +216,40 @@ TEST(RoundTrip, ChecksPassOnAFreshDemoAndFailAtTheFirstThatDiffers) {
         "\"" + testkit::bin_dir() + "vantrel-play.exe\" --report \"" + report + "\" \"" + job_path + "\"", 180000);
     ASSERT_TRUE(play.finished);
     EXPECT_EQ(0u, play.exit_code) << play.err;
-    EXPECT_EQ("", play.err);
+    EXPECT_EQ("vantrel-play: report written to " + report + "\\index.html\n", play.err);
     const std::string html = read_shared(report + "\\index.html");
     EXPECT_NE(std::string::npos, html.find("Checks: " + std::to_string(checks) + " passed, 0 failed")) << html;
   }
 
-  // 2. A demo whose Run was pressed once before the job: its label counts one run more, and the
-  // job fails at that check, the first of the job, with both values and the report's picture.
+  // 2. A demo whose Word wrap box was cleared before the job (the job does not touch it): the job
+  // fails at its check, the first that differs, with both values and the report's picture.
   {
     FreshDemo demo;
     ASSERT_TRUE(demo.start());
-    SendMessageTimeoutA(GetDlgItem(GetDlgItem(demo.frame, 1003), 1012), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
-    ASSERT_TRUE(testkit::wait_until([&] { return pane_text(demo.frame, 1057) == "Runs finished: 1"; }, kTimeout));
+    SendMessageTimeoutA(GetDlgItem(GetDlgItem(demo.frame, 1003), 1013), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    ASSERT_TRUE(testkit::wait_until(
+        [&] { return SendMessageA(GetDlgItem(GetDlgItem(demo.frame, 1003), 1013), BM_GETCHECK, 0, 0) == BST_UNCHECKED; },
+        kTimeout));
     const std::string report = testkit::bin_dir() + "roundtrip_checks_fail";
     const testkit::CapturedRun play = testkit::run_captured(
         "\"" + testkit::bin_dir() + "vantrel-play.exe\" --report \"" + report + "\" \"" + job_path + "\"", 180000);
     ASSERT_TRUE(play.finished);
     EXPECT_EQ(3u, play.exit_code) << play.err;
     EXPECT_NE(std::string::npos,
-              play.err.find(".ChildWindow(\"\", \"Static\", 1057): expected \"Runs finished: 1\", found \"Runs finished: "
-                            "2\" (after 5000 ms)"))
+              play.err.find("): Verify(\"Checked\") on MainWindow(\"demo\", \"\", \"VantrelDemoFrame\")."))
+        << play.err;
+    EXPECT_NE(std::string::npos,
+              play.err.find(".CheckBox(\"&Word wrap\", 1013): expected true, found false (after 5000 ms)"))
         << play.err;
     const std::string html = read_shared(report + "\\index.html");
-    EXPECT_NE(std::string::npos, html.find("Checks: 0 passed, 1 failed")) << html;
+    // The label's check before it passed.
+    EXPECT_NE(std::string::npos, html.find("Checks: 1 passed, 1 failed")) << html;
     const size_t failure = html.find("<div class=\"failure\"");
     ASSERT_NE(std::string::npos, failure) << html;
     const std::string box = html.substr(failure, html.find("</div>", failure) - failure);
     EXPECT_NE(std::string::npos, box.find("<img class=\"large\"")) << box;
-    EXPECT_NE(std::string::npos, box.find("<code class=\"expected\">&quot;Runs finished: 1&quot;</code>")) << box;
-    EXPECT_NE(std::string::npos, box.find("<code class=\"found\">&quot;Runs finished: 2&quot;</code>")) << box;
+    EXPECT_NE(std::string::npos, box.find("<code class=\"expected\">true</code>")) << box;
+    EXPECT_NE(std::string::npos, box.find("<code class=\"found\">false</code>")) << box;
   }
 }
 

@@ -36,13 +36,21 @@ std::string text_of(HWND w) {
   return text;
 }
 
-// Points at `client` of `w` and presses the checkpoint key; false when another window lies there.
+// Points at `client` of `w` and presses the checkpoint key; false when another window lies over it
+// (seen from here, a group box counts as lying over its controls: only other top-level windows
+// are looked for).
 bool checkpoint(HWND w, POINT client, const char* what) {
   step((std::string("checkpoint: ") + what).c_str());
   POINT screen = client;
   ClientToScreen(w, &screen);
   HWND under = WindowFromPoint(screen);
-  if (under != w && !IsChild(w, under)) return false;
+  if (GetAncestor(under, GA_ROOT) != GetAncestor(w, GA_ROOT)) {
+    char cls[64] = {}, text[64] = {};
+    GetClassNameA(under, cls, sizeof cls);
+    GetWindowTextA(under, text, sizeof text);
+    step((std::string("(covered by ") + cls + " \"" + text + "\")").c_str());
+    return false;
+  }
   userinput::move_to(screen);
   key(VK_CONTROL, false);
   key(VK_SHIFT, false);
@@ -55,6 +63,37 @@ bool checkpoint(HWND w, POINT client, const char* what) {
 
 bool checkpoint(HWND w, const char* what) { return w != nullptr && checkpoint(w, middle(w), what); }
 
+// The demo's other top-level windows (the model window, the Lists window) stay above the frame
+// they belong to: the user moves those that cover it aside, beside or below it.
+void move_aside(HWND frame) {
+  RECT f;
+  GetWindowRect(frame, &f);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(frame, &pid);
+  struct Walk {
+    HWND frame;
+    DWORD pid;
+    RECT f;
+  } walk{frame, pid, f};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        const Walk& k = *reinterpret_cast<const Walk*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        RECT r, overlap;
+        if (w == k.frame || owner != k.pid || !IsWindowVisible(w) || !GetWindowRect(w, &r) ||
+            !IntersectRect(&overlap, &r, &k.f))
+          return TRUE;
+        const int width = r.right - r.left;
+        const bool beside = k.f.right + 10 + width <= GetSystemMetrics(SM_CXSCREEN);
+        SetWindowPos(w, nullptr, beside ? k.f.right + 10 : 0, beside ? 0 : k.f.bottom + 10, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  Sleep(300);
+}
+
 }  // namespace
 
 int checkpoints_tour(HWND frame) {
@@ -62,6 +101,7 @@ int checkpoints_tour(HWND frame) {
   HWND planner = GetDlgItem(frame, IDC_GRID_PANE);
   HWND model = FindWindowA(demo::kDialogClass, demo::kModelTitle);
   if (!pane || !planner || !model) return fail("the controls pane, the Planner pane or the model window is missing");
+  move_aside(frame);
   if (!in_front(frame)) return fail("the demo did not come to the front");
 
   step("Run in the controls pane; its result shows a second later");
@@ -81,7 +121,7 @@ int checkpoints_tour(HWND frame) {
       {GetDlgItem(pane, IDC_APPLY_BUTTON), "a push button"},
       {GetDlgItem(pane, IDC_NAME_EDIT), "an edit box"},
       {GetDlgItem(pane, IDC_UNITS_COMBO), "a combo box"},
-      {GetDlgItem(pane, IDC_LAYER_COMBOEX), "a group combo"},
+      {GetDlgItem(pane, IDC_LAYER_COMBOEX), "a ComboBoxEx32 combo box"},
       {GetDlgItem(pane, IDC_ZOOM_TRACKBAR), "a track bar"},
       {GetDlgItem(pane, IDC_FRUIT_LIST), "a list box"},
       {GetDlgItem(pane, IDC_TOPPING_LIST), "a list box of several selected items"},
