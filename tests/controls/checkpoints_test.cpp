@@ -7,19 +7,16 @@
 
 #include "demo_protocol.h"
 #include "lab_session.h"
+#include "user_input.h"
 
 using lab::Demo;
 using lab::Scenario;
 
 namespace {
 
+// A key pressed or released; this thread's recorder window keeps taking records meanwhile.
 void key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof in);
+  userinput::key(vk, up);
   testkit::pump_for(60);
 }
 

@@ -206,13 +206,7 @@ TEST(Verify, WaitsForALabelTheApplicationChangesLate) {
 // ends with an error when its wait is over instead of hanging the job.
 TEST(Verify, AHungWindowEndsTheCheckWithAnError) {
   ASSERT_EQ(S_OK, register_player());
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "VantrelHungCheck";
-  RegisterClassA(&wc);
-  HWND top = CreateWindowExA(0, "VantrelHungCheck", "Hung", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
-                             nullptr, nullptr, wc.hInstance, nullptr);
+  HWND top = hung_top_window("VantrelHungCheck", "Hung");
   ASSERT_NE(nullptr, top);
   testkit::pump_for(200);
   const JobRun run = run_job("verify_hung",

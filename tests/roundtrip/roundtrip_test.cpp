@@ -96,26 +96,31 @@ void give_the_recorder_a_constants_script() {
     std::ofstream(consts, std::ios::binary) << "// no ID map in this test: jobs use numbers\r\n";
 }
 
+// Records vantrel-tour (with `tour_options`) into `job_path`; the demo's state after it and the
+// recorder's live view.
+void record_tour(const std::string& job_path, const char* tour_options, std::string& state, std::string& live_view) {
+  RecordedDemo session;
+  ASSERT_TRUE(session.start(job_path)) << read_shared(session.log_path);
+  testkit::ChildProcess tour;
+  ASSERT_TRUE(tour.start("\"" + testkit::bin_dir() + "vantrel-tour.exe\"" + tour_options));
+  ASSERT_TRUE(tour.wait(150000));
+  ASSERT_EQ(0u, tour.exit_code());
+  ASSERT_TRUE(session.recorder.wait(kTimeout)) << read_shared(session.log_path);
+  ASSERT_EQ(0u, session.recorder.exit_code()) << read_shared(session.log_path);
+  state = testkit::demo_state(session.frame);
+  live_view = read_shared(session.log_path);
+  session.demo.terminate();
+}
+
 TEST(RoundTrip, RecordReplayRecordOnTheDemo) {
   give_the_recorder_a_constants_script();
   const std::string first_job = testkit::bin_dir() + "roundtrip_first.wsf";
   const std::string second_job = testkit::bin_dir() + "roundtrip_second.wsf";
 
   // 1. The tour, recorded.
-  std::string recorded_state;
-  {
-    RecordedDemo session;
-    ASSERT_TRUE(session.start(first_job)) << read_shared(session.log_path);
-    testkit::ChildProcess tour;
-    ASSERT_TRUE(tour.start("\"" + testkit::bin_dir() + "vantrel-tour.exe\""));
-    ASSERT_TRUE(tour.wait(120000));
-    ASSERT_EQ(0u, tour.exit_code());
-    ASSERT_TRUE(session.recorder.wait(kTimeout)) << read_shared(session.log_path);
-    ASSERT_EQ(0u, session.recorder.exit_code()) << read_shared(session.log_path);
-    recorded_state = testkit::demo_state(session.frame);
-    ASSERT_FALSE(recorded_state.empty());
-    session.demo.terminate();
-  }
+  std::string recorded_state, live_view;
+  ASSERT_NO_FATAL_FAILURE(record_tour(first_job, "", recorded_state, live_view));
+  ASSERT_FALSE(recorded_state.empty());
   const std::string first = read_shared(first_job);
   ASSERT_NE(std::string::npos, first.find("// Script begin")) << first;
 
@@ -174,20 +179,10 @@ std::string pane_text(HWND frame, int id) {
 TEST(RoundTrip, ChecksPassOnAFreshDemoAndFailAtTheFirstThatDiffers) {
   give_the_recorder_a_constants_script();
   const std::string job_path = testkit::bin_dir() + "roundtrip_checks.wsf";
-  {
-    RecordedDemo session;
-    ASSERT_TRUE(session.start(job_path)) << read_shared(session.log_path);
-    testkit::ChildProcess tour;
-    ASSERT_TRUE(tour.start("\"" + testkit::bin_dir() + "vantrel-tour.exe\" --checkpoints"));
-    ASSERT_TRUE(tour.wait(150000));
-    ASSERT_EQ(0u, tour.exit_code());
-    ASSERT_TRUE(session.recorder.wait(kTimeout)) << read_shared(session.log_path);
-    ASSERT_EQ(0u, session.recorder.exit_code()) << read_shared(session.log_path);
-    // The live view shows each checkpoint.
-    EXPECT_NE(std::string::npos, read_shared(session.log_path).find("check Verify(\"Text\", \"Runs finished: 1\");"))
-        << read_shared(session.log_path);
-    session.demo.terminate();
-  }
+  std::string recorded_state, live_view;
+  ASSERT_NO_FATAL_FAILURE(record_tour(job_path, " --checkpoints", recorded_state, live_view));
+  // The live view shows each checkpoint.
+  EXPECT_NE(std::string::npos, live_view.find("check Verify(\"Text\", \"Runs finished: 1\");")) << live_view;
   const std::string job = read_shared(job_path);
   // A check on each kind of control, with the property its kind is about.
   for (const char* line : {

@@ -118,8 +118,10 @@ std::string report_html(const ReportSummary& s, const std::vector<StepRecord>& s
     if (s.failed_step > 0) {
       const StepRecord& step = steps[static_cast<size_t>(s.failed_step - 1)];
       h += "<p><a href=\"#step-" + std::to_string(step.number) + "\">the step's row</a></p>\n";
-      h += "<p>" + picture_cell(step.picture, step.no_picture, "large") + (step.check ? check_values(step) : "") +
-           "</p>\n";
+      if (step.check)
+        h += "<div>" + picture_cell(step.picture, step.no_picture, "large") + check_values(step) + "</div>\n";
+      else
+        h += "<p>" + picture_cell(step.picture, step.no_picture, "large") + "</p>\n";
     } else {
       h += "<p>" + picture_cell(s.error_picture, s.error_no_picture, "large") + "</p>\n";
     }
