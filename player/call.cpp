@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core.h"
+#include "support/long_text.h"
 
 namespace player {
 
@@ -73,7 +74,12 @@ bool whole_number(const VARIANT& v, long long& out) {
   }
 }
 
-std::string quote(const std::string& s) {
+// Longer texts are shown by their start in calls, chains and messages.
+constexpr size_t kShownTextLength = 200;
+
+std::string quote(const std::string& whole) {
+  const bool cut = whole.size() > kShownTextLength;
+  const std::string s = cut ? whole.substr(0, kShownTextLength) : whole;
   std::string out = "\"";
   for (const char c : s) {
     const unsigned char u = static_cast<unsigned char>(c);
@@ -90,7 +96,9 @@ std::string quote(const std::string& s) {
       out += c;
     }
   }
-  return out + "\"";
+  out += '"';
+  if (cut) out += "...[" + vantrel::count_text(whole.size() - s.size()) + " more characters]";
+  return out;
 }
 
 }  // namespace

@@ -314,6 +314,7 @@ bool try_resolve(Call& call, Resolved& out) {
       continue;
     }
     if (n->kind != NodeKind::Window || !complete) continue;
+    out.stopped_below = current;
     current = find_window(n->query, current);
     if (!current) {
       found += n->call + ": not found\n";
@@ -324,6 +325,7 @@ bool try_resolve(Call& call, Resolved& out) {
   }
   call.found = found;
   if (!complete) return false;
+  out.stopped_below = nullptr;
   out.window = current;
   call.window = current;
   return true;
@@ -343,13 +345,21 @@ Resolved resolve(Call& call) {
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
-  fail(not_found_message(call));
+  fail(not_found_message(call, out.stopped_below));
 }
 
-std::string not_found_message(const Call& call) {
+std::string not_found_message(const Call& call, HWND stopped_below) {
+  const unsigned long timeout = call.node()->settings->find_timeout_ms;
   char head[64];
-  std::snprintf(head, sizeof head, "window not found within %lu ms: ",
-                static_cast<unsigned long>(call.node()->settings->find_timeout_ms));
+  // Below a window whose thread does not answer, the finders' questions go unanswered and a
+  // window that is there is not found: say so rather than that it is missing.
+  LRESULT answer = 0;
+  if (stopped_below && IsWindow(stopped_below) && !try_send(stopped_below, WM_NULL, 0, 0, answer, kProbeTimeoutMs)) {
+    std::snprintf(head, sizeof head, " within %lu ms: ", timeout);
+    return "the window " + describe(stopped_below) + " does not answer (hung?): nothing below it could be looked for" +
+           head + call.node()->chain();
+  }
+  std::snprintf(head, sizeof head, "window not found within %lu ms: ", timeout);
   return head + call.node()->chain();
 }
 

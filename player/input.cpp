@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "core.h"
+#include "wait_note.h"
 
 namespace player {
 
 bool try_send(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
   DWORD_PTR answer = 0;
+  WaitNote note("SendMessageTimeout", w, msg, timeout_ms);
   if (!SendMessageTimeoutA(w, msg, wp, lp, SMTO_ABORTIFHUNG | SMTO_NORMAL, timeout_ms, &answer))
     return false;
   result = static_cast<LRESULT>(answer);
@@ -109,6 +111,7 @@ void pump(DWORD ms) {
 
 void send_inputs(std::vector<INPUT>& inputs) {
   if (inputs.empty()) return;
+  WaitNote note("SendInput", nullptr);
   if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
     fail("the system refused the input (another desktop or a higher integrity level in front?)");
 }
@@ -141,6 +144,9 @@ bool settle(HWND w) {
 void bring_to_front(HWND w) {
   HWND top = GetAncestor(w, GA_ROOT);
   if (!top) fail("no top-level window above " + describe(w));
+  // A window that goes away while it is brought to the front must not get the input meant for
+  // it: the input would land on whatever lies below.
+  const std::string what = describe(w);
   // Input to a thread that does not answer would wait in its queue: fail the step instead.
   send(top, WM_NULL, 0, 0);
   // A disabled owner (a modal dialog is open) cannot take the foreground; its last active popup can.
@@ -149,24 +155,34 @@ void bring_to_front(HWND w) {
     HWND popup = GetLastActivePopup(top);
     if (popup && IsWindowEnabled(popup)) target = popup;
   }
-  if (IsIconic(target)) ShowWindow(target, SW_RESTORE);
+  auto still_there = [&] {
+    if (!IsWindow(w) || !IsWindow(target)) fail("the window " + what + " went away while it was brought to the front");
+  };
+  if (IsIconic(target)) {
+    WaitNote note("ShowWindow", target);
+    ShowWindow(target, SW_RESTORE);
+  }
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (GetForegroundWindow() == target) return;
+    if (GetForegroundWindow() == target) return still_there();
     if (attempt > 0) {
       // Windows lets a process take the foreground after it sent input; an Alt press is harmless.
       std::vector<INPUT> alt = {key_input(VK_MENU, false), key_input(VK_MENU, true)};
       send_inputs(alt);
     }
-    SetForegroundWindow(target);
+    {
+      WaitNote note("SetForegroundWindow", target);
+      SetForegroundWindow(target);
+    }
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < 1000) {
       if (GetForegroundWindow() == target) {
         settle(target);
-        return;
+        return still_there();
       }
       pump(10);
     }
   }
+  still_there();
   if (GetForegroundWindow() != target) fail("cannot bring " + describe(target) + " to the foreground");
 }
 
@@ -194,9 +210,13 @@ void focus(HWND w) {
   for (;;) {
     bring_to_front(w);
     send(w, WM_NULL, 0, 0);  // the focus change below is sent to w's thread
-    const bool attached = target != self && AttachThreadInput(self, target, TRUE);
-    SetFocus(w);
-    if (attached) AttachThreadInput(self, target, FALSE);
+    {
+      // With the input attached, the focus change is sent to w's thread and waited for.
+      WaitNote note("SetFocus", w);
+      const bool attached = target != self && AttachThreadInput(self, target, TRUE);
+      SetFocus(w);
+      if (attached) AttachThreadInput(self, target, FALSE);
+    }
     settle(w);
     if (has_focus(w, target) || GetTickCount() - start >= kFocusWaitMs) return;
     pump(50);

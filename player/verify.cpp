@@ -397,7 +397,7 @@ void verify(Call& call) {
   call.check = true;
   const DWORD timeout = call.node()->settings->find_timeout_ms;
   const DWORD start = GetTickCount();
-  HWND classified = nullptr;
+  HWND classified = nullptr, stopped_below = nullptr;
   Target window_kind = Target::Window;
   bool found_window = false, have_value = false;
   Value last;
@@ -407,6 +407,7 @@ void verify(Call& call) {
     const DWORD remaining = elapsed >= timeout ? 0 : timeout - elapsed;
     Resolved r;
     const bool found = try_resolve(call, r);
+    stopped_below = r.stopped_below;
     if (found) {
       found_window = true;
       if (r.window != classified) {
@@ -441,7 +442,7 @@ void verify(Call& call) {
     if (remaining == 0) break;
     wait_on_target(found ? r.window : nullptr, remaining);
   }
-  if (!found_window && p.prop != Prop::Exists) fail(not_found_message(call));
+  if (!found_window && p.prop != Prop::Exists) fail(not_found_message(call, stopped_below));
   char after[48];
   std::snprintf(after, sizeof after, " (after %lu ms)", static_cast<unsigned long>(timeout));
   const std::string head = "Verify(" + script_text(p.name) + ") on " + call.node()->chain() + ": expected " +

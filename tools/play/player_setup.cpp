@@ -57,6 +57,15 @@ bool register_player(const std::string& dll, std::string& error) {
   return true;
 }
 
+std::string ensure_player_registered(const std::string& folder, std::string& error) {
+  std::string path = registered_player_path();
+  if (!path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
+  const std::string beside = folder + "vantrel-player.dll";
+  if (GetFileAttributesA(beside.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+  if (!register_player(beside, error)) return std::string();
+  return registered_player_path();
+}
+
 PlayerModule load_player(const std::string& path) {
   PlayerModule player;
   if (path.empty()) return player;
