@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr char kCadTreeClass[] = "CADTreeClass";
+
 // The target process's change record buffer.
 vantrel::mrCADTreeChangeRec g_change = {};
 
@@ -27,12 +29,12 @@ constexpr UINT kCadQueryTimeoutMs = 2000;
 
 mrCADTree::mrCADTree(HWND hwnd, mrBaseWindowFactory* factory) : mrTreeView(hwnd, factory) {
   if (m_path.empty()) throw std::invalid_argument("CAD tree action without a window");
-  std::strcpy(m_path.front().class_name, "CADTreeClass");
+  std::strcpy(m_path.front().class_name, kCadTreeClass);
 }
 
 mrCADTree::~mrCADTree() = default;
 
-mrCADTreeFactory::mrCADTreeFactory() : mrTreeViewFactory("CADTree", "CADTreeClass") {}
+mrCADTreeFactory::mrCADTreeFactory() : mrTreeViewFactory("CADTree", kCadTreeClass) {}
 
 mrFactoryType mrCADTreeFactory::get_factory_type() { return ftCAD_TREE; }
 
@@ -128,3 +130,5 @@ bool mrCADTreeFactory::checkpoint(HWND window, const POINT& screen, vantrel::mrC
   vantrel::set_checkpoint_item(record, vantrel::ciTREE_ITEM, numeric_path(window, item));
   return true;
 }
+
+void mrCADTreeFactory::checkpoint_data(const vantrel::mrCheckpointRec& record) { add_checkpoint(record, kCadTreeClass); }

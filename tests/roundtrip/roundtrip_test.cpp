@@ -196,7 +196,7 @@ TEST(RoundTrip, ChecksPassOnAFreshDemoAndFailAtTheFirstThatDiffers) {
            ".Verify(\"Cell(2,1)\", \"Beam\");", ".Verify(\"Selected\", \"Windows\");",
            ".GetItemByPath(\"Display|Units\").Verify(\"Text\", \"inch\");",
            ".GetItemByPath(\"Display|Show grid\").Verify(\"Checked\", false);",
-           ".ItemByNumPath(\"1|1\").Verify(\"Checked\", true);"}) {
+           "CADTree_2401().ItemByNumPath(\"1|1\").Verify(\"Checked\", true);"}) {
     EXPECT_NE(std::string::npos, job.find(line)) << "no check " << line << " in\n" << job;
   }
   int checks = 0;
