@@ -83,6 +83,8 @@ void take_checkpoint() noexcept {
   if (window == nullptr || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId() ||
       is_recorder_window(window)) {
     refuse(record, crNO_WINDOW);
+  } else if (class_begins(window, "#32768")) {
+    refuse(record, crMENU);
   } else {
     checkpoint_walk(window, screen, record);
     if (record.slot == 0 && record.refusal == crNONE) refuse(record, crNO_WINDOW);
@@ -181,6 +183,7 @@ std::string checkpoint_refusal_text(uint32_t refusal) {
   switch (refusal) {
     case crNO_WINDOW: return "the mouse pointer is over no window of the recorded thread";
     case crTOO_LONG: return "the control's value is longer than a checkpoint takes (1039 characters)";
+    case crMENU: return "the mouse pointer is over an open menu (check what its command changes instead)";
     default: return "no reason given";
   }
 }

@@ -594,8 +594,9 @@ enum mrCheckpointRefusal : uint32_t {
   crNONE = 0,
   crNO_WINDOW = 1,  // the mouse pointer is over no window of the recorded thread
   crTOO_LONG = 2,   // the value does not fit the record
+  crMENU = 3,       // the pointer is over an open menu, which has nothing to check
 };
-constexpr uint32_t kLastCheckpointRefusal = crTOO_LONG;
+constexpr uint32_t kLastCheckpointRefusal = crMENU;
 
 struct mrCheckpointRec {
   uint32_t slot;       // the factory that took the window (1-17); 0 when nothing was recorded

@@ -106,6 +106,12 @@ TEST(CheckpointRecord, VerdictOnForgedRecords) {
        RecordVerdict::accepted},
       {"nothing recorded, without a reason", [](mrCheckpointRec& r) { r = mrCheckpointRec{}; },
        RecordVerdict::bad_content},
+      {"nothing recorded, for a reason there is not",
+       [](mrCheckpointRec& r) {
+         r = mrCheckpointRec{};
+         r.refusal = vantrel::kLastCheckpointRefusal + 1;
+       },
+       RecordVerdict::bad_content},
       {"nothing recorded, with a window",
        [](mrCheckpointRec& r) {
          r.slot = 0;

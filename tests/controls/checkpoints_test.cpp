@@ -1,8 +1,8 @@
 // Checkpoints taken with real input on the demo's controls pane: the checkpoint key over a control
 // makes its recorder write what the control shows as a check, on the control's declaration, and
 // the job replays with the check passing on a fresh demo (run_scenario's round trip). Then the key
-// set by the host, its consumption, a key over a window of another process (nothing recorded, a
-// note says why) and the host's own request.
+// set by the host, its consumption, a key over a window of another process or over an open menu
+// (nothing recorded, a note says why) and the host's own request.
 #include <gtest/gtest.h>
 
 #include "demo_protocol.h"
@@ -103,6 +103,24 @@ TEST(Checkpoints, HostKeyNotesAndRequest) {
   key('K', true);
   key(VK_SHIFT, true);
   testkit::pump_for(300);
+  // Over the edit's open context menu: nothing recorded either.
+  POINT at{20, 8};
+  ClientToScreen(edit, &at);
+  userinput::button_at(at, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  HWND menu = nullptr;
+  ASSERT_TRUE(lab::wait_for([&] {
+    menu = FindWindowA("#32768", nullptr);
+    return menu != nullptr && IsWindowVisible(menu);
+  })) << "the edit's context menu did not open";
+  point_at(menu);
+  key(VK_SHIFT, false);
+  key('K', false);
+  key('K', true);
+  key(VK_SHIFT, true);
+  testkit::pump_for(300);
+  key(VK_ESCAPE, false);
+  key(VK_ESCAPE, true);
+  lab::wait_for([&] { return !IsWindowVisible(menu); });
   // The host asks, with the pointer over the combo box.
   point_at(demo.item(IDC_UNITS_COMBO, true));
   EXPECT_TRUE(recording.recorder().request_checkpoint());
@@ -115,7 +133,9 @@ TEST(Checkpoints, HostKeyNotesAndRequest) {
             lab::action_lines(job))
       << job;
   EXPECT_EQ((std::vector<std::string>{
-                "checkpoint: nothing recorded: the mouse pointer is over no window of the recorded thread"}),
+                "checkpoint: nothing recorded: the mouse pointer is over no window of the recorded thread",
+                "checkpoint: nothing recorded: the mouse pointer is over an open menu (check what its command changes "
+                "instead)"}),
             notes);
   EXPECT_EQ("Ground floor plan", demo.text(IDC_NAME_EDIT, true));
   EXPECT_TRUE(recording.recorder().take_checkpoint_notes().empty()) << "notes are handed out once";
