@@ -240,18 +240,22 @@ Factory g_factory;
 
 // ---- registration -------------------------------------------------------------------------------
 
+// The player's texts are UTF-8: the module's path is read and written in UTF-16, so a folder name
+// outside the machine's code page is registered as it is.
 std::string module_path() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(g_module, path, sizeof path);
-  return path;
+  wchar_t path[MAX_PATH * 4] = {};
+  GetModuleFileNameW(g_module, path, MAX_PATH * 4);
+  return narrow(path);
 }
 
 LONG set_value(HKEY root, const std::string& key, const char* name, const std::string& value) {
   HKEY k = nullptr;
-  LONG rc = RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr);
+  LONG rc = RegCreateKeyExW(root, widen(key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
-  rc = RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                      static_cast<DWORD>(value.size() + 1));
+  const std::wstring wide_value = widen(value);
+  rc = RegSetValueExW(k, name ? widen(name).c_str() : nullptr, 0, REG_SZ,
+                      reinterpret_cast<const BYTE*>(wide_value.c_str()),
+                      static_cast<DWORD>((wide_value.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(k);
   return rc;
 }

@@ -77,12 +77,13 @@ bool class_matches(const std::string& wanted, HWND w) {
   return cls == wanted || filter_class_name(cls) == wanted;
 }
 
-// The text the recorder wrote: GetWindowTextA, which reads the text the system keeps for a window
-// of another process without sending it a message (so a hung window cannot stop the search).
+// The text the recorder wrote: GetWindowText, which reads the text the system keeps for a window
+// of another process without sending it a message (so a hung window cannot stop the search); in
+// UTF-16, as UTF-8 like the job's texts.
 std::string caption_of(HWND w) {
-  char text[260] = {};
-  GetWindowTextA(w, text, sizeof text);
-  return text;
+  wchar_t text[1040] = {};
+  GetWindowTextW(w, text, 1040);
+  return narrow(text);
 }
 
 bool text_matches(const std::string& wanted, HWND w) {

@@ -8,24 +8,46 @@
 
 namespace player {
 
-bool try_send(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
+namespace {
+
+bool try_send_in(bool wide, HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
   DWORD_PTR answer = 0;
   WaitNote note("SendMessageTimeout", w, msg, timeout_ms);
-  if (!SendMessageTimeoutA(w, msg, wp, lp, SMTO_ABORTIFHUNG | SMTO_NORMAL, timeout_ms, &answer))
+  const UINT flags = SMTO_ABORTIFHUNG | SMTO_NORMAL;
+  if (!(wide ? SendMessageTimeoutW(w, msg, wp, lp, flags, timeout_ms, &answer)
+             : SendMessageTimeoutA(w, msg, wp, lp, flags, timeout_ms, &answer)))
     return false;
   result = static_cast<LRESULT>(answer);
   return true;
 }
 
-LRESULT send(HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
+LRESULT send_in(bool wide, HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
   LRESULT result = 0;
-  if (!try_send(w, msg, wp, lp, result, timeout_ms)) {
+  if (!try_send_in(wide, w, msg, wp, lp, result, timeout_ms)) {
     if (!IsWindow(w)) fail("the window " + describe(w) + " went away");
     char buf[64];
     std::snprintf(buf, sizeof buf, " does not answer within %lu ms", static_cast<unsigned long>(timeout_ms));
     fail("the window " + describe(w) + buf + " (hung?)");
   }
   return result;
+}
+
+}  // namespace
+
+bool try_send(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
+  return try_send_in(false, w, msg, wp, lp, result, timeout_ms);
+}
+
+LRESULT send(HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
+  return send_in(false, w, msg, wp, lp, timeout_ms);
+}
+
+bool try_send_wide(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
+  return try_send_in(true, w, msg, wp, lp, result, timeout_ms);
+}
+
+LRESULT send_wide(HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
+  return send_in(true, w, msg, wp, lp, timeout_ms);
 }
 
 void post(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -43,24 +65,25 @@ std::string text_of(HWND w) {
   // Under Wine a WM_GETTEXTLENGTH / WM_GETTEXT sent to a thread that does not answer can wait
   // past its timeout; ask the thread first.
   if (!try_send(w, WM_NULL, 0, 0, length, 2000)) return std::string();
-  if (!try_send(w, WM_GETTEXTLENGTH, 0, 0, length) || length <= 0) return std::string();
-  std::vector<char> buf(static_cast<size_t>(length) + 2, '\0');
+  if (!try_send_wide(w, WM_GETTEXTLENGTH, 0, 0, length) || length <= 0) return std::string();
+  std::vector<wchar_t> buf(static_cast<size_t>(length) + 2, L'\0');
   LRESULT got = 0;
-  if (!try_send(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), got)) return std::string();
-  return std::string(buf.data());
+  if (!try_send_wide(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), got)) return std::string();
+  buf.back() = L'\0';
+  return narrow(buf.data());
 }
 
 std::string describe(HWND w) {
-  char buf[400];
-  char text[120] = {};
+  wchar_t text[120] = {};
   // GetWindowText: never waits on a hung window (it reads the caption the system keeps).
-  GetWindowTextA(w, text, sizeof text);
+  GetWindowTextW(w, text, 120);
   // A top-level window's ID slot holds its menu: it has no ID, as the recorder says.
   const bool child = (GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD) != 0;
-  std::snprintf(buf, sizeof buf, "%s \"%s\" id=%lld hwnd=0x%llx", class_of(w).c_str(), text,
+  char numbers[80];
+  std::snprintf(numbers, sizeof numbers, " id=%lld hwnd=0x%llx",
                 child ? static_cast<long long>(GetWindowLongPtrA(w, GWLP_ID)) : 0LL,
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(w)));
-  return buf;
+  return class_of(w) + " \"" + narrow(text) + "\"" + numbers;
 }
 
 RemoteMemory::RemoteMemory(HWND w, size_t size) : size_(size) {

@@ -88,25 +88,32 @@ HWND wait_for_expanded(HWND w, const std::vector<HWND>& before, DWORD timeout_ms
   }
 }
 
-std::string toolbar_button_text(HWND tb, int command) {
-  RemoteMemory mem(tb, 520);
-  const LRESULT n = send(tb, TB_GETBUTTONTEXTA, command, mem.address());
+// Toolbar texts in the form the toolbar speaks (a toolbar of the application whose procedure is
+// ANSI answers the ANSI messages only), as UTF-8.
+std::string toolbar_text(HWND tb, UINT wide_msg, UINT ansi_msg, WPARAM wp) {
+  const bool wide = IsWindowUnicode(tb) != FALSE;
+  RemoteMemory mem(tb, 1040);
+  const LRESULT n = send(tb, wide ? wide_msg : ansi_msg, wp, mem.address());
   if (n <= 0 || n >= 519) return std::string();
+  if (wide) {
+    std::vector<wchar_t> text(520, L'\0');
+    mem.read(text.data(), 519 * sizeof(wchar_t));
+    return narrow(text.data());
+  }
   std::vector<char> text(520, '\0');
   mem.read(text.data(), 519);
-  return text.data();
+  return ansi_text(text.data());
+}
+
+std::string toolbar_button_text(HWND tb, int command) {
+  return toolbar_text(tb, TB_GETBUTTONTEXTW, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command));
 }
 
 // A button's text from the toolbar's string list (its iString), as the recorder reads it when the
 // button has no text of its own.
 std::string toolbar_string(HWND tb, INT_PTR index) {
   if (index <= 0 || index > 0xFFFF) return std::string();
-  RemoteMemory mem(tb, 520);
-  const LRESULT n = send(tb, TB_GETSTRINGA, MAKEWPARAM(519, static_cast<WORD>(index)), mem.address());
-  if (n <= 0 || n >= 519) return std::string();
-  std::vector<char> text(520, '\0');
-  mem.read(text.data(), 519);
-  return text.data();
+  return toolbar_text(tb, TB_GETSTRINGW, TB_GETSTRINGA, MAKEWPARAM(519, static_cast<WORD>(index)));
 }
 
 TBBUTTON toolbar_button(HWND tb, int index) {
@@ -250,7 +257,7 @@ namespace {
 // The menu item a chain of levels names, in a menu of this process or (on Windows) of another;
 // fails when the menu cannot be read (Wine keeps every menu inside its own process).
 ItemState menu_item_state(HMENU menu, const std::vector<const Node*>& steps, HWND owner) {
-  MENUITEMINFOA info = {};
+  MENUITEMINFOW info = {};
   for (size_t s = 0; s < steps.size(); ++s) {
     const Node* n = steps[s];
     if (n->kind == NodeKind::Expand) continue;
@@ -259,16 +266,16 @@ ItemState menu_item_state(HMENU menu, const std::vector<const Node*>& steps, HWN
     if (count < 0) fail("the menu of " + describe(owner) + " cannot be read from this process");
     int found = -1;
     for (int i = 0; i < count && found < 0; ++i) {
-      char text[260] = {};
+      wchar_t text[260] = {};
       info = {};
       info.cbSize = sizeof info;
       info.fMask = MIIM_STRING | MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE;
       info.dwTypeData = text;
-      info.cch = sizeof text - 1;
-      if (!GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+      info.cch = 259;
+      if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
       if (n->position >= 0) {
         if (i == n->position) found = i;
-      } else if (!n->item_text.empty() ? n->item_text == text
+      } else if (!n->item_text.empty() ? n->item_text == narrow(text)
                                        : static_cast<long long>(info.wID) == n->item_id) {
         found = i;
       }

@@ -234,11 +234,12 @@ Target target_of(const Call& call, const Resolved& r, Target window_kind) {
 // ---- reading -----------------------------------------------------------------------------------
 
 std::string window_text(HWND w) {
-  const LRESULT length = send(w, WM_GETTEXTLENGTH, 0, 0);
+  const LRESULT length = send_wide(w, WM_GETTEXTLENGTH, 0, 0);
   if (length <= 0) return std::string();
-  std::vector<char> buf(static_cast<size_t>(length) * 2 + 2, '\0');
-  send(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()));
-  return buf.data();
+  std::vector<wchar_t> buf(static_cast<size_t>(length) + 2, L'\0');
+  send_wide(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()));
+  buf.back() = L'\0';
+  return narrow(buf.data());
 }
 
 // The status bar's parts, each read into memory of the bar's process (its messages carry a
@@ -247,14 +248,14 @@ std::string status_text(HWND bar) {
   const LRESULT parts = send(bar, SB_GETPARTS, 0, 0);
   std::string out;
   for (LRESULT i = 0; i < std::max<LRESULT>(parts, 1); ++i) {
-    const LRESULT length = LOWORD(send(bar, SB_GETTEXTLENGTHA, static_cast<WPARAM>(i), 0));
+    const size_t length = LOWORD(send_wide(bar, SB_GETTEXTLENGTHW, static_cast<WPARAM>(i), 0));
     std::string part;
     if (length > 0) {
-      RemoteMemory mem(bar, static_cast<size_t>(length) * 2 + 2);
-      send(bar, SB_GETTEXTA, static_cast<WPARAM>(i), mem.address());
-      std::vector<char> text(static_cast<size_t>(length) * 2 + 2, '\0');
-      mem.read(text.data(), text.size() - 1);
-      part = text.data();
+      RemoteMemory mem(bar, (length + 1) * sizeof(wchar_t));
+      send_wide(bar, SB_GETTEXTW, static_cast<WPARAM>(i), mem.address());
+      std::vector<wchar_t> text(length + 1, L'\0');
+      mem.read(text.data(), length * sizeof(wchar_t));
+      part = narrow(text.data());
     }
     out += (i == 0 ? "" : "|") + part;
   }

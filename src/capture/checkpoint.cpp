@@ -11,9 +11,15 @@
 #include "capture/shared_block.h"
 #include "capture/transport.h"
 #include "recorder/script_text.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace vantrel {
 namespace {
+
+// The checkpoint reads windows of its own thread: the limit only matters for a window that
+// another thread owns after all.
+constexpr UINT kShownTextTimeoutMs = 2000;
 
 bool key_down(int vk) noexcept { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -103,23 +109,18 @@ void set_checkpoint_number(mrCheckpointRec& record, uint32_t property, int64_t n
 }
 
 std::string shown_text(HWND window) {
-  char cls[32] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (_stricmp(cls, STATUSCLASSNAMEA) == 0) {
-    const LRESULT parts = SendMessageA(window, SB_GETPARTS, 0, 0);
+  if (class_begins(window, STATUSCLASSNAMEA)) {
+    const LRESULT parts = SendMessageW(window, SB_GETPARTS, 0, 0);
     std::string out;
     for (LRESULT i = 0; i < (parts > 0 ? parts : 1); ++i) {
-      const LRESULT length = LOWORD(SendMessageA(window, SB_GETTEXTLENGTHA, static_cast<WPARAM>(i), 0));
-      std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-      if (length > 0) SendMessageA(window, SB_GETTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-      out += (i == 0 ? "" : "|") + std::string(text.data());
+      const LRESULT length = LOWORD(SendMessageW(window, SB_GETTEXTLENGTHW, static_cast<WPARAM>(i), 0));
+      std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
+      if (length > 0) SendMessageW(window, SB_GETTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+      out += (i == 0 ? "" : "|") + to_utf8(text.data());
     }
     return out;
   }
-  const int length = GetWindowTextLengthA(window);
-  std::vector<char> text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-  if (length > 0) GetWindowTextA(window, text.data(), length + 1);
-  return text.data();
+  return asked_window_text(window, kCheckpointValueSize, kShownTextTimeoutMs);
 }
 
 void set_checkpoint_item(mrCheckpointRec& record, uint32_t item_kind, const std::string& path) {

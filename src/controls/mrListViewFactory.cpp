@@ -1,5 +1,5 @@
-// List view selections and activations. LVM_GETITEMTEXTA is not carried between processes, so the
-// target side reads the texts (the hook runs on the control's own thread) and ships them in the
+// List view selections and activations. LVM_GETITEMTEXT is not carried between processes, so the
+// target side reads the texts (in UTF-16, shipped as UTF-8) (the hook runs on the control's own thread) and ships them in the
 // record; the recorder side only builds the lines and drops the selection lines a new selection
 // replaces.
 #include "controls/mrListViewFactory.h"
@@ -14,6 +14,8 @@
 #include "support/format.h"
 #include "support/list_helpers.h"
 #include "support/strings.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 mrListViewFactory::mrListViewFactory() : mrBaseWindowFactory("ListView", "SysListView32") {}
 
@@ -74,15 +76,7 @@ void mrListViewFactory::update_selected(HWND list) {
 
 void mrListViewFactory::get_name(HWND list, int item, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return;
-  buffer[0] = '\0';
-  LVITEMA request = {};
-  request.mask = LVIF_TEXT;
-  request.iItem = item;
-  request.iSubItem = 0;
-  request.pszText = buffer;
-  request.cchTextMax = static_cast<int>(size);
-  SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
-  buffer[size - 1] = '\0';
+  vantrel::copy_utf8_field(buffer, size, vantrel::list_view_item(list, item));
 }
 
 void mrListViewFactory::copy_data(const void* record) {
@@ -146,13 +140,7 @@ bool mrListViewFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpo
   bool first = true;
   for (LRESULT i = SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); i >= 0;
        i = SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED)) {
-    char item[kWindowTextSize] = {};
-    LVITEMA lv = {};
-    lv.iSubItem = 0;
-    lv.pszText = item;
-    lv.cchTextMax = sizeof item;
-    SendMessageA(window, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&lv));
-    text += (first ? "" : "|") + std::string(item);
+    text += (first ? "" : "|") + vantrel::list_view_item(window, static_cast<int>(i));
     first = false;
   }
   vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, text);

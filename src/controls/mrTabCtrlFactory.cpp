@@ -17,6 +17,8 @@
 #include "support/format.h"
 #include "support/list_helpers.h"
 #include "support/strings.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -60,18 +62,8 @@ bool mrTabCtrlFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   m_record = {};
   m_record.hwnd = reinterpret_cast<uint64_t>(tab);
   m_record.index = SendMessageA(tab, TCM_GETCURSEL, 0, 0);
-  TCITEMA item = {};
-  item.mask = TCIF_TEXT;
-  item.pszText = m_record.text;
-  item.cchTextMax = static_cast<int>(sizeof m_record.text);
-  SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(m_record.index), reinterpret_cast<LPARAM>(&item));
-  // A tab window may answer with a text of its own instead of filling the buffer.
-  if (item.pszText != nullptr && item.pszText != m_record.text) {
-    const size_t n = strnlen(item.pszText, sizeof m_record.text - 1);
-    std::memcpy(m_record.text, item.pszText, n);
-    m_record.text[n] = '\0';
-  }
-  m_record.text[sizeof m_record.text - 1] = '\0';
+  vantrel::copy_utf8_field(m_record.text, sizeof m_record.text,
+                           vantrel::tab_item(tab, static_cast<int>(m_record.index)));
   send_data(sizeof m_record, &m_record);
   return true;
 }
@@ -114,16 +106,7 @@ bool mrTabCtrlFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpoi
   vantrel::read_class_name(window, cls);
   if (!is_wrapped_type(cls)) return false;
   const LRESULT index = SendMessageA(window, TCM_GETCURSEL, 0, 0);
-  char text[kWindowTextSize] = {};
-  if (index >= 0) {
-    TCITEMA item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(window, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    // A tab window of the toolbar library may answer with a text of its own.
-    if (item.pszText != nullptr && item.pszText != text) lstrcpynA(text, item.pszText, sizeof text);
-  }
+  const std::string text = index >= 0 ? vantrel::tab_item(window, static_cast<int>(index)) : std::string();
   vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, text);
   return true;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "support/console_text.h"
+
 namespace play {
 
 namespace {
@@ -20,8 +22,8 @@ CRITICAL_SECTION& output_lock() {
 
 void write_line(FILE* stream, const std::string& line) {
   EnterCriticalSection(&output_lock());
-  std::fwrite(line.data(), 1, line.size(), stream);
-  std::fputc('\n', stream);
+  // UTF-8 text: a console shows it in UTF-16 whatever its code page, a file or pipe gets the bytes.
+  vantrel::print_text(stream, line + "\n");
   std::fflush(stream);
   LeaveCriticalSection(&output_lock());
 }

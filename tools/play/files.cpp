@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "support/handles.h"
+#include "text.h"
 
 namespace play {
 
@@ -40,9 +41,9 @@ bool names_a_device(const std::string& path) {
   if (name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) && name[3] >= '0' &&
       name[3] <= '9')
     return true;
-  // COM and LPT with a superscript digit (code page 1252): ¹ ² ³.
-  if (name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
-      (name[3] == '\xB9' || name[3] == '\xB2' || name[3] == '\xB3'))
+  // COM and LPT with a superscript digit: \u00B9 \u00B2 \u00B3 (names are UTF-8).
+  if (name.size() == 5 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) && name[3] == '\xC2' &&
+      (name[4] == '\xB9' || name[4] == '\xB2' || name[4] == '\xB3'))
     return true;
   return false;
 }
@@ -57,7 +58,7 @@ bool read_regular_file(const std::string& path, std::string& text, std::string& 
     return false;
   }
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data)) {
     const DWORD error = GetLastError();
     why = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME
               ? "not found"
@@ -72,7 +73,7 @@ bool read_regular_file(const std::string& path, std::string& text, std::string& 
     why = "is a device, not a file";
     return false;
   }
-  vantrel::unique_file file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  vantrel::unique_file file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     why = "cannot be opened (error " + std::to_string(GetLastError()) + (GetLastError() == ERROR_SHARING_VIOLATION ? ": another program holds it" : "") + ")";
@@ -101,22 +102,22 @@ bool read_regular_file(const std::string& path, std::string& text, std::string& 
 }
 
 bool is_folder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool make_folders(const std::string& path) {
   if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const size_t cut = path.find_last_of("\\/", path.size() - 2);
   if (cut != std::string::npos && cut > 0 && path[cut - 1] != ':') make_folders(path.substr(0, cut));
-  return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+  return CreateDirectoryW(widen(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 bool write_file(const std::string& path, const std::string& text) {
   vantrel::unique_file file(
-      CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   DWORD written = 0;
   return WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
@@ -124,9 +125,9 @@ bool write_file(const std::string& path, const std::string& text) {
 }
 
 std::string full_path(const std::string& path) {
-  char full[MAX_PATH * 2] = {};
-  const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-  return n && n < sizeof full ? std::string(full) : path;
+  wchar_t full[MAX_PATH * 4] = {};
+  const DWORD n = GetFullPathNameW(widen(path).c_str(), MAX_PATH * 4, full, nullptr);
+  return n && n < MAX_PATH * 4 ? narrow(full, n) : path;
 }
 
 std::string with_separator(const std::string& path) {

@@ -36,9 +36,9 @@ constexpr DWORD kRegisterLimitMs = 60000;
 constexpr DWORD kEngineLimitMs = 30000;
 
 std::string own_path() {
-  char path[MAX_PATH * 2] = {};
-  GetModuleFileNameA(nullptr, path, sizeof path);
-  return path;
+  wchar_t path[MAX_PATH * 4] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  return narrow(path, n);
 }
 
 struct ComApartment {
@@ -73,7 +73,7 @@ int run_single(const Options& options) {
                   why == "not found" ? "vantrel-play: cannot read the job " + job
                                      : "vantrel-play: the job " + job + " " + why);
   }
-  JobSplit split = split_job(job, without_bom(bytes));
+  JobSplit split = split_job(job, script_file_text(bytes));
   if (!split.error.empty()) {
     watchdog.main_done();
     return refuse(options, kExitJobFailed, job + "(" + std::to_string(split.error_line) + "): " + split.error);
@@ -88,7 +88,7 @@ int run_single(const Options& options) {
                     why == "not found" ? where + "included script not found: " + block.file
                                        : where + "included script " + block.file + " " + why);
     }
-    block.text = without_bom(text);
+    block.text = script_file_text(text);
   }
 
   ComApartment com;
@@ -194,8 +194,10 @@ int run_single(const Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int main() {
+  // The runner's texts are UTF-8, its file names included: the command line is read in UTF-16, and
+  // a job or argument outside the machine's code page stays whole.
+  const std::vector<std::string> args = command_line_arguments();
   Options options;
   std::string error;
   if (!parse_options(args, options, error, &is_folder)) {

@@ -7,6 +7,7 @@
 #include "files.h"
 #include "picture.h"
 #include "support/long_text.h"
+#include "text.h"
 
 namespace play {
 
@@ -18,21 +19,17 @@ constexpr size_t kLongestMessage = 2000;
 constexpr DWORD kPictureLimitMs = 20000;
 
 std::string window_text(HWND window) {
-  char text[256] = {};
+  wchar_t text[256] = {};
   DWORD_PTR got = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &got);
-  return text;
+  SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &got);
+  text[255] = L'\0';
+  return narrow(text, wcslen(text));
 }
 
 std::string class_of(HWND window) {
   char name[256] = {};
   GetClassNameA(window, name, sizeof name);
   return name;
-}
-
-std::string html_charset() {
-  const UINT cp = GetACP();
-  return cp == CP_UTF8 ? std::string("utf-8") : "windows-" + std::to_string(cp);
 }
 
 std::string shown_call(const StepRecord& step) {
@@ -69,7 +66,6 @@ Replay::Replay(const Options& options, const std::string& job, const std::vector
     : options_(options), job_(job), watchdog_(watchdog), lines_(blocks), started_(GetTickCount64()) {
   InitializeCriticalSection(&lock_);
   summary_.job = job;
-  summary_.charset = html_charset();
   summary_.target = "none found (no player call found a window)";
 }
 
@@ -325,10 +321,10 @@ void Replay::track_target(HWND top_level) {
   target_process_.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, target_pid_));
   std::string image;
   if (target_process_) {
-    char path[MAX_PATH * 2] = {};
-    DWORD size = sizeof path;
-    if (QueryFullProcessImageNameA(target_process_.get(), 0, path, &size)) {
-      image = path;
+    wchar_t path[MAX_PATH * 4] = {};
+    DWORD size = MAX_PATH * 4;
+    if (QueryFullProcessImageNameW(target_process_.get(), 0, path, &size)) {
+      image = narrow(path, size);
       image = image.substr(image.find_last_of("\\/") + 1);
     }
   }

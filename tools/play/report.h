@@ -44,7 +44,7 @@ struct ReportSummary {
   int failed_step = 0;         // the step that failed, 0 when the error was not a player call's
   std::string error_picture;   // picture at the moment of a failure outside a player call
   std::string error_no_picture;
-  std::string charset = "utf-8";  // the charset of the job's text
+  std::string charset = "utf-8";  // the page's charset: the runner's texts are UTF-8
   std::string ended;              // how the job ended: "ran to its end", "WScript.Quit(2)", ...
   std::string kind;               // what failed: "step failed", "script error", "time limit", ...
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files.h"
+#include "text.h"
 
 namespace play {
 
@@ -68,7 +69,7 @@ ReportFile::~ReportFile() {
 
 bool ReportFile::open(const std::string& folder, const std::string& start) {
   path_ = folder + "index.html";
-  file_ = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+  file_ = CreateFileW(widen(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file_ == INVALID_HANDLE_VALUE) return false;
   if (!write_at(file_, 0, start)) return false;
@@ -97,14 +98,14 @@ void remove_old_report(const std::string& folder) {
   for (const std::string& link : links_of(page)) {
     std::string job_folder;
     if (is_report_picture(link)) {
-      DeleteFileA((folder + link).c_str());
+      DeleteFileW(widen(folder + link).c_str());
     } else if (is_job_report_link(link, job_folder)) {
       const std::string sub = folder + job_folder + "\\";
       remove_old_report(sub);
-      DeleteFileA((sub + "index.html").c_str());
-      DeleteFileA((sub + kJobOutputFile).c_str());
-      DeleteFileA((sub + kJobResultFile).c_str());
-      RemoveDirectoryA(sub.c_str());  // only when nothing else is in it
+      DeleteFileW(widen(sub + "index.html").c_str());
+      DeleteFileW(widen(sub + kJobOutputFile).c_str());
+      DeleteFileW(widen(sub + kJobResultFile).c_str());
+      RemoveDirectoryW(widen(sub).c_str());  // only when nothing else is in it
     }
   }
 }

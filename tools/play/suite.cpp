@@ -43,31 +43,22 @@ std::string slashes(std::string s) {
 }
 
 void list_into(const std::string& root, const std::string& relative, std::vector<std::string>& out) {
-  WIN32_FIND_DATAA data;
-  vantrel::unique_find find(FindFirstFileA((root + relative + "*").c_str(), &data));
+  WIN32_FIND_DATAW data;
+  vantrel::unique_find find(FindFirstFileW(widen(root + relative + "*").c_str(), &data));
   if (!find) return;
   do {
-    const std::string name = data.cFileName;
+    const std::string name = narrow(data.cFileName, wcslen(data.cFileName));
     if (name == "." || name == "..") continue;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       list_into(root, relative + name + "\\", out);
     else
       out.push_back(slashes(relative + name));
-  } while (FindNextFileA(find.get(), &data));
+  } while (FindNextFileW(find.get(), &data));
 }
 
 std::vector<std::string> list_folder(const std::string& folder) {
   std::vector<std::string> out;
   list_into(with_separator(folder), "", out);
-  return out;
-}
-
-std::string to_utf8(const std::string& acp) {
-  const std::wstring wide = widen(acp);
-  if (wide.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
   return out;
 }
 
@@ -96,10 +87,10 @@ std::string read_text(const std::string& path) {
 }
 
 std::string temp_file(const char* stem) {
-  char folder[MAX_PATH] = {}, path[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, folder);
-  GetTempFileNameA(folder, stem, 0, path);
-  return path;
+  wchar_t folder[MAX_PATH] = {}, path[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, widen(stem).c_str(), 0, path);
+  return narrow(path, wcslen(path));
 }
 
 std::string now_iso() {
@@ -112,15 +103,10 @@ std::string now_iso() {
 }
 
 std::string host_name() {
-  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-  DWORD size = sizeof name;
-  GetComputerNameA(name, &size);
-  return name;
-}
-
-std::string html_charset() {
-  const UINT cp = GetACP();
-  return cp == CP_UTF8 ? std::string("utf-8") : "windows-" + std::to_string(cp);
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  GetComputerNameW(name, &size);
+  return narrow(name, wcslen(name));
 }
 
 // Ctrl+C, Ctrl+Break or a close of the console stops the suite after the running job, which the
@@ -165,7 +151,6 @@ class SuiteOutput {
   SuiteOutput(const Options& options, std::vector<JobOutcome>& jobs, const std::string& name)
       : options_(options), jobs_(jobs) {
     summary_.name = name;
-    summary_.charset = html_charset();
     junit_.name = name;
     junit_.timestamp = now_iso();
     junit_.hostname = host_name();
@@ -183,12 +168,8 @@ class SuiteOutput {
       }
     }
     if (!options_.junit.empty()) {
-      std::vector<JobOutcome> utf8 = jobs_;
-      for (JobOutcome& j : utf8) {
-        for (std::string* s : {&j.name, &j.path, &j.message, &j.step, &j.found, &j.report, &j.output, &j.errors})
-          *s = to_utf8(*s);
-      }
-      if (!write_file(options_.junit, junit_xml(junit_, utf8))) {
+      // The runner's texts are UTF-8 already, as the JUnit file is.
+      if (!write_file(options_.junit, junit_xml(junit_, jobs_))) {
         error = "cannot write the JUnit file " + options_.junit;
         return false;
       }
@@ -237,13 +218,13 @@ void run_job(const Options& options, const std::string& runner, const SuiteJob& 
   }
 
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  vantrel::unique_file out(CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+  vantrel::unique_file out(CreateFileW(widen(out_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  vantrel::unique_file err(CreateFileA(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+  vantrel::unique_file err(CreateFileW(widen(err_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   vantrel::unique_file in(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  STARTUPINFOA si = {};
+  STARTUPINFOW si = {};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = in.get();
@@ -252,7 +233,8 @@ void run_job(const Options& options, const std::string& runner, const SuiteJob& 
   PROCESS_INFORMATION pi = {};
   DWORD exit_code = kExitSetupFailed;
   bool given_up = false;
-  if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+  std::wstring wide_cmd = widen(cmd);
+  if (CreateProcessW(nullptr, &wide_cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
     vantrel::unique_process child(pi.hProcess);
     CloseHandle(pi.hThread);
     out.reset();
@@ -286,9 +268,9 @@ void run_job(const Options& options, const std::string& runner, const SuiteJob& 
   o.errors = read_text(err_path);
   JobOutcome child;
   const bool have_result = parse_outcome(read_text(result_path), child);
-  DeleteFileA(result_path.c_str());
-  DeleteFileA(out_path.c_str());
-  DeleteFileA(err_path.c_str());
+  DeleteFileW(widen(result_path).c_str());
+  DeleteFileW(widen(out_path).c_str());
+  DeleteFileW(widen(err_path).c_str());
   o.exit_code = static_cast<int>(exit_code);
   if (have_result && !given_up) {
     o.result = child.result;
@@ -311,7 +293,7 @@ void run_job(const Options& options, const std::string& runner, const SuiteJob& 
   }
   if (!job_dir.empty()) {
     o.report = job_folder_name(job) + "/index.html";
-    if (GetFileAttributesA((job_dir + "index.html").c_str()) == INVALID_FILE_ATTRIBUTES) o.report.clear();
+    if (GetFileAttributesW(widen(job_dir + "index.html").c_str()) == INVALID_FILE_ATTRIBUTES) o.report.clear();
     write_file(job_dir + kJobOutputFile, o.output);
     write_file(job_dir + kJobResultFile, outcome_text(o));
   }
@@ -470,27 +452,27 @@ int merge_suites(const Options& options) {
   std::vector<JobOutcome> outcomes;
   for (const std::string& source : options.jobs) {
     const std::string from = with_separator(source);
-    WIN32_FIND_DATAA data;
-    vantrel::unique_find find(FindFirstFileA((from + "*").c_str(), &data));
+    WIN32_FIND_DATAW data;
+    vantrel::unique_find find(FindFirstFileW(widen(from + "*").c_str(), &data));
     if (!find) {
       err_line("vantrel-play: no shard report in " + source);
       continue;
     }
     do {
-      const std::string name = data.cFileName;
+      const std::string name = narrow(data.cFileName, wcslen(data.cFileName));
       if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
       JobOutcome o;
       if (!parse_outcome(read_text(from + name + "\\" + kJobResultFile), o)) continue;
       o.output = read_text(from + name + "\\" + kJobOutputFile);
-      if (lstrcmpiA(full_path(from).c_str(), full_path(target).c_str()) != 0) {
+      if (lstrcmpiW(widen(full_path(from)).c_str(), widen(full_path(target)).c_str()) != 0) {
         const std::string to = target + name;
-        if (!MoveFileExA((from + name).c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED)) {
+        if (!MoveFileExW(widen(from + name).c_str(), widen(to).c_str(), MOVEFILE_COPY_ALLOWED)) {
           err_line("vantrel-play: cannot move " + from + name + " to " + to);
           o.report.clear();
         }
       }
       outcomes.push_back(o);
-    } while (FindNextFileA(find.get(), &data));
+    } while (FindNextFileW(find.get(), &data));
   }
   if (outcomes.empty()) {
     err_line("vantrel-play: no job results in the shards' report folders");

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text.h"
+
 namespace play {
 
 const char kStopWindowClass[] = "VantrelPlayRunner";
@@ -49,16 +51,17 @@ std::string describe_window(HWND w) {
     std::snprintf(text, sizeof text, "hwnd=0x%llx (gone)", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(w)));
     return text;
   }
-  char cls[128] = {}, title[120] = {};
+  char cls[128] = {};
+  wchar_t title[120] = {};
   GetClassNameA(w, cls, sizeof cls);
   // GetWindowText does not ask a window of another process: safe on a hung one.
-  GetWindowTextA(w, title, sizeof title);
+  GetWindowTextW(w, title, 120);
   const bool child = (GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD) != 0;
-  char text[400];
-  std::snprintf(text, sizeof text, "%s \"%s\" id=%lld hwnd=0x%llx", cls, title,
+  char numbers[80];
+  std::snprintf(numbers, sizeof numbers, " id=%lld hwnd=0x%llx",
                 child ? static_cast<long long>(GetWindowLongPtrA(w, GWLP_ID)) : 0LL,
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(w)));
-  return text;
+  return std::string(cls) + " \"" + narrow(title, wcslen(title)) + "\"" + numbers;
 }
 
 }  // namespace
