@@ -44,7 +44,7 @@ void LiveView::show_changes(const mrRecorder::action_list& actions) {
     char number[16];
     std::snprintf(number, sizeof number, "%4zu  ", c->first + 1);
     // The window's text is UTF-8: shown whole on a console of any code page.
-    vantrel::print_text(out_, number + (check ? "check " : "") + text + window_of(c->second) + "\n");
+    vantrel::print_text(out_, std::string(number) + (check ? "check " : "") + text + window_of(c->second) + "\n");
     shown_[c->first] = {c->second, text};
   }
   for (size_t gone = count; gone < shown_.size(); ++gone) std::fprintf(out_, "%4zu  (removed)\n", gone + 1);
