@@ -103,6 +103,13 @@ void open_grid_lab(HWND frame);
 HWND create_grid_pane(HWND frame, HINSTANCE instance);
 
 
+// ---- A result that shows a moment late ----
+// Run in the controls pane finishes a second later: the label IDC_RUN_RESULT then counts it
+// ("Runs finished: N"), so a check of the label must wait for it.
+void start_run(HWND pane);
+// The pane's WM_TIMER; true when it was the run's.
+bool run_timer(HWND pane, WPARAM timer);
+
 // ---- Common file dialogs and the message logger ----
 
 // ---- Hardening ----

@@ -107,6 +107,12 @@ constexpr const char kResLibrary[] = "demo";
 constexpr const char kMsgDumpState[] = "VantrelDemo_DumpState";
 constexpr unsigned long kStateCopyDataTag = 0x56445354;  // "VDST"
 
+// A result that shows late: pressing Run in the controls pane finishes kRunResultDelayMs later,
+// and only then does the label IDC_RUN_RESULT show the count of finished runs (kRunResultFormat;
+// "Runs finished: 0" at start). A run started while one is pending restarts the wait.
+constexpr unsigned kRunResultDelayMs = 1000;
+constexpr const char kRunResultFormat[] = "Runs finished: %d";
+
 // ---- Buttons, edit boxes, combo boxes and group combos ----
 // The Control Lab: modal, owned by the frame, class "#32770", title "Control Lab", template
 // IDD_CONTROL_LAB; opened by IDM_EDIT_CONTROL_LAB (Edit > Control Lab...), closed by its Close

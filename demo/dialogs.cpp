@@ -189,10 +189,15 @@ INT_PTR controls_message(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       switch (LOWORD(wp)) {
         case IDC_APPLY_BUTTON: set_status("Apply pressed"); return TRUE;
-        case IDC_RUN_BUTTON: set_status("Run pressed"); return TRUE;
+        case IDC_RUN_BUTTON:
+          set_status("Run pressed");
+          start_run(dlg);
+          return TRUE;
         case IDCANCEL: return TRUE;  // Esc must not close the pane
         default: return FALSE;
       }
+    case WM_TIMER:
+      return run_timer(dlg, wp) ? TRUE : FALSE;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lp) == GetDlgItem(dlg, IDC_ZOOM_TRACKBAR)) show_zoom(dlg);
       return TRUE;

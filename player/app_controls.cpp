@@ -112,6 +112,11 @@ HTREEITEM option_item(HWND tree, const std::string& path) {
   return found;
 }
 
+bool is_check_item(HWND tree, HTREEITEM item) {
+  LRESULT kind = 0;
+  return try_send(tree, option_query(), 6, reinterpret_cast<LPARAM>(item), kind) && kind == 2;
+}
+
 HTREEITEM select_option(HWND tree, const std::string& path) {
   HTREEITEM item = option_item(tree, path);
   send(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
@@ -155,9 +160,7 @@ void option_set_text(HWND tree, const std::string& path, const std::string& valu
 
 void option_set_checked(HWND tree, const std::string& path, bool checked) {
   HTREEITEM item = option_item(tree, path);
-  LRESULT kind = 0;
-  try_send(tree, option_query(), 6, reinterpret_cast<LPARAM>(item), kind);
-  if (kind != 2) fail("Checked: the option \"" + path + "\" is not a check item");
+  if (!is_check_item(tree, item)) fail("Checked: the option \"" + path + "\" is not a check item");
   if ((option_text(tree, 8, item) == "1") == checked) return;
   select_option(tree, path);
   key(VK_SPACE);
@@ -180,9 +183,26 @@ void ribbon_select(HWND widget, const std::string& text) {
   send(widget, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
   click_rect(widget, r);
   settle(widget);
-  RibbonRequest request{0, 0, 0};
-  const std::string now = ask_text(widget, ribbon_query(), 1, request);
+  const std::string now = ribbon_selection(widget);
   if (now != text) fail("Selected: " + describe(widget) + " shows \"" + now + "\", not \"" + text + "\"");
+}
+
+std::string grid_cell_text(HWND grid, long long row, long long column) {
+  expect_ident(grid, grid_query(), "a grid");
+  if (row < 1 || column < 1) fail("rows and columns of a grid count from 1");
+  return cell_text(grid, row, column);
+}
+
+std::string option_value(HWND tree, const std::string& path, bool* is_check) {
+  HTREEITEM item = option_item(tree, path);
+  if (is_check) *is_check = is_check_item(tree, item);
+  return option_text(tree, 8, item);
+}
+
+std::string ribbon_selection(HWND widget) {
+  expect_ident(widget, ribbon_query(), "a ribbon customisation widget");
+  RibbonRequest request{0, 0, 0};
+  return ask_text(widget, ribbon_query(), 1, request);
 }
 
 }  // namespace player

@@ -115,6 +115,8 @@ std::string quote(const std::string& whole) {
 
 }  // namespace
 
+std::string script_text(const std::string& text) { return quote(text); }
+
 std::string script_value(const VARIANT& value) {
   const VARIANT& v = deref(value);
   long long n = 0;

@@ -77,6 +77,9 @@ void report_step(const Call& call, double ms, HRESULT result, const std::string&
   step.milliseconds = ms;
   step.result = result;
   step.error = error.c_str();
+  step.check = call.check ? 1 : 0;
+  step.expected = call.expected.c_str();
+  step.actual = call.actual.c_str();
   observer.on_step(observer.context, &step);
 }
 

@@ -112,6 +112,9 @@ class Call {
   // Filled while the chain is found, for the step log.
   std::string found;
   HWND window = nullptr;
+  // A check (Verify): the value it waited for and the value it read last, as the job writes them.
+  bool check = false;
+  std::string expected, actual;
 
  private:
   const VARIANT& arg(size_t i) const;
@@ -128,6 +131,8 @@ std::shared_ptr<Node> child_node(const Call& call, NodeKind kind);
 
 // Text of a value as the job would write it: "a\"b", 12, true.
 std::string script_value(const VARIANT& v);
+// A text as a JScript string literal: "a\"b".
+std::string script_text(const std::string& text);
 
 // The player's texts are UTF-8 (the module's text form, lossless for UTF-16): narrow() makes one of
 // a UTF-16 text (the job's BSTRs, a window's texts), widen() gives the UTF-16 back.

@@ -301,39 +301,43 @@ bool is_item_kind(NodeKind k) { return k != NodeKind::Root && k != NodeKind::Win
 
 }  // namespace
 
-Resolved resolve(Call& call) {
+bool try_resolve(Call& call, Resolved& out) {
   std::vector<const Node*> chain;
   for (const Node* n = call.node().get(); n; n = n->parent.get()) chain.push_back(n);
   std::reverse(chain.begin(), chain.end());
-  std::vector<const Node*> windows;
-  Resolved out;
+  out = Resolved{};
+  HWND current = nullptr;
+  std::string found;
+  bool complete = true;
   for (const Node* n : chain) {
-    if (n->kind == NodeKind::Window) windows.push_back(n);
-    else if (is_item_kind(n->kind)) out.items.push_back(n);
+    if (is_item_kind(n->kind)) {
+      out.items.push_back(n);
+      continue;
+    }
+    if (n->kind != NodeKind::Window || !complete) continue;
+    out.stopped_below = current;
+    current = find_window(n->query, current);
+    if (!current) {
+      found += n->call + ": not found\n";
+      complete = false;
+      continue;
+    }
+    found += describe(current) + "\n";
   }
+  call.found = found;
+  if (!complete) return false;
+  out.stopped_below = nullptr;
+  out.window = current;
+  call.window = current;
+  return true;
+}
+
+Resolved resolve(Call& call) {
   const DWORD timeout = call.node()->settings->find_timeout_ms;
   const DWORD start = GetTickCount();
-  HWND last_parent = nullptr;  // the window below which the last attempt stopped
+  Resolved out;
   for (;;) {
-    HWND current = nullptr;
-    std::string found;
-    bool complete = true;
-    for (const Node* n : windows) {
-      last_parent = current;
-      current = find_window(n->query, current);
-      if (!current) {
-        found += n->call + ": not found\n";
-        complete = false;
-        break;
-      }
-      found += describe(current) + "\n";
-    }
-    call.found = found;
-    if (complete) {
-      out.window = current;
-      call.window = current;
-      return out;
-    }
+    if (try_resolve(call, out)) return out;
     if (GetTickCount() - start >= timeout) break;
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -342,17 +346,22 @@ Resolved resolve(Call& call) {
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
+  fail(not_found_message(call, out.stopped_below));
+}
+
+std::string not_found_message(const Call& call, HWND stopped_below) {
+  const unsigned long timeout = call.node()->settings->find_timeout_ms;
   char head[64];
-  std::snprintf(head, sizeof head, "window not found within %lu ms: ", static_cast<unsigned long>(timeout));
   // Below a window whose thread does not answer, the finders' questions go unanswered and a
   // window that is there is not found: say so rather than that it is missing.
   LRESULT answer = 0;
-  if (last_parent && IsWindow(last_parent) && !try_send(last_parent, WM_NULL, 0, 0, answer, kProbeTimeoutMs)) {
-    std::snprintf(head, sizeof head, " within %lu ms: ", static_cast<unsigned long>(timeout));
-    fail("the window " + describe(last_parent) + " does not answer (hung?): nothing below it could be looked for" +
-         head + call.node()->chain());
+  if (stopped_below && IsWindow(stopped_below) && !try_send(stopped_below, WM_NULL, 0, 0, answer, kProbeTimeoutMs)) {
+    std::snprintf(head, sizeof head, " within %lu ms: ", timeout);
+    return "the window " + describe(stopped_below) + " does not answer (hung?): nothing below it could be looked for" +
+           head + call.node()->chain();
   }
-  fail(head + call.node()->chain());
+  std::snprintf(head, sizeof head, "window not found within %lu ms: ", timeout);
+  return head + call.node()->chain();
 }
 
 HWND resolve_window(Call& call) {

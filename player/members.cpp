@@ -12,6 +12,7 @@
 #include "finders.h"
 #include "input.h"
 #include "menus.h"
+#include "verify.h"
 
 namespace player {
 
@@ -446,6 +447,8 @@ void on_SetCameraPosition(Call& call) {
     fail("SetCameraPosition: width and height must be above 0");
   set_camera_position(resolve_window(call), position);
 }
+
+void on_Verify(Call& call) { verify(call); }
 
 // ---- properties ---------------------------------------------------------------------------------
 

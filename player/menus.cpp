@@ -252,4 +252,74 @@ void pick_item(Call& call, const Resolved& found) {
   settle(top);
 }
 
+namespace {
+
+// The menu item a chain of levels names, in a menu of this process or (on Windows) of another;
+// fails when the menu cannot be read (Wine keeps every menu inside its own process).
+ItemState menu_item_state(HMENU menu, const std::vector<const Node*>& steps, HWND owner) {
+  MENUITEMINFOW info = {};
+  for (size_t s = 0; s < steps.size(); ++s) {
+    const Node* n = steps[s];
+    if (n->kind == NodeKind::Expand) continue;
+    if (n->kind != NodeKind::Item) fail(n->call + " is not a menu item");
+    const int count = menu ? GetMenuItemCount(menu) : -1;
+    if (count < 0) fail("the menu of " + describe(owner) + " cannot be read from this process");
+    int found = -1;
+    for (int i = 0; i < count && found < 0; ++i) {
+      wchar_t text[260] = {};
+      info = {};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_STRING | MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE;
+      info.dwTypeData = text;
+      info.cch = 259;
+      if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+      if (n->position >= 0) {
+        if (i == n->position) found = i;
+      } else if (!n->item_text.empty() ? n->item_text == narrow(text)
+                                       : static_cast<long long>(info.wID) == n->item_id) {
+        found = i;
+      }
+    }
+    if (found < 0) fail("the menu of " + describe(owner) + " has no item " + n->call);
+    const bool last = s + 1 == steps.size() || (s + 2 == steps.size() && steps[s + 1]->kind == NodeKind::Expand);
+    if (!last) menu = info.hSubMenu;
+  }
+  ItemState state;
+  state.checked = (info.fState & MFS_CHECKED) != 0;
+  state.enabled = (info.fState & MFS_DISABLED) == 0;
+  return state;
+}
+
+}  // namespace
+
+ItemState item_state(const Call& call, const Resolved& found) {
+  const std::vector<const Node*>& items = found.items;
+  if (items.empty() || !found.window) fail(std::string(call.member()) + ": no item to read");
+  const NodeKind first = items.front()->kind;
+  HWND w = found.window;
+  if (first == NodeKind::MainMenu || first == NodeKind::ContextMenu) {
+    const std::vector<const Node*> steps(items.begin() + 1, items.end());
+    if (!last_item(steps)) fail(std::string(call.member()) + ": " + items.front()->call + " names no item");
+    HWND top = GetAncestor(w, GA_ROOT);
+    HMENU menu = nullptr;
+    if (first == NodeKind::MainMenu) {
+      menu = GetMenu(top);
+    } else {
+      HWND popup = wait_for_popup(top, 0);
+      if (!popup) fail("no context menu is open: " + call.node()->chain());
+      menu = reinterpret_cast<HMENU>(send(popup, MN_GETHMENU, 0, 0));
+    }
+    return menu_item_state(menu, steps, top);
+  }
+  const Node& button = *items.front();
+  if (button.kind != NodeKind::Item || items.size() != 1)
+    fail(std::string(call.member()) + ": only a toolbar's own buttons can be read, not " + call.node()->call);
+  const TBBUTTON b = toolbar_button(w, toolbar_index(w, button));
+  ItemState state;
+  state.checked = (b.fsState & TBSTATE_CHECKED) != 0;
+  state.indeterminate = (b.fsState & TBSTATE_INDETERMINATE) != 0;
+  state.enabled = (b.fsState & TBSTATE_ENABLED) != 0;
+  return state;
+}
+
 }  // namespace player

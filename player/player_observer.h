@@ -25,6 +25,9 @@ struct VantrelPlayerStep {
   double milliseconds;    // the step's time, finders and waits included
   HRESULT result;         // S_OK, or the error the job receives
   const char* error;      // the error's message, "" on success
+  int check;              // 1 for a check (Verify), 0 for any other step
+  const char* expected;   // a check: the value it waited for, as the job writes it ("Total: 42", true)
+  const char* actual;     // a check: the value it read last ("" when it could read none)
 };
 
 struct VantrelPlayerStepStart {

@@ -77,6 +77,7 @@
   ACTION(File)                        \
   ACTION(SetText)                     \
   ACTION(SetCameraPosition)           \
+  ACTION(Verify)                      \
   PROPERTY(Checked)                   \
   PROPERTY(CheckedState)              \
   PROPERTY(Text)                      \

@@ -95,6 +95,30 @@ void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept
   g_dispatching = false;
 }
 
+void checkpoint_walk(HWND window, const POINT& screen, mrCheckpointRec& record) noexcept {
+  if (g_dispatching) return;
+  g_dispatching = true;
+  for (int slot = kLastRecorderSlot; slot >= kFirstSlot; --slot) {
+    mrActionFactory* factory = get_factory(slot, false);
+    if (factory == nullptr) continue;
+    mrCheckpointRec filled{};
+    bool taken = false;
+    try {
+      taken = factory->checkpoint(window, screen, filled);
+    } catch (...) {
+      taken = false;  // declining, as with messages
+    }
+    if (!taken) continue;
+    record = filled;
+    if (record.refusal == crNONE) {
+      record.slot = static_cast<uint32_t>(slot);
+      if (record.hwnd == 0) record.hwnd = reinterpret_cast<uint64_t>(window);
+    }
+    break;
+  }
+  g_dispatching = false;
+}
+
 void bind_factories(mrRecorder* recorder) noexcept {
   for (int slot = kFirstSlot; slot <= top_slot(); ++slot) {
     if (mrActionFactory* f = get_factory(slot, true)) f->set_recorder(recorder);

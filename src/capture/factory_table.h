@@ -22,6 +22,11 @@ VANTREL_API mrActionFactory* get_factory(int slot, bool ignore_raw_mode) noexcep
 // factory of this process is handling another one is dropped.
 VANTREL_API void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept;
 
+// Offers a checkpoint over `window` to the factories, top slot first, as messages are offered (what
+// the factories' reading sends meanwhile is not dispatched); the first that takes it fills
+// `record`, whose slot and window are then set unless it records nothing.
+void checkpoint_walk(HWND window, const POINT& screen, mrCheckpointRec& record) noexcept;
+
 // Walks of the recorder side (raw mode ignored).
 // Slots 1-17 (1-18 in diagnostic mode), set_recorder.
 VANTREL_API void bind_factories(mrRecorder* recorder) noexcept;

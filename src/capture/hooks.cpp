@@ -2,6 +2,7 @@
 // whatever a factory throws), and always end in CallNextHookEx.
 #include "capture/hooks.h"
 
+#include "capture/checkpoint.h"
 #include "capture/factory_table.h"
 #include "capture/protocol.h"
 #include "capture/registered_messages.h"
@@ -61,6 +62,14 @@ LRESULT CALLBACK get_message_proc(int code, WPARAM wParam, LPARAM lParam) noexce
       forget_recording();
       if (recorder != nullptr) PostMessageA(recorder, kStopNotification, 0, 0);
       if (recording) consume_stop_key(msg, wParam);
+    } else if (wParam == PM_REMOVE && shared.logger_mode == 0 && is_checkpoint_request(*msg)) {
+      // Like the stop key, the checkpoint key never reaches the application; a key held down
+      // repeats without taking the checkpoint again.
+      const bool repeat = (msg->lParam & (1 << 30)) != 0;
+      msg->message = WM_NULL;
+      msg->wParam = 0;
+      msg->lParam = 0;
+      if (!repeat) take_checkpoint();
     } else if (wParam == PM_REMOVE && !belongs_to_recorder(msg->hwnd)) {
       dispatch_message(hkGET_MESSAGE, code, wParam, lParam);
     }

@@ -550,6 +550,72 @@ constexpr RecordShape record_shape(uint64_t kind, uint64_t size) {
   }
 }
 
+// ---- Checkpoints ----------------------------------------------------------------------------------
+// The user points at a control and presses the checkpoint key (or the host asks with
+// kMsgTakeCheckpoint): the factories, top slot first, are asked on the target's thread whether the
+// window under the mouse pointer is theirs, and the first that takes it fills a checkpoint record
+// with the property its kind is about and the value the control shows now. The record goes to the
+// recorder with its own kind (no factory slot); the recorder hands it to the factory named in it,
+// which writes "Verify(property, value);" on the window's declaration. A record with slot 0 says
+// why nothing was recorded.
+constexpr uint64_t kCheckpointKind = 19;
+constexpr size_t kCheckpointRecSize = 1344;
+constexpr size_t kCheckpointItemSize = 264;
+constexpr size_t kCheckpointValueSize = 1040;
+
+// Posted to the recorded thread (PostThreadMessage, wParam and lParam 0) by a host that offers a
+// checkpoint of its own: taken like the checkpoint key, at the mouse pointer, and consumed.
+constexpr const char kMsgTakeCheckpoint[] = "MSG_MR_TAKE_CHECKPOINT";
+
+// The checkpoint key in the shared block: the virtual key in the low word, MOD_ALT, MOD_CONTROL and
+// MOD_SHIFT above it. 0 stands for the default, Ctrl+Shift+F11.
+constexpr uint32_t kDefaultCheckpointKey = VK_F11 | ((MOD_CONTROL | MOD_SHIFT) << 16);
+
+enum mrCheckpointProperty : uint32_t {
+  cpNONE = 0,           // nothing recorded (slot 0)
+  cpTEXT = 1,           // value: text
+  cpCHECKED = 2,        // number: 0 or 1
+  cpCHECKED_STATE = 3,  // number: BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+  cpSELECTED = 4,       // value: text
+  cpPOS = 5,            // number
+  cpENABLED = 6,        // number: 0 or 1
+  cpCELL = 7,           // value: text; row and column
+};
+constexpr uint32_t kLastCheckpointProperty = cpCELL;
+
+enum mrCheckpointItemKind : uint32_t {
+  ciNONE = 0,         // the window itself
+  ciTREE_ITEM = 1,    // item: numeric path, ItemByNumPath("1|2")
+  ciOPTION_ITEM = 2,  // item: labels, GetItemByPath("Display|Units")
+};
+constexpr uint32_t kLastCheckpointItemKind = ciOPTION_ITEM;
+
+// Why a checkpoint recorded nothing (slot 0).
+enum mrCheckpointRefusal : uint32_t {
+  crNONE = 0,
+  crNO_WINDOW = 1,  // the mouse pointer is over no window of the recorded thread
+  crTOO_LONG = 2,   // the value does not fit the record
+  crMENU = 3,       // the pointer is over an open menu, which has nothing to check
+};
+constexpr uint32_t kLastCheckpointRefusal = crMENU;
+
+struct mrCheckpointRec {
+  uint32_t slot;       // the factory that took the window (1-17); 0 when nothing was recorded
+  uint32_t property;   // mrCheckpointProperty
+  uint64_t hwnd;       // the window; 0 when nothing was recorded
+  int64_t number;      // the value of the number properties
+  int32_t row;         // cpCELL: the cell, counted from 1
+  int32_t column;
+  uint32_t item_kind;  // mrCheckpointItemKind
+  uint32_t refusal;    // mrCheckpointRefusal (slot 0)
+  char item[kCheckpointItemSize];    // the item's path, zero-terminated
+  char value[kCheckpointValueSize];  // the value of the text properties, zero-terminated
+};
+static_assert(sizeof(mrCheckpointRec) == kCheckpointRecSize, "checkpoint record layout");
+static_assert(offsetof(mrCheckpointRec, hwnd) == 8, "checkpoint record layout");
+static_assert(offsetof(mrCheckpointRec, item) == 40, "checkpoint record layout");
+static_assert(offsetof(mrCheckpointRec, value) == 304, "checkpoint record layout");
+
 // Messages a remote send may carry, each with its user: the tab control recorder and the tree
 // view recorder read the rectangle of a tab or an item for a context menu. A remote send of any
 // other message is refused on both sides.

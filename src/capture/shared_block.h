@@ -41,6 +41,7 @@ struct SharedBlock {
   volatile LONG remote_counter;
   volatile LONG remote_serial;  // the open request, 0 when none
   volatile LONG remote_served;  // the last request the target served
+  uint32_t checkpoint_key;      // the checkpoint key (protocol.h); 0 for the default
 };
 
 // The one shared instance (defined in shared_block.cpp). Exported so that test programs and tools

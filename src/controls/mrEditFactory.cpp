@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
 #include "capture/protocol.h"
 #include "recorder/mrRecorder.h"
@@ -126,4 +127,11 @@ void mrEditFactory::copy_data(const void* record) {
 
 mrContextMenuRes mrEditFactory::context_menu_invoke(HWND, const char* class_name, const POINT&) {
   return class_name != nullptr && is_wrapped_type(class_name) ? cmIGNORED : cmNOT_MINE;
+}
+
+// An edit box: its whole text.
+bool mrEditFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  if (!is_wrapped_type(class_of(window).c_str())) return false;
+  vantrel::set_checkpoint_text(record, vantrel::cpTEXT, vantrel::shown_text(window));
+  return true;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
 #include "capture/registered_messages.h"
 #include "controls/ident_cache.h"
@@ -17,6 +18,8 @@ constexpr char kGridClass[] = "GXGridClass";
 
 vantrel::IdentCache g_grids;
 vantrel::mrGXGridCellRec g_record{};
+// The cell last changed during the recording (a checkpoint on its grid checks it).
+vantrel::mrGXGridCellRec g_last_cell{};
 
 bool is_grid(HWND w) {
   return g_grids.answers(w, vantrel::registered_messages().request_grid_information,
@@ -57,6 +60,7 @@ bool mrGXGridFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
                       SMTO_ABORTIFHUNG, 1000, &ignored);
   // A grid that filled the whole buffer left no room for the end: the text is cut there.
   vantrel::copy_utf8_field(g_record.text, sizeof g_record.text, vantrel::ansi_field_to_utf8(cell, sizeof cell - 1));
+  g_last_cell = g_record;
   send_data(sizeof g_record, &g_record);
   return true;
 }
@@ -92,3 +96,20 @@ mrGXGrid::mrGXGrid(HWND grid, mrBaseWindowFactory* factory, uint32_t first, uint
   if (m_path.empty()) throw std::invalid_argument("grid without a window path");
   lstrcpynA(m_path.front().class_name, kGridClass, sizeof m_path.front().class_name);
 }
+
+// A grid: the cell last changed in it during the recording, as it reads now. A grid whose cells
+// were not changed is left to the window recorder: a grid does not tell which cell is where.
+bool mrGXGridFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  if (!is_grid(window) || g_last_cell.grid != reinterpret_cast<uint64_t>(window)) return false;
+  char text[vantrel::kCheckpointValueSize] = {};
+  vantrel::mrGridTextRequest request{g_last_cell.first, g_last_cell.second, text, sizeof text, 0};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(window, vantrel::registered_messages().request_grid_information, vantrel::kGridAskCellText,
+                      reinterpret_cast<LPARAM>(&request), SMTO_ABORTIFHUNG, 1000, &ignored);
+  vantrel::set_checkpoint_text(record, vantrel::cpCELL, vantrel::ansi_field_to_utf8(text, sizeof text - 1));
+  record.row = static_cast<int32_t>(g_last_cell.first);
+  record.column = static_cast<int32_t>(g_last_cell.second);
+  return true;
+}
+
+void mrGXGridFactory::checkpoint_data(const vantrel::mrCheckpointRec& record) { add_checkpoint(record, kGridClass); }

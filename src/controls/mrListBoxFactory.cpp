@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "controls/control_message.h"
+#include "capture/checkpoint.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/list_helpers.h"
@@ -133,4 +134,25 @@ mrContextMenuRes mrListBoxFactory::context_menu_invoke(HWND window, const char* 
   made->set_action_string(on_selected ? "ContextMenu(true);" : "ContextMenu(false);");
   recorder->get_actions().push_back(std::move(made));
   return cmRECORDED;
+}
+
+// A list box: the selected items' texts in item order, joined by "|".
+bool mrListBoxFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  char cls[260];
+  vantrel::read_class_name(window, cls);
+  if (!is_wrapped_type(cls)) return false;
+  std::vector<int> selected;
+  if (GetWindowLongPtrA(window, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
+    const LRESULT count = SendMessageA(window, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+      if (SendMessageA(window, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) selected.push_back(static_cast<int>(i));
+  } else {
+    const LRESULT index = SendMessageA(window, LB_GETCURSEL, 0, 0);
+    if (index >= 0) selected.push_back(static_cast<int>(index));
+  }
+  std::string text;
+  for (size_t i = 0; i < selected.size(); ++i)
+    text += (i == 0 ? "" : "|") + zelListHelpers::get_list_item(window, selected[i], false);
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, text);
+  return true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "controls/control_message.h"
+#include "capture/checkpoint.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/list_helpers.h"
@@ -128,4 +129,20 @@ mrContextMenuRes mrListViewFactory::context_menu_invoke(HWND window, const char*
   made->set_action_string(static_cast<int>(selected) < 0 ? "ContextMenu(false);" : "ContextMenu(true);");
   recorder->get_actions().push_back(std::move(made));
   return cmRECORDED;
+}
+
+// A list view: the selected items' first columns in item order, joined by "|".
+bool mrListViewFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  char cls[260];
+  vantrel::read_class_name(window, cls);
+  if (!is_wrapped_type(cls)) return false;
+  std::string text;
+  bool first = true;
+  for (LRESULT i = SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); i >= 0;
+       i = SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED)) {
+    text += (first ? "" : "|") + vantrel::list_view_item(window, static_cast<int>(i));
+    first = false;
+  }
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, text);
+  return true;
 }

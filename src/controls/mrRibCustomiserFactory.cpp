@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
 #include "capture/registered_messages.h"
 #include "controls/ident_cache.h"
@@ -104,4 +105,20 @@ mrRibCustomiser::mrRibCustomiser(HWND widget, mrBaseWindowFactory* factory)
     : mrBaseWindow(widget, factory) {
   if (m_path.empty()) throw std::invalid_argument("ribbon widget without a window path");
   lstrcpynA(m_path.front().class_name, kWidgetClass, sizeof m_path.front().class_name);
+}
+
+// A ribbon customisation widget: its selected entry.
+bool mrRibCustomiserFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  if (!is_widget(window)) return false;
+  char text[vantrel::kCheckpointValueSize] = {};
+  vantrel::mrRibTextRequest request{text, sizeof text, 0};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(window, vantrel::registered_messages().rib_customisation_widget_data,
+                      vantrel::kRibAskSelectedText, reinterpret_cast<LPARAM>(&request), SMTO_ABORTIFHUNG, 1000, &ignored);
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, vantrel::ansi_field_to_utf8(text, sizeof text - 1));
+  return true;
+}
+
+void mrRibCustomiserFactory::checkpoint_data(const vantrel::mrCheckpointRec& record) {
+  add_checkpoint(record, kWidgetClass);
 }

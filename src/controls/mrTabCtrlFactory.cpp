@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "controls/control_message.h"
+#include "capture/checkpoint.h"
 #include "capture/registered_messages.h"
 #include "capture/transport.h"
 #include "recorder/mrRecorder.h"
@@ -97,4 +98,15 @@ mrContextMenuRes mrTabCtrlFactory::context_menu_invoke(HWND window, const char* 
   made->set_action_string(on_current ? "ContextMenu(true);" : "ContextMenu(false);");
   recorder->get_actions().push_back(std::move(made));
   return cmRECORDED;
+}
+
+// A tab control: the current tab's text.
+bool mrTabCtrlFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  char cls[260];
+  vantrel::read_class_name(window, cls);
+  if (!is_wrapped_type(cls)) return false;
+  const LRESULT index = SendMessageA(window, TCM_GETCURSEL, 0, 0);
+  const std::string text = index >= 0 ? vantrel::tab_item(window, static_cast<int>(index)) : std::string();
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, text);
+  return true;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
 #include "capture/notifications.h"
 #include "capture/protocol.h"
@@ -218,4 +219,14 @@ mrContextMenuRes mrTreeViewFactory::tree_context_menu(HWND window, const POINT& 
   made->set_action_string(on_selection ? "ContextMenu(true);" : "ContextMenu(false);");
   recorder->get_actions().push_back(std::move(made));
   return cmRECORDED;
+}
+
+// A tree: its selected item's numeric path.
+bool mrTreeViewFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  char cls[260] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (!is_wrapped_type(cls)) return false;
+  HTREEITEM selected = reinterpret_cast<HTREEITEM>(SendMessageA(window, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, selected != nullptr ? numeric_path(window, selected) : "");
+  return true;
 }

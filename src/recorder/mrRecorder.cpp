@@ -1,6 +1,8 @@
 #include "recorder/mrRecorder.h"
 
+#include "capture/checkpoint.h"
 #include "capture/factory_table.h"
+#include "capture/registered_messages.h"
 #include "capture/hooks.h"
 #include "capture/protocol.h"
 #include "capture/record_check.h"
@@ -57,11 +59,20 @@ void mrRecorder::stop_recording() {
 
 void mrRecorder::copy_data(uint64_t kind, const void* record) {
   // Hosts written to the two-argument form vouch for the size themselves.
+  if (kind == vantrel::kCheckpointKind) {
+    copy_data(kind, record, vantrel::kCheckpointRecSize);
+    return;
+  }
   if (vantrel::check_record_window(kind, record, m_thread_id) != vantrel::RecordVerdict::accepted) return;
   route(kind, record);
 }
 
 void mrRecorder::copy_data(uint64_t kind, const void* record, uint64_t size) {
+  if (kind == vantrel::kCheckpointKind) {
+    if (vantrel::check_checkpoint(record, size, m_thread_id) != vantrel::RecordVerdict::accepted) return;
+    route_checkpoint(*static_cast<const vantrel::mrCheckpointRec*>(record));
+    return;
+  }
   if (vantrel::check_record(kind, record, size, m_thread_id) != vantrel::RecordVerdict::accepted) return;
   route(kind, record);
 }
@@ -75,6 +86,35 @@ void mrRecorder::route(uint64_t kind, const void* record) noexcept {
   } catch (...) {
     // A record the factory could not use is dropped; the host's window procedure must not see it.
   }
+}
+
+void mrRecorder::route_checkpoint(const vantrel::mrCheckpointRec& record) noexcept {
+  try {
+    if (record.slot == 0) {
+      m_checkpoint_notes.push_back("checkpoint: nothing recorded: " + vantrel::checkpoint_refusal_text(record.refusal));
+      return;
+    }
+    mrActionFactory* factory = vantrel::get_factory(static_cast<int>(record.slot), true);
+    if (factory != nullptr) factory->checkpoint_data(record);
+  } catch (...) {
+    // As with any record: one the factory could not use is dropped.
+  }
+}
+
+bool mrRecorder::request_checkpoint() {
+  if (!vantrel::recording_is_ours(m_recorder_window) || m_thread_id == 0) return false;
+  return PostThreadMessageA(m_thread_id, vantrel::registered_messages().take_checkpoint, 0, 0) != FALSE;
+}
+
+void mrRecorder::set_checkpoint_key(unsigned virtual_key, unsigned modifiers) {
+  vantrel::shared_block().checkpoint_key =
+      virtual_key == 0 ? 0 : ((virtual_key & 0xFFFFu) | ((modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT)) << 16));
+}
+
+std::vector<std::string> mrRecorder::take_checkpoint_notes() {
+  std::vector<std::string> notes;
+  notes.swap(m_checkpoint_notes);
+  return notes;
 }
 
 // ---- Window tree and job -------------------------------------------------------------------------

@@ -85,6 +85,16 @@ class VANTREL_API mrRecorder {
   void add_ignore_command(int command);
   void clear_ignore_commands();
 
+  // Checkpoints. The user takes one with the checkpoint key in the target (Ctrl+Shift+F11 unless
+  // set here: a virtual key and MOD_ALT, MOD_CONTROL, MOD_SHIFT; 0 restores the default; set it
+  // before start_recording). request_checkpoint asks for one at the mouse pointer, as the key does
+  // (for a host with a button of its own); false when this recorder is not recording. Either way
+  // the control's recorder adds a "Verify(...)" action; a checkpoint that recorded nothing leaves
+  // a note saying why instead, which take_checkpoint_notes hands out once, oldest first.
+  void set_checkpoint_key(unsigned virtual_key, unsigned modifiers);
+  bool request_checkpoint();
+  std::vector<std::string> take_checkpoint_notes();
+
   mrIDNamer& get_namer() { return m_namer; }
 
  protected:
@@ -102,6 +112,7 @@ class VANTREL_API mrRecorder {
 
  private:
   void route(uint64_t kind, const void* record) noexcept;
+  void route_checkpoint(const vantrel::mrCheckpointRec& record) noexcept;
 
   action_list m_actions;
   std::vector<std::unique_ptr<mrWindowNode>> m_window_nodes;
@@ -110,4 +121,5 @@ class VANTREL_API mrRecorder {
   // The recording this recorder started last: records are taken only for windows of its thread.
   HWND m_recorder_window = nullptr;
   uint32_t m_thread_id = 0;
+  std::vector<std::string> m_checkpoint_notes;
 };

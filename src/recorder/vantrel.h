@@ -5,7 +5,8 @@
 // start_recording with that window and the target's GUI thread, passes every WM_COPYDATA the
 // window receives to mrRecorder::copy_data(dwData, lpData, cbData), treats message
 // vantrel::kStopNotification (0x464) as the user's Ctrl+Break in the target, and calls
-// stop_recording before it destroys the recorder.
+// stop_recording before it destroys the recorder. Checkpoints come as records like any other (the
+// user's checkpoint key in the target, or mrRecorder::request_checkpoint from the host).
 #pragma once
 
 #include "capture/protocol.h"

@@ -189,6 +189,13 @@ mrBaseWindow::mrBaseWindow(HWND hwnd, mrBaseWindowFactory* factory)
 
 mrBaseWindow::~mrBaseWindow() = default;
 
+mrCheckpoint::mrCheckpoint(HWND hwnd, mrBaseWindowFactory* factory, const char* path_class, bool checks_text)
+    : mrBaseWindow(hwnd, factory) {
+  if (m_path.empty()) return;
+  if (path_class != nullptr) lstrcpynA(m_path.front().class_name, path_class, sizeof m_path.front().class_name);
+  if (checks_text) m_path.front().text[0] = '\0';
+}
+
 void mrBaseWindow::get_script(std::string& out) {
   out.clear();
   // An action without a window (the message logger's) has nothing to find again: its text is a

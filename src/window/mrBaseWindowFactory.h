@@ -33,6 +33,8 @@ class VANTREL_API mrBaseWindowFactory : public mrActionFactory {
   mrDeclarationRes get_declaration(const mrWindowInfo* window, std::string& declaration,
                                    std::string& recursive_declaration,
                                    std::string& variable_name) override;
+  // A checkpoint this factory took: "Verify(...)" on the window's declaration.
+  void checkpoint_data(const vantrel::mrCheckpointRec& record) override;
 
   // The ignore list lives in the shared block: at most 16 IDs, further ones are dropped.
   static void add_ignore_command(int command);
@@ -74,6 +76,9 @@ class VANTREL_API mrBaseWindowFactory : public mrActionFactory {
   // The symbolic name of `id` from the recorder's namer (the decimal number without a recorder).
   std::string get_id_name(int64_t id, const char* prefix, uint32_t dialog_id,
                           const char* library) const;
+  // Appends a checkpoint action for `record` (see checkpoint_data), its window's path with
+  // `path_class` for its class when given.
+  void add_checkpoint(const vantrel::mrCheckpointRec& record, const char* path_class);
   // Sends a record of this factory's kind to the recorder window; returns when the recorder has
   // handled it (or the record was dropped).
   void send_data(uint64_t size, const void* record);

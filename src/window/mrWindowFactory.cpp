@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
 #include "capture/protocol.h"
 #include "capture/shared_block.h"
@@ -180,4 +181,10 @@ mrContextMenuRes mrWindowFactory::context_menu_invoke(HWND window, const char*, 
                                                 static_cast<int>(point.y)));
   actions.push_back(std::move(made));
   return cmRECORDED;
+}
+
+// A window no recorder claims: the text a user sees on it (a status bar: its parts joined by "|").
+bool mrWindowFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  vantrel::set_checkpoint_text(record, vantrel::cpTEXT, vantrel::shown_text(window));
+  return true;
 }

@@ -12,6 +12,7 @@ class VANTREL_API mrWindowFactory : public mrBaseWindowFactory {
   mrFactoryType get_factory_type() override;
   bool handle_message(int kind, int code, WPARAM wParam, LPARAM lParam) override;
   void copy_data(const void* record) override;
+  bool checkpoint(HWND window, const POINT& screen, vantrel::mrCheckpointRec& record) override;
   mrDeclarationRes get_declaration(const mrWindowInfo* window, std::string& declaration,
                                    std::string& recursive_declaration,
                                    std::string& variable_name) override;

@@ -130,6 +130,43 @@ TEST(ReportPage, JobTextAndErrorsAreEscaped) {
   EXPECT_NE(std::string::npos, html.find("<td class=\"line\">3</td>"));
 }
 
+// Checks are marked and counted apart from the steps; a failed check shows both values, escaped,
+// beside the failure's picture.
+TEST(ReportPage, ChecksAreMarkedCountedAndAFailedOneShowsBothValues) {
+  play::StepRecord click, passed, failed;
+  click.number = 1;
+  click.call = "Click()";
+  passed.number = 2;
+  passed.call = "Verify(\"Pos\", 100)";
+  passed.check = true;
+  passed.expected = passed.actual = "100";
+  failed.number = 3;
+  failed.call = "Verify(\"Text\", \"<b>42</b>\")";
+  failed.check = true;
+  failed.ok = false;
+  failed.expected = "\"<b>42</b>\"";
+  failed.actual = "\"41 & more\"";
+  failed.error = "Verify(\"Text\") on X(): expected \"<b>42</b>\", found \"41 & more\" (after 5000 ms)";
+  failed.picture = "step-003.png";
+  play::ReportSummary summary;
+  summary.job = "j.wsf";
+  summary.failed = true;
+  summary.failed_step = 3;
+  const std::string html = play::report_html(summary, {click, passed, failed});
+  EXPECT_NE(std::string::npos, html.find("Steps: 2 passed, 1 failed &middot; Checks: 1 passed, 1 failed")) << html;
+  EXPECT_NE(std::string::npos, html.find("<tr id=\"step-1\" class=\"ok\">")) << html;
+  EXPECT_NE(std::string::npos, html.find("<tr id=\"step-2\" class=\"ok check\"><td class=\"kind\">2 check</td>")) << html;
+  EXPECT_NE(std::string::npos, html.find("check passed: <code>100</code>")) << html;
+  EXPECT_NE(std::string::npos, html.find("<tr id=\"step-3\" class=\"failed check\">")) << html;
+  const size_t box = html.find("<div class=\"failure\"");
+  ASSERT_NE(std::string::npos, box);
+  const std::string failure = html.substr(box, html.find("<table", box) - box);
+  EXPECT_NE(std::string::npos, failure.find("<img class=\"large\" src=\"step-003.png\"")) << failure;
+  EXPECT_NE(std::string::npos, failure.find("<code class=\"expected\">&quot;&lt;b&gt;42&lt;/b&gt;&quot;</code>")) << failure;
+  EXPECT_NE(std::string::npos, failure.find("<code class=\"found\">&quot;41 &amp; more&quot;</code>")) << failure;
+  EXPECT_EQ(std::string::npos, html.find("<b>42"));
+}
+
 // A stand-in for the file system: "suite" and "more" are folders.
 bool test_folder(const std::string& path) { return path == "suite" || path == "more"; }
 

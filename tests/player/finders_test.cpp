@@ -160,16 +160,10 @@ TEST_F(FinderJobs, ArgumentErrorsNameTheCallAndTheArgument) {
 // A window whose thread does not answer: the test's own, while the test waits for the job.
 TEST(PlayerHungTarget, AStepOnAWindowThatDoesNotAnswerEndsWithAnError) {
   ASSERT_EQ(S_OK, register_player());
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "VantrelHungTarget";
-  RegisterClassA(&wc);
-  HWND top = CreateWindowExA(0, "VantrelHungTarget", "Hung", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
-                             nullptr, nullptr, wc.hInstance, nullptr);
+  HWND top = hung_top_window("VantrelHungTarget", "Hung");
   ASSERT_NE(nullptr, top);
   HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 5, 5, 100, 100, top,
-                              reinterpret_cast<HMENU>(7), wc.hInstance, nullptr);
+                              reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(nullptr, list);
   SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
   testkit::pump_for(200);

@@ -75,6 +75,16 @@ std::string tree_selection_text(HWND tree) {
   return text;
 }
 
+HWND hung_top_window(const char* class_name, const char* title) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = class_name;
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, class_name, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+}
+
 bool soon(const std::function<bool()>& done) { return testkit::wait_until(done, 5000, 20); }
 
 namespace {

@@ -44,6 +44,10 @@ struct JobRun {
 // demo's window functions Main_demo() and Pane()) before it; an error is caught and echoed.
 JobRun run_job(const std::string& name, const std::string& body);
 
+// A visible top-level window of this thread, of its own class (DefWindowProc): while this thread
+// waits for a job, the window does not answer.
+HWND hung_top_window(const char* class_name, const char* title);
+
 // Polls `done` for up to 5 s.
 bool soon(const std::function<bool()>& done);
 

@@ -153,6 +153,9 @@ void Replay::on_step(const VantrelPlayerStep& s) {
     record.milliseconds = s.milliseconds;
     record.ok = SUCCEEDED(s.result);
     record.error = s.error ? s.error : "";
+    record.check = s.check != 0;
+    record.expected = s.expected ? s.expected : "";
+    record.actual = s.actual ? s.actual : "";
     pending_failure_ = record.ok ? 0 : record.number;
     track_target(s.top_level);
     if (!options_.report_dir.empty()) record.picture = step_picture_name(record.number);

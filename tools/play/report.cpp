@@ -71,6 +71,9 @@ const char kStyle[] =
     "img.thumb{max-width:160px;max-height:120px;border:1px solid #888}"
     "td code{word-break:break-word}"
     "img.large{max-width:100%;border:1px solid #888}"
+    "tr.check td.kind{font-weight:bold}"
+    ".values{display:inline-block;vertical-align:top;margin-left:1em}"
+    ".values dt{font-weight:bold}"
     ".none{color:#777;font-style:italic}";
 
 }  // namespace
@@ -83,9 +86,19 @@ std::string step_picture_name(int number) {
 
 namespace {
 
+// A failed check's two values, to stand beside its picture.
+std::string check_values(const StepRecord& step) {
+  return "<dl class=\"values\"><dt>Expected</dt><dd><code class=\"expected\">" + escaped(step.expected) +
+         "</code></dd><dt>Found</dt><dd><code class=\"found\">" +
+         (step.actual.empty() ? std::string("(nothing could be read)") : escaped(step.actual)) + "</code></dd></dl>";
+}
+
 std::string summary_html(const ReportSummary& s, const std::vector<StepRecord>& steps, bool running) {
-  int passed = 0, failed = 0;
-  for (const StepRecord& step : steps) (step.ok ? passed : failed) += 1;
+  int passed = 0, failed = 0, checks_passed = 0, checks_failed = 0;
+  for (const StepRecord& step : steps) {
+    (step.ok ? passed : failed) += 1;
+    if (step.check) (step.ok ? checks_passed : checks_failed) += 1;
+  }
   std::string h;
   h += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"" + escaped(s.charset) + "\">\n";
   h += "<title>Replay of " + escaped(s.job) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
@@ -97,6 +110,7 @@ std::string summary_html(const ReportSummary& s, const std::vector<StepRecord>& 
   } else {
     h += "<p class=\"summary\" id=\"summary\">Job: <code>" + escaped(s.job) + "</code> &middot; Target: " +
          escaped(s.target) + " &middot; Steps: " + std::to_string(passed) + " passed, " + std::to_string(failed) +
+         " failed &middot; Checks: " + std::to_string(checks_passed) + " passed, " + std::to_string(checks_failed) +
          " failed &middot; Total time: " + ms_text(s.total_milliseconds) + " &middot; " +
          (s.failed ? "<strong>Failed</strong>" : "Passed") + (s.ended.empty() ? "" : " (" + escaped(s.ended) + ")") +
          "</p>\n";
@@ -115,7 +129,10 @@ std::string summary_html(const ReportSummary& s, const std::vector<StepRecord>& 
     if (s.failed_step > 0 && static_cast<size_t>(s.failed_step) <= steps.size()) {
       const StepRecord& step = steps[static_cast<size_t>(s.failed_step - 1)];
       h += "<p><a href=\"#step-" + std::to_string(step.number) + "\">the step's row</a></p>\n";
-      h += "<p>" + picture_cell(step.picture, step.no_picture, "large") + "</p>\n";
+      if (step.check)
+        h += "<div>" + picture_cell(step.picture, step.no_picture, "large") + check_values(step) + "</div>\n";
+      else
+        h += "<p>" + picture_cell(step.picture, step.no_picture, "large") + "</p>\n";
     } else {
       h += "<p>" + picture_cell(s.error_picture, s.error_no_picture, "large") + "</p>\n";
     }
@@ -132,8 +149,8 @@ std::string summary_html(const ReportSummary& s, const std::vector<StepRecord>& 
 std::string report_row(const StepRecord& step) {
   std::string h;
   const char* css = step.running ? "running" : step.ok ? "ok" : "failed";
-  h += "<tr id=\"step-" + std::to_string(step.number) + "\" class=\"" + css + "\">";
-  h += "<td>" + std::to_string(step.number) + "</td>";
+  h += "<tr id=\"step-" + std::to_string(step.number) + "\" class=\"" + css + (step.check ? " check" : "") + "\">";
+  h += "<td class=\"kind\">" + std::to_string(step.number) + (step.check ? " check" : "") + "</td>";
   h += "<td class=\"line\">" + (step.line.line ? std::to_string(step.line.line) : std::string("?")) + "</td>";
   h += "<td><code>" + escaped(step.line.text) + "</code></td>";
   const bool dot = !step.chain.empty() && !step.call.empty();
@@ -143,7 +160,10 @@ std::string report_row(const StepRecord& step) {
     h += "<td>-</td><td class=\"result\">running</td><td></td>";
   } else {
     h += "<td>" + ms_text(step.milliseconds) + "</td>";
-    h += "<td class=\"result\">" + (step.ok ? std::string("ok") : "failed: " + escaped(step.error)) + "</td>";
+    if (step.check && step.ok)
+      h += "<td class=\"result\">check passed: <code>" + escaped(step.actual) + "</code></td>";
+    else
+      h += "<td class=\"result\">" + (step.ok ? std::string("ok") : "failed: " + escaped(step.error)) + "</td>";
     h += "<td>" + picture_cell(step.picture, step.no_picture, "thumb") + "</td>";
   }
   h += "</tr>\n";

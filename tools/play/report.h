@@ -1,6 +1,7 @@
 // The replay report: one folder a person opens in a browser, index.html and the PNG pictures
-// beside it. A summary line (job, target, steps passed and failed, total time), the failure (if
-// any) at the top with its picture, then one row per player call in the order the job made them:
+// beside it. A summary line (job, target, steps passed and failed, checks passed and failed, total
+// time), the failure (if any) at the top with its picture (a failed check with the value expected
+// and the value found beside it), then one row per player call in the order the job made them:
 // the job's line and its text, the call, the windows its finders found, the time, the result and a
 // picture of the target's top-level window after the step, small in the table and full size on a
 // click. Plain HTML and CSS; nothing in it needs a script. Written without windows.h.
@@ -23,6 +24,9 @@ struct StepRecord {
   double milliseconds = 0;
   bool ok = true;
   std::string error;
+  bool check = false;    // a check (Verify): it compares what the target shows with `expected`
+  std::string expected;  // a check: the value it waited for, as the job writes it
+  std::string actual;    // a check: the value it found last ("" when it could read none)
   std::string picture;     // file name in the report folder; empty when there is none
   std::string no_picture;  // why there is none
   int width = 0, height = 0;

@@ -40,14 +40,21 @@ void LiveView::show_changes(const mrRecorder::action_list& actions) {
   if (shown_.size() < count) shown_.resize(count);
   for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
     const std::string text = action_text(c->second);
+    const bool check = dynamic_cast<const mrCheckpoint*>(c->second) != nullptr;
     char number[16];
     std::snprintf(number, sizeof number, "%4zu  ", c->first + 1);
     // The window's text is UTF-8: shown whole on a console of any code page.
-    vantrel::print_text(out_, number + text + window_of(c->second) + "\n");
+    vantrel::print_text(out_, std::string(number) + (check ? "check " : "") + text + window_of(c->second) + "\n");
     shown_[c->first] = {c->second, text};
   }
   for (size_t gone = count; gone < shown_.size(); ++gone) std::fprintf(out_, "%4zu  (removed)\n", gone + 1);
   shown_.resize(count);
+  std::fflush(out_);
+}
+
+void LiveView::show_note(const std::string& note) {
+  if (!out_) return;
+  std::fprintf(out_, "      %s\n", note.c_str());
   std::fflush(out_);
 }
 

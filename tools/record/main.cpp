@@ -55,6 +55,8 @@ LRESULT CALLBACK recorder_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         if (cds && g_session) {
           g_session->recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
           g_session->live_view->show_changes(g_session->recorder->get_actions());
+          for (const std::string& note : g_session->recorder->take_checkpoint_notes())
+            g_session->live_view->show_note(note);
         }
         return TRUE;
       }
@@ -202,6 +204,7 @@ int run(const record::Options& o) {
   recorder.set_diagnostic_mode(o.log_messages);
   recorder.clear_ignore_commands();
   for (const int id : o.ignore) recorder.add_ignore_command(id);
+  recorder.set_checkpoint_key(o.checkpoint_key, o.checkpoint_modifiers);
 
   WNDCLASSA wc{};
   wc.lpfnWndProc = recorder_window_proc;
@@ -235,7 +238,8 @@ int run(const record::Options& o) {
   if (live) {
     vantrel::print_text(live, "recording thread " + std::to_string(target.thread) + " of process " +
                                   std::to_string(target.pid) + " (window \"" + vantrel::window_text(target.window) +
-                                  "\"); stop with Ctrl+Break in the target or Ctrl+C here\n");
+                                  "\"); stop with Ctrl+Break in the target or Ctrl+C here; " + o.checkpoint_key_text +
+                                  " over a control takes a checkpoint\n");
     std::fflush(live);
   }
 

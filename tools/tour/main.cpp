@@ -6,7 +6,8 @@
 // the grid, option tree and ribbon widget of the frame's Planner pane (grids_tour.cpp), the lists (lists_tour.cpp: the Lists window, a tab, two list boxes), the trees and the model
 // (trees_tour.cpp: the project tree, the model window's CAD tree and CAD view), the Unicode window
 // (unicode_tour.cpp: a list word, a tab, a place three levels down a lazily filled tree, a text
-// beyond any code page, OK), and at the end
+// beyond any code page, OK), with --checkpoints a checkpoint on each kind of control
+// (checkpoints_tour.cpp: Ctrl+Shift+F11 over it), and at the end
 // Ctrl+Break in the demo, which ends the recording. Each step is announced on standard output.
 // Exit code 0 when every step found its window, 1 otherwise.
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "demo_protocol.h"
+#include "checkpoints_tour.h"
 #include "grids_tour.h"
 #include "menus_tour.h"
 #include "lists_tour.h"
@@ -109,7 +111,8 @@ bool open_menu(HWND w, WORD modifier, WORD vk, DWORD flag) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool checkpoints = argc > 1 && std::string(argv[1]) == "--checkpoints";
   HWND frame = nullptr;
   if (!wait_for([&] { return (frame = FindWindowA(demo::kFrameClass, demo::kFrameTitle)) != nullptr; }, 20000))
     return fail("the demo's main window did not show");
@@ -179,6 +182,7 @@ int main() {
   if (lists_tour(frame) != 0) return 1;
   if (trees_tour(frame) != 0) return 1;
   if (unicode_tour(frame) != 0) return 1;
+  if (checkpoints && checkpoints_tour(frame) != 0) return 1;
 
   step("Ctrl+Break in the demo");
   SetForegroundWindow(frame);

@@ -125,6 +125,8 @@ POINT hit_point(HWND tree, const std::string& path, UINT flag) {
 
 }  // namespace
 
+POINT tree_label_point(HWND tree, const std::string& path) { return label_point(tree, path); }
+
 int trees_tour(HWND frame) {
   step("View > Model Window from the keyboard (F10, V, M)");
   HWND model = tour::open_from_menu(frame, 'V', 'M', [] { return FindWindowA(demo::kDialogClass, demo::kModelTitle); });

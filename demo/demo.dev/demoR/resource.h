@@ -59,6 +59,7 @@
 #define IDC_ZOOM_LABEL               1054
 #define IDC_ZOOM_TRACKBAR            1055
 #define IDC_ZOOM_VALUE               1056
+#define IDC_RUN_RESULT               1057  // label "Runs finished: N", changed a second after Run is pressed
 
 // ---- Untitled child panels (IDD_PROBE_*) -------------------------------------------------------
 #define IDC_OPTIONS_LABEL            1100
