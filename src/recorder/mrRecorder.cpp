@@ -10,6 +10,16 @@
 #include "window/mrBaseWindow.h"
 #include "window/mrBaseWindowFactory.h"
 
+namespace {
+
+// Every factory of slots 17 down to 1 may declare a window, raw mode or not.
+int declare_by_factories(const mrWindowInfo* window, std::string& declaration,
+                         std::string& recursive_declaration, std::string& variable_name) {
+  return vantrel::declaration_walk(window, declaration, recursive_declaration, variable_name);
+}
+
+}  // namespace
+
 mrRecorder::mrWindowNode::mrWindowNode()
     : window{}, parent(nullptr), used(0), declared(0) {}
 
@@ -23,7 +33,8 @@ mrRecorder::mrWindowNode::mrWindowNode(const mrWindowInfo& info,
       used(0),
       declared(0) {}
 
-mrRecorder::mrRecorder() {
+mrRecorder::mrRecorder()
+    : m_tree(std::make_unique<Tree>(m_window_nodes, m_root, declare_by_factories)) {
   vantrel::bind_factories(this);
   // The stored ID map names the IDs of the job; without one, IDs are written as numbers.
   m_namer.load_def_map();
@@ -79,25 +90,13 @@ void mrRecorder::route(uint64_t kind, const void* record) noexcept {
 
 // ---- Window tree and job -------------------------------------------------------------------------
 
-namespace {
-
-using Tree = vantrel::WindowTree<mrRecorder::mrWindowNode>;
-
-// Every factory of slots 17 down to 1 may declare a window, raw mode or not.
-int declare_by_factories(const mrWindowInfo* window, std::string& declaration,
-                         std::string& recursive_declaration, std::string& variable_name) {
-  return vantrel::declaration_walk(window, declaration, recursive_declaration, variable_name);
-}
-
-}  // namespace
-
 std::string mrRecorder::quote_string(const std::string& text) { return vantrel::quote_string(text); }
 
 std::string mrRecorder::make_identifier(const std::string& text) { return vantrel::make_identifier(text); }
 
 void mrRecorder::get_script(std::string& out) {
   try {
-    Tree tree(m_window_nodes, m_root, declare_by_factories);
+    Tree& tree = *m_tree;
     std::string body;
     const mrWindowNode* focus = nullptr;
     for (const auto& action : m_actions) {
@@ -117,10 +116,7 @@ void mrRecorder::get_script(std::string& out) {
   }
 }
 
-void mrRecorder::get_declaration(mrWindowPath& path, std::string& out) {
-  Tree tree(m_window_nodes, m_root, declare_by_factories);
-  out = tree.prefix(path);
-}
+void mrRecorder::get_declaration(mrWindowPath& path, std::string& out) { out = m_tree->prefix(path); }
 
 void mrRecorder::get_declaration(const mrWindowPath& path, std::string& out) {
   mrWindowPath copy(path);
@@ -130,32 +126,22 @@ void mrRecorder::get_declaration(const mrWindowPath& path, std::string& out) {
 mrDeclarationRes mrRecorder::get_declaration(const mrWindowInfo* window, std::string& declaration,
                                              std::string& recursive_declaration,
                                              std::string& variable_name) {
-  Tree tree(m_window_nodes, m_root, declare_by_factories);
-  return static_cast<mrDeclarationRes>(
-      tree.declare(window, declaration, recursive_declaration, variable_name));
+  return static_cast<mrDeclarationRes>(m_tree->declare(window, declaration, recursive_declaration, variable_name));
 }
 
-void mrRecorder::add_window(mrWindowNode* parent, mrWindowNode* node) {
-  Tree tree(m_window_nodes, m_root, declare_by_factories);
-  tree.add_window(parent, node);
-}
+void mrRecorder::add_window(mrWindowNode* parent, mrWindowNode* node) { m_tree->add_window(parent, node); }
 
 mrRecorder::mrWindowNode* mrRecorder::add_temp_node(std::vector<mrWindowNode*>& nodes,
                                                     const mrWindowInfo* window,
                                                     const std::string& declaration,
                                                     const std::string& variable_name) {
-  Tree tree(m_window_nodes, m_root, declare_by_factories);
-  return tree.add_temp_node(nodes, window, declaration, variable_name);
+  return m_tree->add_temp_node(nodes, window, declaration, variable_name);
 }
 
-void mrRecorder::create_declarations(mrWindowNode* node, std::string& out) {
-  Tree tree(m_window_nodes, m_root, declare_by_factories);
-  tree.create_declarations(node, out);
-}
+void mrRecorder::create_declarations(mrWindowNode* node, std::string& out) { m_tree->create_declarations(node, out); }
 
 void mrRecorder::create_declaration_int(mrWindowNode* node, std::string& out) {
-  Tree tree(m_window_nodes, m_root, declare_by_factories);
-  tree.create_declaration_int(node, out);
+  m_tree->create_declaration_int(node, out);
 }
 
 
@@ -187,4 +173,6 @@ void mrRecorder::clear_actions() {
 void mrRecorder::clear_windows() {
   m_window_nodes.clear();
   m_root.children.clear();
+  m_root.child_index.clear();
+  m_tree->forget_names();
 }

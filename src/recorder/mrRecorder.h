@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "capture/mrActionFactory.h"
@@ -16,6 +17,11 @@
 #include "recorder/mrAction.h"
 #include "support/platform.h"
 #include "window/mrWindowInfo.h"
+
+namespace vantrel {
+template <class NodeT>
+class WindowTree;
+}  // namespace vantrel
 
 class VANTREL_API mrRecorder {
  public:
@@ -28,6 +34,7 @@ class VANTREL_API mrRecorder {
     mrWindowInfo window;
     mrWindowNode* parent;
     std::vector<mrWindowNode*> children;  // not owning
+    std::unordered_map<std::string, mrWindowNode*> child_index;  // first child of each declaration
     std::string declaration;
     std::string variable_name;
     std::string identifier;
@@ -101,6 +108,8 @@ class VANTREL_API mrRecorder {
   void create_declaration_int(mrWindowNode* node, std::string& out);
 
  private:
+  using Tree = vantrel::WindowTree<mrWindowNode>;
+
   void route(uint64_t kind, const void* record) noexcept;
 
   action_list m_actions;
@@ -110,4 +119,6 @@ class VANTREL_API mrRecorder {
   // The recording this recorder started last: records are taken only for windows of its thread.
   HWND m_recorder_window = nullptr;
   uint32_t m_thread_id = 0;
+  // The window tree over m_window_nodes and m_root, kept from one action's line to the next.
+  std::unique_ptr<Tree> m_tree;
 };
