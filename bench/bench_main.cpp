@@ -347,17 +347,23 @@ void bench_click() {
   mrRecorder recorder;
   g_host.window = make_host_window();
 
-  // The window path of a press, built against the target's windows outside a recording (every
-  // question asked), per level.
+  // The window path of the button, built against the target's windows, per level: outside a
+  // recording (every question asked) and during one (what the target answered before is known).
   {
     auto* factory = dynamic_cast<mrBaseWindowFactory*>(vantrel::get_factory(ftWINDOW, true));
-    std::vector<double> per_level;
-    for (int i = 0; i < 20; ++i) {
-      const double start = now_us();
-      mrBaseWindow action(t.button, factory);
-      per_level.push_back((now_us() - start) / std::max<size_t>(1, action.get_path().size()));
+    std::vector<double> per_level[2];
+    for (int recording = 0; recording < 2; ++recording) {
+      if (recording) recorder.start_recording(g_host.window, t.thread);
+      for (int i = 0; i < 21; ++i) {
+        const double start = now_us();
+        mrBaseWindow action(t.button, factory);
+        if (recording && i == 0) continue;  // the first asks
+        per_level[recording].push_back((now_us() - start) / std::max<size_t>(1, action.get_path().size()));
+      }
+      if (recording) recorder.stop_recording();
     }
-    std::printf("window path (fill_hierarchy), per level, all asked  %10.1f us\n", median(per_level));
+    std::printf("window path (fill_hierarchy), per level: all asked %.1f us, answers known %.1f us\n",
+                median(per_level[0]), median(per_level[1]));
   }
 
   ClickFigures pane, button;
@@ -381,9 +387,9 @@ LRESULT CALLBACK plain_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) n
 }
 
 // Real windows of this process, each with one recorded click: the actions that the larger
-// recordings repeat. With `panels` set, the frame holds that many panels of nine controls each
+// recordings repeat. With `panels` set, the frame holds count / 10 panels of nine controls each
 // (three levels, and the controls' IDs repeat from panel to panel, as in real dialogs); without,
-// it holds `windows` plain panes.
+// it holds `count` plain panes.
 struct ActionSource {
   std::vector<HWND> windows;  // the frame first
   std::vector<std::unique_ptr<mrBaseWindow>> clicks;
@@ -437,7 +443,9 @@ struct SavingRecorder : mrRecorder {
   using mrRecorder::clear_windows;
 };
 
-// The job save as a user waits for it: the job made from the actions and written to a file.
+// The job save as a user waits for it: the job made from the actions and written to a file. Two
+// shapes of application: one frame holding every window (a large form), and a frame of panels of
+// nine controls whose IDs repeat from panel to panel (many small dialogs; the identifiers collide).
 void bench_jobs() {
   vantrel::com_apartment com;
   SavingRecorder recorder;
@@ -446,29 +454,36 @@ void bench_jobs() {
     int windows;
   };
   const Size sizes[] = {{1000, 100}, {10000, 1000}, {50000, 2000}};
-  std::vector<std::unique_ptr<ActionSource>> sources;
-  for (const Size& size : sizes) sources.push_back(std::make_unique<ActionSource>(recorder, size.windows, true));
-  std::vector<double> per_action[3];
+  const char* const shapes[] = {"one frame", "panels"};
+  std::vector<std::unique_ptr<ActionSource>> sources[2];
+  for (int shape = 0; shape < 2; ++shape)
+    for (const Size& size : sizes) sources[shape].push_back(std::make_unique<ActionSource>(recorder, size.windows, shape == 1));
+  std::vector<double> per_action[2][3];
   for (int round = 0; round < std::max(2, g_rounds / 2); ++round) {
-    for (int s = 0; s < 3; ++s) {
+    for (int v = 0; v < 6; ++v) {
+      const int shape = (v + round) % 2, s = v / 2;
       auto& actions = recorder.get_actions();
-      for (size_t i = 0; i < sizes[s].actions; ++i) actions.push_back(sources[s]->action(i));
+      for (size_t i = 0; i < sizes[s].actions; ++i) actions.push_back(sources[shape][s]->action(i));
       recorder.clear_windows();
       std::string job;
       const double start = now_us();
       recorder.get_script(job);
       std::ofstream("vantrel-bench-job.wsf", std::ios::binary) << job;
       const double elapsed = now_us() - start;
-      per_action[s].push_back(elapsed / static_cast<double>(sizes[s].actions));
+      per_action[shape][s].push_back(elapsed / static_cast<double>(sizes[s].actions));
       actions.clear();
       recorder.clear_windows();
     }
   }
-  const auto whole_s = [&](int s) { return median(per_action[s]) * static_cast<double>(sizes[s].actions) / 1e6; };
-  std::printf("job save (made and written), per action (1,000 actions over 100 windows %.2f us; whole saves "
-              "%.3f / %.2f / %.2f s)\n", median(per_action[0]), whole_s(0), whole_s(1), whole_s(2));
-  print_ratio("  10,000 actions, 1,000 windows", median(per_action[1]), "us", median(per_action[0]), "at 1,000", "");
-  print_ratio("  50,000 actions, 2,000 windows", median(per_action[2]), "us", median(per_action[0]), "at 1,000", "<= 1.3x");
+  for (int shape = 0; shape < 2; ++shape) {
+    const auto whole_s = [&](int s) { return median(per_action[shape][s]) * static_cast<double>(sizes[s].actions) / 1e6; };
+    std::printf("job save (made and written), %s, per action (1,000 actions over 100 windows %.2f us; whole saves "
+                "%.3f / %.2f / %.2f s)\n", shapes[shape], median(per_action[shape][0]), whole_s(0), whole_s(1), whole_s(2));
+    print_ratio("  10,000 actions, 1,000 windows", median(per_action[shape][1]), "us", median(per_action[shape][0]),
+                "at 1,000", "");
+    print_ratio("  50,000 actions, 2,000 windows", median(per_action[shape][2]), "us", median(per_action[shape][0]),
+                "at 1,000", "<= 1.3x");
+  }
 }
 
 void bench_live() {
