@@ -9,6 +9,7 @@
 #include "recorder/window_tree.h"
 #include "window/mrBaseWindow.h"
 #include "window/mrBaseWindowFactory.h"
+#include "window/path_answers.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ mrRecorder::mrWindowNode::mrWindowNode(const mrWindowInfo& info,
       declared(0) {}
 
 mrRecorder::mrRecorder()
-    : m_tree(std::make_unique<Tree>(m_window_nodes, m_root, declare_by_factories)) {
+    : m_tree(std::make_unique<Tree>(m_window_nodes, m_root, declare_by_factories)),
+      m_answers(std::make_unique<vantrel::PathAnswers>()) {
   vantrel::bind_factories(this);
   // The stored ID map names the IDs of the job; without one, IDs are written as numbers.
   m_namer.load_def_map();
@@ -54,8 +56,12 @@ mrRecorder::~mrRecorder() {
 
 bool mrRecorder::start_recording(HWND recorder_window, uint32_t thread_id) {
   if (!vantrel::install_hooks(recorder_window, thread_id)) return false;
+  const vantrel::SharedBlock& shared = vantrel::shared_block();
   m_recorder_window = recorder_window;
   m_thread_id = thread_id;
+  m_get_message_hook = shared.get_message_hook;
+  m_cbt_hook = shared.cbt_hook;
+  m_answers->start(thread_id);
   clear_actions();
   clear_windows();
   m_namer.clear();
@@ -64,6 +70,17 @@ bool mrRecorder::start_recording(HWND recorder_window, uint32_t thread_id) {
 
 void mrRecorder::stop_recording() {
   if (vantrel::recording_is_ours(m_recorder_window)) vantrel::remove_hooks();
+}
+
+bool mrRecorder::shared_state_is_ours() const noexcept {
+  const vantrel::SharedBlock& shared = vantrel::shared_block();
+  return m_recorder_window != nullptr && shared.get_message_hook == m_get_message_hook &&
+         shared.cbt_hook == m_cbt_hook;
+}
+
+vantrel::PathAnswers* mrRecorder::path_answers() noexcept {
+  // While the hooks run, they report every window of the recorded thread that goes.
+  return vantrel::recording_is_ours(m_recorder_window) && shared_state_is_ours() ? m_answers.get() : nullptr;
 }
 
 void mrRecorder::copy_data(uint64_t kind, const void* record) {

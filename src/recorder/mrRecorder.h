@@ -19,6 +19,7 @@
 #include "window/mrWindowInfo.h"
 
 namespace vantrel {
+class PathAnswers;
 template <class NodeT>
 class WindowTree;
 }  // namespace vantrel
@@ -94,6 +95,11 @@ class VANTREL_API mrRecorder {
 
   mrIDNamer& get_namer() { return m_namer; }
 
+  // The module's own: what the recorded application answered about its windows during this
+  // recorder's running recording, or null when no recording of this recorder is running (the
+  // window paths then ask every question).
+  vantrel::PathAnswers* path_answers() noexcept;
+
  protected:
   void clear_actions();
   void clear_windows();
@@ -111,6 +117,9 @@ class VANTREL_API mrRecorder {
   using Tree = vantrel::WindowTree<mrWindowNode>;
 
   void route(uint64_t kind, const void* record) noexcept;
+  // True while the shared state is that of the recording this recorder started last (running or
+  // ended, as long as no other recording has started since).
+  bool shared_state_is_ours() const noexcept;
 
   action_list m_actions;
   std::vector<std::unique_ptr<mrWindowNode>> m_window_nodes;
@@ -119,6 +128,10 @@ class VANTREL_API mrRecorder {
   // The recording this recorder started last: records are taken only for windows of its thread.
   HWND m_recorder_window = nullptr;
   uint32_t m_thread_id = 0;
+  // The hooks that recording installed: they tell it from any later recording.
+  HHOOK m_get_message_hook = nullptr;
+  HHOOK m_cbt_hook = nullptr;
   // The window tree over m_window_nodes and m_root, kept from one action's line to the next.
   std::unique_ptr<Tree> m_tree;
+  std::unique_ptr<vantrel::PathAnswers> m_answers;
 };
