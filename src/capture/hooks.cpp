@@ -166,6 +166,7 @@ bool install_hooks(HWND recorder_window, uint32_t thread_id) noexcept {
     break;
   }
   shared.recorder_process = GetCurrentProcessId();
+  InterlockedExchange(&shared.records_offered, 0);
   notify_start_record();
   HMODULE module = GetModuleHandleA(kModuleName);
   shared.get_message_hook = SetWindowsHookExA(WH_GETMESSAGE, get_message_proc, module, thread_id);

@@ -50,6 +50,10 @@ struct SharedBlock {
   volatile LONG remote_counter;
   volatile LONG remote_serial;  // the open request, 0 when none
   volatile LONG remote_served;  // the last request the target served
+  // The records the hooked target tried to hand to the recorder window during the running
+  // recording (reset when it starts): the recorder compares it with the records it received to
+  // tell the user how many were dropped because the host did not take them in time.
+  volatile LONG records_offered;
   // Windows of the recorded thread whose answers the recorder must forget, written by the hooks
   // (one hooked thread writes) as they see them destroyed or retitled: entry n goes to
   // forget_ring[n % kForgetRingSize] before forget_serial becomes n + 1. The recorder reads what

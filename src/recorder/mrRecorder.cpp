@@ -5,6 +5,7 @@
 #include "capture/protocol.h"
 #include "capture/record_check.h"
 #include "capture/shared_block.h"
+#include "recorder/mrLostRecords.h"
 #include "recorder/script_text.h"
 #include "recorder/window_tree.h"
 #include "window/mrBaseWindow.h"
@@ -61,6 +62,9 @@ bool mrRecorder::start_recording(HWND recorder_window, uint32_t thread_id) {
   m_thread_id = thread_id;
   m_get_message_hook = shared.get_message_hook;
   m_cbt_hook = shared.cbt_hook;
+  // Nothing arrives before this thread retrieves messages again.
+  m_records_taken = 0;
+  m_lost_records = 0;
   m_answers->start(thread_id);
   clear_actions();
   clear_windows();
@@ -70,6 +74,7 @@ bool mrRecorder::start_recording(HWND recorder_window, uint32_t thread_id) {
 
 void mrRecorder::stop_recording() {
   if (vantrel::recording_is_ours(m_recorder_window)) vantrel::remove_hooks();
+  note_lost_records(false);
 }
 
 bool mrRecorder::shared_state_is_ours() const noexcept {
@@ -83,13 +88,50 @@ vantrel::PathAnswers* mrRecorder::path_answers() noexcept {
   return vantrel::recording_is_ours(m_recorder_window) && shared_state_is_ours() ? m_answers.get() : nullptr;
 }
 
+uint32_t mrRecorder::get_lost_records() {
+  note_lost_records(false);
+  return m_lost_records;
+}
+
+void mrRecorder::note_lost_records(bool record_in_hand) noexcept {
+  if (!shared_state_is_ours()) return;
+  const vantrel::SharedBlock& shared = vantrel::shared_block();
+  // In this order: a record counted after the first read is not in `offered`; one counted before
+  // it is either taken already or still flagged as in flight. The record in hand is the one in
+  // flight, and already taken.
+  const LONG offered = InterlockedCompareExchange(const_cast<volatile LONG*>(&shared.records_offered), 0, 0);
+  MemoryBarrier();
+  const uint64_t in_flight = !record_in_hand && shared.send_busy != 0 ? 1 : 0;
+  const uint64_t accounted = m_records_taken + in_flight + m_lost_records;
+  const uint64_t offered_count = static_cast<ULONG>(offered);
+  if (offered_count <= accounted) return;
+  const auto lost = static_cast<uint32_t>(offered_count - accounted);
+  try {
+    // Losses with no action between them are one note.
+    auto* last = m_actions.empty() ? nullptr : dynamic_cast<mrLostRecords*>(m_actions.back().get());
+    if (last != nullptr) {
+      last->add(lost);
+    } else {
+      m_actions.push_back(std::make_unique<mrLostRecords>(lost));
+    }
+    m_lost_records += lost;
+  } catch (...) {
+    // Out of memory: the loss is noted at the next look.
+  }
+}
+
 void mrRecorder::copy_data(uint64_t kind, const void* record) {
+  // Counted before it is looked at: whatever it holds, the host took it.
+  if (m_recorder_window != nullptr) ++m_records_taken;
+  note_lost_records(true);
   // Hosts written to the two-argument form vouch for the size themselves.
   if (vantrel::check_record_window(kind, record, m_thread_id) != vantrel::RecordVerdict::accepted) return;
   route(kind, record);
 }
 
 void mrRecorder::copy_data(uint64_t kind, const void* record, uint64_t size) {
+  if (m_recorder_window != nullptr) ++m_records_taken;
+  note_lost_records(true);
   if (vantrel::check_record(kind, record, size, m_thread_id) != vantrel::RecordVerdict::accepted) return;
   route(kind, record);
 }

@@ -56,8 +56,17 @@ class VANTREL_API mrRecorder {
   // a recording is already active in any process (nothing is cleared then).
   bool start_recording(HWND recorder_window, uint32_t thread_id);
   // Removes the hooks of this recorder's recording; the actions stay. Harmless when nothing is
-  // recording, and it leaves a recording that another recorder or process started alone.
+  // recording, and it leaves a recording that another recorder or process started alone. Records
+  // lost since the last one that arrived are noted at the end of the actions (see below).
   void stop_recording();
+
+  // How many records of this recorder's last recording the module dropped because the host did
+  // not take them in time (it retrieved no messages for a second, or handled one record for five).
+  // Asking also notes a loss not noted yet in the action list, at the end: the job then carries a
+  // comment line where the actions were lost. A loss is noted as well when the next record arrives
+  // (before its action) and when the recording stops, so a host that never asks still gets the
+  // lines; a host that asks now and then (a timer) can tell its user while the recording runs.
+  uint32_t get_lost_records();
 
   // Routes one record (WM_COPYDATA's dwData and lpData) to the factory of its kind. Once a
   // recording has been started, a record whose action window is not a live window of the recorded
@@ -120,6 +129,9 @@ class VANTREL_API mrRecorder {
   // True while the shared state is that of the recording this recorder started last (running or
   // ended, as long as no other recording has started since).
   bool shared_state_is_ours() const noexcept;
+  // Appends a note of the records lost since the last look, if any; `record_in_hand` while a
+  // record is being taken (it is the one the target flags as in flight).
+  void note_lost_records(bool record_in_hand) noexcept;
 
   action_list m_actions;
   std::vector<std::unique_ptr<mrWindowNode>> m_window_nodes;
@@ -131,6 +143,9 @@ class VANTREL_API mrRecorder {
   // The hooks that recording installed: they tell it from any later recording.
   HHOOK m_get_message_hook = nullptr;
   HHOOK m_cbt_hook = nullptr;
+  // Records that reached copy_data during that recording, and the loss noted so far.
+  uint64_t m_records_taken = 0;
+  uint32_t m_lost_records = 0;
   // The window tree over m_window_nodes and m_root, kept from one action's line to the next.
   std::unique_ptr<Tree> m_tree;
   std::unique_ptr<vantrel::PathAnswers> m_answers;

@@ -1,6 +1,8 @@
 // The live view of vantrel-record: after each record it prints the actions that are new or
 // changed since the last record (a press that a release turns into a click shows again under its
-// number with its new text, an action a record took back shows as removed).
+// number with its new text, an action a record took back shows as removed). Records the module
+// lost because the recorder did not take them in time show as a numbered line of their own,
+// "LOST: ...", where they were lost.
 #pragma once
 
 #include <cstdio>
