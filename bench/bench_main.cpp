@@ -334,6 +334,9 @@ void print_clicks(const char* what, const ClickFigures& f) {
               "forward-only", "");
   print_ratio("  median, click to action", median(f.times[kModule]), "ms", median(f.times[kHookedFloor]),
               "hooked", "<= 1.5x");
+  // A busy machine delays single clicks by milliseconds; the fastest clicks show the cost itself.
+  print_ratio("  fastest tenth, click to action", percentile(f.times[kModule], 0.1), "ms",
+              percentile(f.times[kHookedFloor], 0.1), "hooked", "");
 }
 
 void bench_click() {

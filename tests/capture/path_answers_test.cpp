@@ -10,13 +10,8 @@ using namespace capture_test;
 
 namespace {
 
-class PathAnswersOfTheTarget : public ::testing::Test {
+class PathAnswersOfTheTarget : public TargetWithButton {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(target_.start());
-    button_ = target_.find("Button", "Press");
-    ASSERT_NE(nullptr, button_);
-  }
   // Clicks the named button and waits for its line; the questions the target was asked meanwhile.
   LRESULT questions_for_a_click(const mrRecorder& recorder) {
     const LRESULT before = target_.send(kMsgGetQuestions);
@@ -29,10 +24,6 @@ class PathAnswersOfTheTarget : public ::testing::Test {
     EXPECT_STREQ(kButtonName, path.front().name) << "the name, asked or remembered";
     return target_.send(kMsgGetQuestions) - before;
   }
-
-  RecordingCleanup cleanup_;
-  Target target_;
-  HWND button_ = nullptr;
 };
 
 TEST_F(PathAnswersOfTheTarget, AWindowIsAskedOnceUntilItChanges) {

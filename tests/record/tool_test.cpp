@@ -91,6 +91,17 @@ struct Target {
   }
 };
 
+// Starts the tool recording `target` with the job going to `job_path` (`tag` names the tool's
+// output files), and lets the target take up the hooks.
+void start_recording(ToolRun& tool, const Target& target, const std::string& job_path, const std::string& tag) {
+  DeleteFileA(job_path.c_str());
+  ASSERT_TRUE(tool.start("--pid " + std::to_string(target.process.pid()) + " -o \"" + job_path + "\"", tag));
+  ASSERT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "recording thread"); }, 15000)) << tool.err();
+  // The target takes up the hooks with its next message.
+  PostMessageA(target.frame, WM_NULL, 0, 0);
+  Sleep(300);
+}
+
 void post_click(HWND w, UINT down, UINT up, WPARAM keys, int x, int y, int x_up) {
   PostMessageA(w, down, keys, MAKELPARAM(x, y));
   PostMessageA(w, up, 0, MAKELPARAM(x_up, y));
@@ -150,13 +161,8 @@ TEST(RecordTool, LiveViewThenCtrlBreakInTheTarget) {
   Target target;
   ASSERT_TRUE(target.start());
   const std::string job_path = testkit::bin_dir() + "record_live.wsf";
-  DeleteFileA(job_path.c_str());
   ToolRun tool;
-  ASSERT_TRUE(tool.start("--pid " + std::to_string(target.process.pid()) + " -o \"" + job_path + "\"", "live"));
-  ASSERT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "recording thread"); }, 15000)) << tool.err();
-  // The target takes up the hooks with its next message.
-  PostMessageA(target.frame, WM_NULL, 0, 0);
-  Sleep(300);
+  ASSERT_NO_FATAL_FAILURE(start_recording(tool, target, job_path, "live"));
   post_click(target.pane, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 10, 20, 10);
   post_click(target.pane, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 30, 40, 35);
   EXPECT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "MouseUp(2, 35, 40, 0);"); }, 15000)) << tool.out();
@@ -197,12 +203,8 @@ TEST(RecordTool, RecordsLostWhileTheToolDidNotAnswerAreToldAndMarked) {
   Target target;
   ASSERT_TRUE(target.start());
   const std::string job_path = testkit::bin_dir() + "record_lost.wsf";
-  DeleteFileA(job_path.c_str());
   ToolRun tool;
-  ASSERT_TRUE(tool.start("--pid " + std::to_string(target.process.pid()) + " -o \"" + job_path + "\"", "lost"));
-  ASSERT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "recording thread"); }, 15000)) << tool.err();
-  PostMessageA(target.frame, WM_NULL, 0, 0);
-  Sleep(300);
+  ASSERT_NO_FATAL_FAILURE(start_recording(tool, target, job_path, "lost"));
   post_click(target.pane, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 10, 20, 10);
   ASSERT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "Click(1, 10, 20, 0);"); }, 15000)) << tool.out();
 
