@@ -233,5 +233,5 @@ void mrRecorder::clear_windows() {
   m_window_nodes.clear();
   m_root.children.clear();
   m_root.child_index.clear();
-  m_tree->forget_names();
+  // The tree starts its index of the names given again when it finds the node array emptied.
 }

@@ -197,13 +197,6 @@ class WindowTree {
     parent->child_index.emplace(node->declaration, node);  // an earlier child keeps its place
   }
 
-  // The owner emptied its node array: the names given so far are free again.
-  void forget_names() noexcept {
-    name_count_.clear();
-    identifiers_.clear();
-    indexed_ = 0;
-  }
-
   // Creates a node that nothing places; kept for hosts that build trees of their own.
   Node* add_temp_node(std::vector<Node*>& nodes, const Info* window, const std::string& decl,
                       const std::string& var) {
