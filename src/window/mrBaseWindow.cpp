@@ -16,7 +16,10 @@
 #include "capture/protocol.h"
 #include "capture/registered_messages.h"
 #include "recorder/mrRecorder.h"
+#include "recorder/script_text.h"
 #include "support/handles.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 #include "window/mrBaseWindowFactory.h"
 #include "window/path_answers.h"
 
@@ -76,13 +79,26 @@ void read_atom_answer(LRESULT answer, char (&field)[kWindowTextSize]) noexcept {
   field[0] = '\0';
   if (!vantrel::is_atom_answer(answer)) return;
   const ATOM atom = static_cast<ATOM>(answer & 0xFFFF);
-  const UINT n = GlobalGetAtomNameA(atom, field, kWindowTextSize);
-  field[n < kWindowTextSize ? n : kWindowTextSize - 1] = '\0';
+  try {
+    vantrel::copy_utf8_field(field, kWindowTextSize, vantrel::atom_text(atom));
+  } catch (...) {
+    // Out of memory: the name stays empty.
+  }
   GlobalDeleteAtom(atom);
 }
 
+// A window's text in the module's form (UTF-8), cut to the field at a character boundary.
+void read_window_text(HWND window, char (&field)[kWindowTextSize]) noexcept {
+  field[0] = '\0';
+  try {
+    vantrel::copy_utf8_field(field, kWindowTextSize, vantrel::window_text(window));
+  } catch (...) {
+    // Out of memory: the text stays empty.
+  }
+}
+
 void copy_text(char (&field)[kWindowTextSize], const char* text) noexcept {
-  const size_t n = std::min(std::strlen(text), kWindowTextSize - 1);
+  const size_t n = vantrel::utf8_fit(text, kWindowTextSize - 1);
   std::memmove(field, text, n);
   field[n] = '\0';
 }
@@ -104,12 +120,9 @@ std::string module_name_of(DWORD pid) {
   HMODULE module = nullptr;
   DWORD needed = 0;
   if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) return std::string();
-  char base[kWindowTextSize] = {};
-  if (K32GetModuleBaseNameA(process.get(), module, base, kWindowTextSize) == 0) return std::string();
-  char fname[_MAX_FNAME] = {};
-  char ext[_MAX_EXT] = {};
-  _splitpath(base, nullptr, nullptr, fname, ext);
-  const std::string name = std::string(fname) + ext;
+  // The base name has no folder part; read in UTF-16, a name outside the code page stays whole.
+  const std::string name = vantrel::module_base_name(process.get(), module);
+  if (name.empty()) return std::string();
   // A few processes at most take part in a recording; the oldest is forgotten first.
   constexpr size_t kRemembered = 16;
   if (known.size() >= kRemembered) known.erase(known.begin());
@@ -199,7 +212,7 @@ BOOL CALLBACK probe_candidate(HWND candidate, LPARAM param) noexcept {
                      (std::strcmp(class_name, "Button") == 0 && (style & 0xF) == BS_GROUPBOX);
   if (!label) return TRUE;
   char text[kWindowTextSize] = {};
-  GetWindowTextA(candidate, text, kWindowTextSize);
+  read_window_text(candidate, text);
   if (text[0] == '\0') return TRUE;
   RECT r;
   if (!GetWindowRect(candidate, &r)) return TRUE;
@@ -242,9 +255,9 @@ mrBaseWindow::~mrBaseWindow() = default;
 void mrBaseWindow::get_script(std::string& out) {
   out.clear();
   // An action without a window (the message logger's) has nothing to find again: its text is a
-  // comment of the job.
+  // comment of the job, kept inside the comment whatever window texts it quotes.
   if (m_path.empty()) {
-    out = "  // " + m_action_string;
+    out = "  // " + vantrel::comment_text(m_action_string);
     return;
   }
   mrRecorder* recorder = m_factory != nullptr ? m_factory->get_recorder() : nullptr;
@@ -264,7 +277,7 @@ void mrBaseWindow::fill_hierarchy(HWND hwnd) {
     info.hwnd = current;
     info.flags = 0;
     read_module_name(chain.processes[depth], info.module_name);
-    GetWindowTextA(current, info.text, kWindowTextSize);
+    read_window_text(current, info.text);
     GetClassNameA(current, info.class_name, kWindowTextSize);
     read_name(chain, depth, known, info);
     info.id = GetWindowLongPtrA(current, GWLP_ID);
