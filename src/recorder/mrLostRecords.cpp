@@ -1,5 +1,7 @@
 #include "recorder/mrLostRecords.h"
 
+#include "recorder/script_text.h"
+
 mrLostRecords::~mrLostRecords() = default;
 
 std::string mrLostRecords::get_text() const {
@@ -8,4 +10,4 @@ std::string mrLostRecords::get_text() const {
          " records of the user's actions were lost here: the recorder did not take them in time";
 }
 
-void mrLostRecords::get_script(std::string& out) { out = "  // " + get_text(); }
+void mrLostRecords::get_script(std::string& out) { out = "  // " + vantrel::comment_text(get_text()); }
