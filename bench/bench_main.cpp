@@ -136,6 +136,7 @@ struct Target {
   PROCESS_INFORMATION pi{};
   HWND frame = nullptr;
   HWND pane = nullptr;
+  HWND button = nullptr;  // in a panel of the frame: three levels deep
   DWORD thread = 0;
   ~Target() {
     if (frame) PostMessageA(frame, WM_CLOSE, 0, 0);
@@ -152,14 +153,18 @@ bool start_target(Target& t) {
   STARTUPINFOA si{};
   si.cb = sizeof si;
   if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &t.pi)) return false;
-  for (int i = 0; i < 300 && t.pane == nullptr; ++i) {
+  for (int i = 0; i < 300 && t.button == nullptr; ++i) {
     t.frame = FindWindowA(nullptr, vantrel_bench::kTargetTitle);
-    // Window classes of another process are not found by name: the pane is the frame's child.
-    if (t.frame) t.pane = GetWindow(t.frame, GW_CHILD);
-    if (!t.pane) Sleep(20);
+    // Window classes of another process are not found by name: the children by their IDs.
+    if (t.frame) {
+      t.pane = GetDlgItem(t.frame, 1001);
+      HWND panel = GetDlgItem(t.frame, vantrel_bench::kPanelId);
+      if (panel) t.button = GetDlgItem(panel, vantrel_bench::kButtonId);
+    }
+    if (!t.button) Sleep(20);
   }
   t.thread = GetWindowThreadProcessId(t.frame, nullptr);
-  return t.pane != nullptr;
+  return t.pane != nullptr && t.button != nullptr;
 }
 
 HWND make_host_window() {
@@ -250,6 +255,92 @@ void bench_flood() {
 
 // ---- click round trip ------------------------------------------------------------------------
 
+// The module against two floors: a hook that only forwards a 40-byte record of the release
+// ("forward-only"), and the same with our four pass-through hooks set as well ("hooked": what
+// Wine charges for hooking the thread at all). Two targets: the plain pane (two levels; the
+// generic recorder sends the press and the release) and the push button (three levels; the button
+// recorder sends one record, at the release).
+enum ClickVariant { kForwardOnly, kHookedFloor, kModule, kClickVariants };
+
+// The median time from SendInput to the action complete at the host, per variant; `questions`
+// gets the recorder's questions to the target per click under the module.
+struct ClickFigures {
+  std::vector<double> times[kClickVariants];
+  double questions = 0;
+};
+
+LRESULT question_count(const Target& t) {
+  DWORD_PTR n = 0;
+  SendMessageTimeoutA(t.frame, vantrel_bench::kQuestionCount, 0, 0, SMTO_NORMAL, 5000, &n);
+  return static_cast<LRESULT>(n);
+}
+
+void click_round(Target& t, FloorHooks& floor, mrRecorder& recorder, HWND target_window, int variant,
+                 ClickFigures& figures) {
+  if (variant == kModule) {
+    recorder.start_recording(g_host.window, t.thread);
+    g_host.recorder = &recorder;
+  } else {
+    if (variant == kHookedFloor) floor.set_pass_through(t.thread);
+    floor.set_forward(t.thread);
+    g_host.recorder = nullptr;
+  }
+  PostMessageA(t.frame, WM_NULL, 0, 0);  // the target notices the new hooks
+  RECT r;
+  GetWindowRect(target_window, &r);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  const int clicks = 10;
+  const LRESULT asked_before = question_count(t);
+  int done = 0;
+  for (int c = 0; c < clicks; ++c) {
+    SetForegroundWindow(t.frame);
+    SetCursorPos(x + c % 5, y);
+    pump();
+    Sleep(30);  // spacing, so that two clicks are never one double click
+    pump();
+    g_host.done = false;
+    g_host.actions_before = recorder.get_actions().size();
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    const double start = now_us();
+    SendInput(2, in, sizeof(INPUT));
+    const double deadline = start + 5e6;
+    while (!g_host.done && now_us() < deadline) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      pump();
+    }
+    if (g_host.done) {
+      figures.times[variant].push_back((now_us() - start) / 1000.0);
+      ++done;
+    }
+  }
+  if (variant == kModule) {
+    recorder.stop_recording();
+    // Every recording starts knowing nothing: its first click asks, the others need not.
+    if (done > 0) figures.questions = static_cast<double>(question_count(t) - asked_before) / done;
+  } else {
+    floor.remove();
+  }
+  g_host.recorder = nullptr;
+  pump();
+}
+
+void print_clicks(const char* what, const ClickFigures& f) {
+  std::printf("click round trip, %s (%zu clicks each; p95 module %.2f, hooked %.2f, forward-only %.2f ms; "
+              "%.1f questions to the target per click, one recording of 10 clicks)\n",
+              what, f.times[kModule].size(), percentile(f.times[kModule], 0.95),
+              percentile(f.times[kHookedFloor], 0.95), percentile(f.times[kForwardOnly], 0.95), f.questions);
+  print_ratio("  median, click to action", median(f.times[kModule]), "ms", median(f.times[kForwardOnly]),
+              "forward-only", "");
+  print_ratio("  median, click to action", median(f.times[kModule]), "ms", median(f.times[kHookedFloor]),
+              "hooked", "<= 1.5x");
+  // A busy machine delays single clicks by milliseconds; the fastest clicks show the cost itself.
+  print_ratio("  fastest tenth, click to action", percentile(f.times[kModule], 0.1), "ms",
+              percentile(f.times[kHookedFloor], 0.1), "hooked", "");
+}
+
 void bench_click() {
   Target t;
   FloorHooks floor;
@@ -261,64 +352,35 @@ void bench_click() {
   mrRecorder recorder;
   g_host.window = make_host_window();
 
-  // The window path of a press, built against the target's windows (two levels).
+  // The window path of the button, built against the target's windows, per level: outside a
+  // recording (every question asked) and during one (what the target answered before is known).
   {
     auto* factory = dynamic_cast<mrBaseWindowFactory*>(vantrel::get_factory(ftWINDOW, true));
-    std::vector<double> per_level;
-    for (int i = 0; i < 20; ++i) {
-      const double start = now_us();
-      mrBaseWindow action(t.pane, factory);
-      per_level.push_back((now_us() - start) / std::max<size_t>(1, action.get_path().size()));
+    std::vector<double> per_level[2];
+    for (int recording = 0; recording < 2; ++recording) {
+      if (recording) recorder.start_recording(g_host.window, t.thread);
+      for (int i = 0; i < 21; ++i) {
+        const double start = now_us();
+        mrBaseWindow action(t.button, factory);
+        if (recording && i == 0) continue;  // the first asks
+        per_level[recording].push_back((now_us() - start) / std::max<size_t>(1, action.get_path().size()));
+      }
+      if (recording) recorder.stop_recording();
     }
-    std::printf("window path (fill_hierarchy), per level  %10.1f us\n", median(per_level));
+    std::printf("window path (fill_hierarchy), per level: all asked %.1f us, answers known %.1f us\n",
+                median(per_level[0]), median(per_level[1]));
   }
 
-  RECT r;
-  GetWindowRect(t.pane, &r);
-  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-  std::vector<double> times[2];
-  const int clicks = 10;
+  ClickFigures pane, button;
   for (int round = 0; round < std::max(2, g_rounds / 2); ++round) {
-    for (int v = 0; v < 2; ++v) {
-      const int variant = (v + round) % 2;  // 0 forwarding floor, 1 the module
-      if (variant == 0) {
-        floor.set_forward(t.thread);
-        g_host.recorder = nullptr;
-      } else {
-        recorder.start_recording(g_host.window, t.thread);
-        g_host.recorder = &recorder;
-      }
-      PostMessageA(t.frame, WM_NULL, 0, 0);  // the target notices the new hooks
-      for (int c = 0; c < clicks; ++c) {
-        SetForegroundWindow(t.frame);
-        SetCursorPos(x + c % 5, y);
-        pump();
-        Sleep(30);  // spacing, so that two clicks are never one double click
-        pump();
-        g_host.done = false;
-        g_host.actions_before = recorder.get_actions().size();
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_MOUSE;
-        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        const double start = now_us();
-        SendInput(2, in, sizeof(INPUT));
-        const double deadline = start + 5e6;
-        while (!g_host.done && now_us() < deadline) {
-          MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-          pump();
-        }
-        if (g_host.done) times[variant].push_back((now_us() - start) / 1000.0);
-      }
-      if (variant == 0) floor.remove();
-      else recorder.stop_recording();
-      g_host.recorder = nullptr;
-      pump();
+    for (int v = 0; v < 2 * kClickVariants; ++v) {
+      const int k = (v + round) % (2 * kClickVariants);  // each round starts with another variant
+      const bool on_pane = k < kClickVariants;
+      click_round(t, floor, recorder, on_pane ? t.pane : t.button, k % kClickVariants, on_pane ? pane : button);
     }
   }
-  std::printf("click round trip (%zu + %zu clicks; module p95 %.2f ms, forward-only p95 %.2f ms)\n", times[1].size(),
-              times[0].size(), percentile(times[1], 0.95), percentile(times[0], 0.95));
-  print_ratio("  median, click to action", median(times[1]), "ms", median(times[0]), "forward-only", "<= 3x");
+  print_clicks("pane (2 levels, press and release records)", pane);
+  print_clicks("button (3 levels, one record)", button);
   DestroyWindow(g_host.window);
   g_host.window = nullptr;
 }
@@ -329,27 +391,37 @@ LRESULT CALLBACK plain_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) n
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// A few dozen real windows of this process, each with one recorded click: the actions that the
-// larger recordings repeat.
+// Real windows of this process, each with one recorded click: the actions that the larger
+// recordings repeat. With `panels` set, the frame holds count / 10 panels of nine controls each
+// (three levels, and the controls' IDs repeat from panel to panel, as in real dialogs); without,
+// it holds `count` plain panes.
 struct ActionSource {
-  std::vector<HWND> windows;
+  std::vector<HWND> windows;  // the frame first
   std::vector<std::unique_ptr<mrBaseWindow>> clicks;
 
-  explicit ActionSource(mrRecorder& recorder) {
+  ActionSource(mrRecorder& recorder, int count, bool panels) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = plain_proc;
     wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "VantrelBenchFrame";
-    RegisterClassA(&wc);
-    wc.lpszClassName = "VantrelBenchPane";
-    RegisterClassA(&wc);
+    for (const char* name : {"VantrelBenchFrame", "VantrelBenchPane", "VantrelBenchPanel"}) {
+      wc.lpszClassName = name;
+      RegisterClassA(&wc);
+    }
     HWND frame = CreateWindowExA(0, "VantrelBenchFrame", "Bench Frame", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr,
                                  nullptr, wc.hInstance, nullptr);
     windows.push_back(frame);
-    for (int i = 0; i < 40; ++i) {
-      windows.push_back(CreateWindowExA(0, "VantrelBenchPane", "", WS_CHILD | WS_VISIBLE, (i % 8) * 70, (i / 8) * 70,
-                                        60, 60, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(2000 + i)),
-                                        wc.hInstance, nullptr));
+    const auto child = [&](const char* cls, HWND parent, int id, int i) {
+      return CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE, (i % 8) * 70, (i / 8 % 8) * 45, 60, 40, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), wc.hInstance, nullptr);
+    };
+    if (panels) {
+      for (int p = 0; p < count / 10; ++p) {
+        HWND panel = child("VantrelBenchPanel", frame, 3000 + p, p);
+        windows.push_back(panel);
+        for (int c = 0; c < 9; ++c) windows.push_back(child("VantrelBenchPane", panel, 2000 + c, c));
+      }
+    } else {
+      for (int i = 0; i < count; ++i) windows.push_back(child("VantrelBenchPane", frame, 2000 + i, i));
     }
     for (size_t i = 1; i < windows.size(); ++i) {
       for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
@@ -358,11 +430,12 @@ struct ActionSource {
         rec.hwnd = reinterpret_cast<uint64_t>(windows[i]);
         rec.message = message;
         rec.wparam = message == WM_LBUTTONDOWN ? MK_LBUTTON : 0;
-        rec.lparam = MAKELPARAM(5 + static_cast<int>(i), 7);
+        rec.lparam = MAKELPARAM(5 + static_cast<int>(i % 50), 7);
         recorder.copy_data(ftWINDOW, &rec, sizeof rec);
       }
       clicks.emplace_back(new mrBaseWindow(*dynamic_cast<mrBaseWindow*>(recorder.get_actions().back().get())));
     }
+    recorder.get_actions().clear();
   }
   ~ActionSource() {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) DestroyWindow(*it);
@@ -370,32 +443,58 @@ struct ActionSource {
   std::unique_ptr<mrAction> action(size_t i) const { return std::make_unique<mrBaseWindow>(*clicks[i % clicks.size()]); }
 };
 
+// A recorder whose window tree the benchmark may empty: each save is that of a fresh recording.
+struct SavingRecorder : mrRecorder {
+  using mrRecorder::clear_windows;
+};
+
+// The job save as a user waits for it: the job made from the actions and written to a file. Two
+// shapes of application: one frame holding every window (a large form), and a frame of panels of
+// nine controls whose IDs repeat from panel to panel (many small dialogs; the identifiers collide).
 void bench_jobs() {
   vantrel::com_apartment com;
-  mrRecorder recorder;
-  ActionSource source(recorder);
-  const size_t sizes[] = {1000, 10000};
-  std::vector<double> per_action[2];
+  SavingRecorder recorder;
+  struct Size {
+    size_t actions;
+    int windows;
+  };
+  const Size sizes[] = {{1000, 100}, {10000, 1000}, {50000, 2000}};
+  const char* const shapes[] = {"one frame", "panels"};
+  std::vector<std::unique_ptr<ActionSource>> sources[2];
+  for (int shape = 0; shape < 2; ++shape)
+    for (const Size& size : sizes) sources[shape].push_back(std::make_unique<ActionSource>(recorder, size.windows, shape == 1));
+  std::vector<double> per_action[2][3];
   for (int round = 0; round < std::max(2, g_rounds / 2); ++round) {
-    for (int s = 0; s < 2; ++s) {
+    for (int v = 0; v < 6; ++v) {
+      const int shape = (v + round) % 2, s = v / 2;
       auto& actions = recorder.get_actions();
-      actions.clear();
-      for (size_t i = 0; i < sizes[s]; ++i) actions.push_back(source.action(i));
+      for (size_t i = 0; i < sizes[s].actions; ++i) actions.push_back(sources[shape][s]->action(i));
+      recorder.clear_windows();
       std::string job;
       const double start = now_us();
       recorder.get_script(job);
-      per_action[s].push_back((now_us() - start) / static_cast<double>(sizes[s]));
+      std::ofstream("vantrel-bench-job.wsf", std::ios::binary) << job;
+      const double elapsed = now_us() - start;
+      per_action[shape][s].push_back(elapsed / static_cast<double>(sizes[s].actions));
+      actions.clear();
+      recorder.clear_windows();
     }
   }
-  recorder.get_actions().clear();
-  std::printf("job generation, per action (1,000 actions %.2f us)\n", median(per_action[0]));
-  print_ratio("  at 10,000 actions", median(per_action[1]), "us", median(per_action[0]), "at 1,000", "<= 1.3x");
+  for (int shape = 0; shape < 2; ++shape) {
+    const auto whole_s = [&](int s) { return median(per_action[shape][s]) * static_cast<double>(sizes[s].actions) / 1e6; };
+    std::printf("job save (made and written), %s, per action (1,000 actions over 100 windows %.2f us; whole saves "
+                "%.3f / %.2f / %.2f s)\n", shapes[shape], median(per_action[shape][0]), whole_s(0), whole_s(1), whole_s(2));
+    print_ratio("  10,000 actions, 1,000 windows", median(per_action[shape][1]), "us", median(per_action[shape][0]),
+                "at 1,000", "");
+    print_ratio("  50,000 actions, 2,000 windows", median(per_action[shape][2]), "us", median(per_action[shape][0]),
+                "at 1,000", "<= 1.3x");
+  }
 }
 
 void bench_live() {
   vantrel::com_apartment com;
   mrRecorder recorder;
-  ActionSource source(recorder);
+  ActionSource source(recorder, 40, false);
   // A scratch file: Wine's NUL device costs a server call per write, which no console or pipe does.
   FILE* nul = std::fopen("vantrel-bench-live.txt", "w");
   const size_t sizes[] = {1000, 10000};

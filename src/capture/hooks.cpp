@@ -39,6 +39,24 @@ void consume_stop_key(MSG* msg, WPARAM removal) noexcept {
   }
 }
 
+// Tells the recorder to forget what it knows of `window` (see SharedBlock::forget_ring). Runs on
+// the hooked thread, the only writer.
+void note_forget(HWND window, bool destroyed) noexcept {
+  if (window == nullptr || recording_window_fast() == nullptr) return;
+  SharedBlock& shared = shared_block();
+  const LONG serial = shared.forget_serial;
+  if (serial != 0) {
+    // A window is destroyed with a CBT notification and its last message; one entry will do.
+    const ForgetEntry& last = shared.forget_ring[static_cast<ULONG>(serial - 1) % kForgetRingSize];
+    if (last.window == window && last.destroyed >= static_cast<uint32_t>(destroyed)) return;
+  }
+  ForgetEntry& entry = shared.forget_ring[static_cast<ULONG>(serial) % kForgetRingSize];
+  entry.window = window;
+  entry.destroyed = destroyed ? 1 : 0;
+  // Published only once written: the interlocked store is a full barrier.
+  InterlockedExchange(&shared.forget_serial, serial + 1);
+}
+
 bool belongs_to_recorder(HWND window) noexcept {
   HWND recorder = recording_window_fast();
   if (recorder == nullptr || window == nullptr) return false;
@@ -82,6 +100,9 @@ LRESULT CALLBACK call_window_proc(int code, WPARAM wParam, LPARAM lParam) noexce
   HHOOK self = shared.call_window_hook;
   if (code >= 0 && lParam != 0) {
     const CWPSTRUCT* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (cwp->message == WM_NCDESTROY || cwp->message == WM_SETTEXT) {
+      note_forget(cwp->hwnd, cwp->message == WM_NCDESTROY);
+    }
     if (!belongs_to_recorder(cwp->hwnd)) {
       // This process's own id of the registered message, not the shared copy another process
       // could overwrite.
@@ -109,6 +130,7 @@ LRESULT CALLBACK call_window_ret_proc(int code, WPARAM wParam, LPARAM lParam) no
 LRESULT CALLBACK cbt_proc(int code, WPARAM wParam, LPARAM lParam) noexcept {
   HHOOK self = shared_block().cbt_hook;
   recording_window_fast();  // the recording's first sight may be a CBT notification
+  if (code == HCBT_DESTROYWND) note_forget(reinterpret_cast<HWND>(wParam), true);
   if (code >= 0) dispatch_message(hkCBT, code, wParam, lParam);
   return CallNextHookEx(self, code, wParam, lParam);
 }
@@ -153,6 +175,7 @@ bool install_hooks(HWND recorder_window, uint32_t thread_id) noexcept {
     break;
   }
   shared.recorder_process = GetCurrentProcessId();
+  InterlockedExchange(&shared.records_offered, 0);
   notify_start_record();
   HMODULE module = GetModuleHandleA(kModuleName);
   shared.get_message_hook = SetWindowsHookExA(WH_GETMESSAGE, get_message_proc, module, thread_id);

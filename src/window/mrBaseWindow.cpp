@@ -1,7 +1,8 @@
 // The window path of an action, captured in the recorder process. Window handles are valid in
 // both processes; what only the target application knows (its module, the names and dialog IDs
 // it gives its windows) is asked for with registered messages, which the target thread answers
-// while it waits for its record to be handled.
+// while it waits for its record to be handled. During a recording, what a window of the recorded
+// thread answered is asked only once (path_answers.h).
 #include "window/mrBaseWindow.h"
 
 #include <psapi.h>
@@ -20,6 +21,7 @@
 #include "support/window_text.h"
 #include "support/wtf8.h"
 #include "window/mrBaseWindowFactory.h"
+#include "window/path_answers.h"
 
 namespace {
 
@@ -29,21 +31,25 @@ constexpr UINT kQueryTimeoutMs = 2000;
 // Paths deeper than this are cut: no real window nesting comes close.
 constexpr int kMaxPathDepth = 256;
 
-LRESULT query(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  if (message == 0 || window == nullptr) return 0;
-  DWORD_PTR answer = 0;
-  if (SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kQueryTimeoutMs, &answer) ==
-      0) {
-    return 0;
-  }
-  return static_cast<LRESULT>(answer);
+// Asks `window` a question; false when there was nobody to ask or no answer in time (`answer`
+// is then 0, which every step takes as "none").
+bool ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer) noexcept {
+  answer = 0;
+  if (message == 0 || window == nullptr) return false;
+  DWORD_PTR got = 0;
+  if (SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kQueryTimeoutMs, &got) == 0) return false;
+  answer = static_cast<LRESULT>(got);
+  return true;
 }
 
 // The windows from `window` up through its parents (GetParent), as far as a path and the roots
-// of its entries reach. Each GetParent of another process's window costs a call to the window
-// server; the path reads every parent once instead of once per question.
+// of its entries reach, with the thread and process of each. Each GetParent or
+// GetWindowThreadProcessId of another process's window costs a call to the window server; the
+// path reads every window once instead of once per question.
 struct ParentChain {
   std::vector<HWND> windows;  // windows[0] is the window; ends at a window without a parent
+  std::vector<DWORD> threads;  // 0 for a handle that names no window
+  std::vector<DWORD> processes;
 
   explicit ParentChain(HWND window) {
     windows.push_back(window);
@@ -52,13 +58,19 @@ struct ParentChain {
       if (parent == nullptr) break;
       windows.push_back(parent);
     }
+    for (HWND w : windows) {
+      DWORD pid = 0;
+      threads.push_back(GetWindowThreadProcessId(w, &pid));
+      processes.push_back(pid);
+    }
   }
   // The parent of entry `i`, or null.
   HWND parent(size_t i) const noexcept { return i + 1 < windows.size() ? windows[i + 1] : nullptr; }
   // The top-most ancestor of entry `i`, at most kMaxPathDepth steps up.
-  HWND root(size_t i) const noexcept {
-    return windows[std::min(i + static_cast<size_t>(kMaxPathDepth), windows.size() - 1)];
+  size_t root_index(size_t i) const noexcept {
+    return std::min(i + static_cast<size_t>(kMaxPathDepth), windows.size() - 1);
   }
+  HWND root(size_t i) const noexcept { return windows[root_index(i)]; }
 };
 
 // Reads an atom answer into `field` and deletes the atom (the application added one reference
@@ -119,16 +131,67 @@ std::string module_name_of(DWORD pid) {
 }
 
 // A handle that names no window has no process (0), so no separate IsWindow is needed.
-void read_module_name(HWND window, char (&field)[kWindowTextSize]) noexcept {
+void read_module_name(DWORD pid, char (&field)[kWindowTextSize]) noexcept {
   field[0] = '\0';
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
   if (pid == 0) return;
   try {
     copy_text(field, module_name_of(pid).c_str());
   } catch (...) {
     // Out of memory: the name stays empty.
   }
+}
+
+// The name the application gives window `depth` of the chain (asked of its root), taken from
+// `known` when the recording has asked it before.
+void read_name(const ParentChain& chain, size_t depth, vantrel::PathAnswers* known, mrWindowInfo& info) {
+  HWND window = chain.windows[depth];
+  HWND root = chain.root(depth);
+  const bool keep = known != nullptr && known->keeps(chain.threads[depth]) &&
+                    known->keeps(chain.threads[chain.root_index(depth)]);
+  if (keep) {
+    if (const vantrel::NameAnswer* answer = known->name(window, root)) {
+      copy_text(info.name, answer->name.c_str());
+      return;
+    }
+  }
+  LRESULT answer = 0;
+  const bool answered =
+      ask(root, vantrel::registered_messages().get_window_name, 0, reinterpret_cast<LPARAM>(window), answer);
+  read_atom_answer(answer, info.name);
+  if (keep && answered) known->remember_name(window, root, info.name);
+}
+
+// The dialog the parent of window `depth` belongs to: its template ID and resource library as
+// the parent answers them, or else the dialog ID the parent's root gives it.
+void read_dialog(const ParentChain& chain, size_t depth, vantrel::PathAnswers* known, mrWindowInfo& info) {
+  HWND parent = chain.parent(depth);
+  if (parent == nullptr) return;
+  HWND root = chain.root(depth + 1);
+  const bool keep = known != nullptr && known->keeps(chain.threads[depth + 1]) &&
+                    known->keeps(chain.threads[chain.root_index(depth + 1)]);
+  if (keep) {
+    if (const vantrel::DialogAnswer* answer = known->dialog(parent, root)) {
+      info.dialog_id = answer->template_id != 0 ? answer->template_id : answer->dialog_id;
+      copy_text(info.res_library, answer->library.c_str());
+      return;
+    }
+  }
+  const vantrel::RegisteredMessages& messages = vantrel::registered_messages();
+  vantrel::DialogAnswer got{root, 0, std::string(), 0};
+  LRESULT answer = 0;
+  bool answered = ask(parent, messages.get_dialog_template_id, 0, 0, answer);
+  got.template_id = static_cast<uint32_t>(answer);
+  if (got.template_id != 0) {
+    answered = ask(parent, messages.get_dialog_res_library, 0, 0, answer) && answered;
+    read_atom_answer(answer, info.res_library);
+    got.library = info.res_library;
+    info.dialog_id = got.template_id;
+  } else {
+    answered = ask(root, messages.get_window_idd, 0, reinterpret_cast<LPARAM>(parent), answer) && answered;
+    got.dialog_id = static_cast<uint32_t>(answer);
+    info.dialog_id = got.dialog_id;
+  }
+  if (keep && answered) known->remember_dialog(parent, got);
 }
 
 // The dialog probe: a child dialog without text or ID is labelled by its top-most, then
@@ -211,33 +274,24 @@ void mrBaseWindow::get_script(std::string& out) {
 
 void mrBaseWindow::fill_hierarchy(HWND hwnd) {
   if (hwnd == nullptr) return;
-  const vantrel::RegisteredMessages& messages = vantrel::registered_messages();
   const ParentChain chain(hwnd);
+  mrRecorder* recorder = m_factory != nullptr ? m_factory->get_recorder() : nullptr;
+  vantrel::PathAnswers* known = recorder != nullptr ? recorder->path_answers() : nullptr;
+  if (known != nullptr) known->catch_up();
   for (size_t depth = 0; depth < chain.windows.size() && depth < static_cast<size_t>(kMaxPathDepth); ++depth) {
     HWND current = chain.windows[depth];
     mrWindowInfo info{};
     info.hwnd = current;
     info.flags = 0;
-    read_module_name(current, info.module_name);
+    read_module_name(chain.processes[depth], info.module_name);
     read_window_text(current, info.text);
     GetClassNameA(current, info.class_name, kWindowTextSize);
-    read_atom_answer(query(chain.root(depth), messages.get_window_name, 0,
-                           reinterpret_cast<LPARAM>(current)),
-                     info.name);
+    read_name(chain, depth, known, info);
     info.id = GetWindowLongPtrA(current, GWLP_ID);
     info.style = GetWindowLongPtrA(current, GWL_STYLE);
     info.ex_style = GetWindowLongPtrA(current, GWL_EXSTYLE);
-
+    read_dialog(chain, depth, known, info);
     HWND parent = chain.parent(depth);
-    if (parent != nullptr) {
-      info.dialog_id = static_cast<uint32_t>(query(parent, messages.get_dialog_template_id, 0, 0));
-      if (info.dialog_id != 0) {
-        read_atom_answer(query(parent, messages.get_dialog_res_library, 0, 0), info.res_library);
-      } else {
-        info.dialog_id = static_cast<uint32_t>(
-            query(chain.root(depth + 1), messages.get_window_idd, 0, reinterpret_cast<LPARAM>(parent)));
-      }
-    }
 
     copy_text(info.module_name, vantrel::trim_module_name(info.module_name).c_str());
 

@@ -263,3 +263,21 @@ TEST_F(GoldenJob, EqualVariableNamesGetDistinctIdentifiers) {
   close(x1);
   expect_golden("identifiers");
 }
+
+// A new recording starts its window tree afresh: the same windows get the same identifiers as in
+// the recording before (not X_2, X_3 after the first recording's X and X_1).
+TEST_F(GoldenJob, ANewRecordingNamesItsWindowsAfresh) {
+  HWND recorder_window = make("GoldenRecorder", "", 0, HWND_MESSAGE, 0);
+  HWND x1 = make("GoldenPane", "X", WS_CHILD | WS_VISIBLE, frame_, 11);
+  HWND x2 = make("GoldenPane", "X", WS_CHILD | WS_VISIBLE, frame_, 12);
+  HWND x3 = make("GoldenPane", "X_1", WS_CHILD | WS_VISIBLE, frame_, 13);
+  for (int take = 0; take < 2; ++take) {
+    ASSERT_TRUE(recorder_->start_recording(recorder_window, GetCurrentThreadId())) << take;
+    click(x1, 1, 1);
+    click(x2, 2, 2);
+    click(x3, 3, 3);
+    close(x1);
+    recorder_->stop_recording();
+    expect_golden("identifiers");
+  }
+}

@@ -1,5 +1,6 @@
 #include "live_view.h"
 
+#include "recorder/mrLostRecords.h"
 #include "support/console_text.h"
 #include "window/mrBaseWindow.h"
 
@@ -8,8 +9,9 @@ namespace record {
 namespace {
 
 std::string action_text(const mrAction* action) {
-  const auto* window_action = dynamic_cast<const mrBaseWindow*>(action);
-  return window_action ? window_action->get_action_string() : std::string("(action)");
+  if (const auto* window_action = dynamic_cast<const mrBaseWindow*>(action)) return window_action->get_action_string();
+  if (const auto* lost = dynamic_cast<const mrLostRecords*>(action)) return "LOST: " + lost->get_text();
+  return "(action)";
 }
 
 std::string window_of(const mrAction* action) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "live_view.h"
 #include "options.h"
+#include "recorder/mrLostRecords.h"
 #include "recorder/vantrel.h"
 #include "support/console_text.h"
 #include "support/handles.h"
@@ -32,6 +34,8 @@ constexpr UINT kStopFromTarget = vantrel::kStopNotification;
 // Posted by our console handler on Ctrl+C.
 constexpr UINT kStopFromConsole = WM_APP + 1;
 constexpr char kWindowClass[] = "VantrelRecordWindow";
+// How often the main loop asks the recorder whether records were lost.
+constexpr DWORD kLossLookMs = 250;
 
 // What the window procedure works on while a recording runs.
 struct Session {
@@ -247,14 +251,16 @@ int run(const record::Options& o) {
   const DWORD duration_ms = static_cast<DWORD>(o.duration * 1000);
   HANDLE process = target.process.get();
   while (!session.stop_reason) {
-    DWORD timeout = INFINITE;
+    // Records lost while this program did not answer (a console whose output was held, a
+    // machine too busy) are told as soon as it runs again, not only with the next action.
+    DWORD timeout = kLossLookMs;
     if (duration_ms) {
       const DWORD elapsed = GetTickCount() - started;
       if (elapsed >= duration_ms) {
         request_stop("the time given has passed");
         break;
       }
-      timeout = duration_ms - elapsed;
+      timeout = std::min(timeout, duration_ms - elapsed);
     }
     const DWORD r = process ? MsgWaitForMultipleObjects(1, &process, FALSE, timeout, QS_ALLINPUT)
                             : MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout, QS_ALLINPUT);
@@ -264,15 +270,28 @@ int run(const record::Options& o) {
       DispatchMessageA(&msg);
     }
     if (process && r == WAIT_OBJECT_0) request_stop("the target exited");
+    recorder.get_lost_records();
+    live_view.show_changes(recorder.get_actions());
   }
 
   recorder.stop_recording();
+  live_view.show_changes(recorder.get_actions());
   std::string job;
   recorder.get_script(job);
   if (live) {
-    std::fprintf(live, "stopped (%s): %zu action(s)\n", session.stop_reason,
-                 recorder.get_actions().size());
+    size_t actions = 0;
+    for (const auto& action : recorder.get_actions())
+      if (dynamic_cast<const mrLostRecords*>(action.get()) == nullptr) ++actions;
+    const uint32_t lost = recorder.get_lost_records();
+    std::string losses;
+    if (lost != 0)
+      losses = "; " + std::to_string(lost) +
+               " record(s) of the user's actions lost: the recorder did not take them in time (marked in the job)";
+    std::fprintf(live, "stopped (%s): %zu action(s)%s\n", session.stop_reason, actions, losses.c_str());
     std::fflush(live);
+  } else if (const uint32_t lost = recorder.get_lost_records()) {
+    std::fprintf(stderr, "vantrel-record: %lu record(s) of the user's actions lost: the recorder did not take them "
+                 "in time (marked in the job)\n", static_cast<unsigned long>(lost));
   }
   SetConsoleCtrlHandler(console_handler, FALSE);
   g_window = nullptr;

@@ -36,7 +36,9 @@ const char usage_text[] =
     "\n"
     "The recording stops on Ctrl+Break in the target, Ctrl+C here, when the target exits or when\n"
     "the duration has passed. Each action is shown as it is recorded (on standard error when the\n"
-    "job goes to standard output).\n"
+    "job goes to standard output). Records of the user's actions that were lost because this\n"
+    "program did not take them in time are shown as LOST lines where they happened, counted at\n"
+    "the end (on standard error with --quiet) and marked in the job by a comment line.\n"
     "\n"
     "exit codes: 0 job written, 1 bad command line, 2 target not found, 3 a recording is already\n"
     "active, 4 output not writable, 5 other failure\n";
