@@ -55,7 +55,7 @@ bool mrCADTreeFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
     // others (custom draw among them) that no tree recorder takes.
     const UINT code = reinterpret_cast<const NMHDR*>(m.lParam)->code;
     if ((code == TVN_SELCHANGEDA || code == TVN_ENDLABELEDITA) && is_cad_tree(tree)) {
-      return handle_tree_message(tree, msg);
+      return handle_tree_message(kind, tree, msg);
     }
     return false;
   }

@@ -18,6 +18,7 @@
 #include "controls/ident_cache.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
+#include "window/mouse_actions.h"
 
 namespace {
 
@@ -28,17 +29,6 @@ vantrel::mrCADViewMouseRec g_record = {};
 vantrel::IdentCache g_views;
 
 constexpr UINT kViewQueryTimeoutMs = 2000;
-
-struct MouseButton {
-  int32_t button;
-  WPARAM own_flag;
-};
-
-MouseButton button_of(UINT message) {
-  if (message <= WM_LBUTTONDBLCLK) return {1, MK_LBUTTON};
-  if (message <= WM_RBUTTONDBLCLK) return {2, MK_RBUTTON};
-  return {3, MK_MBUTTON};
-}
 
 LRESULT ask_view(HWND view, WPARAM wParam) noexcept {
   const UINT message = vantrel::registered_messages().get_view_position;
@@ -126,17 +116,6 @@ void mrCADViewFactory::copy_data(const void* record) {
   const std::string key = vantrel::format("%s_%d_%d", position.c_str(), width, height);
   const bool camera_unchanged = stored != m_camera_keys.end() && stored->second == key;
 
-  const MouseButton b = button_of(rec.message);
-  const int32_t keys = static_cast<int32_t>(rec.wparam & ~b.own_flag);
-  const int32_t x = static_cast<int16_t>(rec.lparam & 0xFFFF);
-  const int32_t y = static_cast<int16_t>((rec.lparam >> 16) & 0xFFFF);
-  const auto text = [&](const char* verb) {
-    return vantrel::format("%s(%d, %d, %d, %d, %d, %d);", verb, b.button, x, y, width, height, keys);
-  };
-  const auto same_point = [&](const mrBaseWindowActionStruct& s) {
-    return s.button == b.button && s.x == x && s.y == y;
-  };
-
   auto& actions = recorder->get_actions();
   const auto last_on_view = [&]() -> mrBaseWindow* {
     if (actions.empty()) return nullptr;
@@ -144,44 +123,18 @@ void mrCADViewFactory::copy_data(const void* record) {
     return last != nullptr && last->is_path_window(view) ? last : nullptr;
   };
 
-  std::unique_ptr<mrCADView> pending;
-  bool camera_step = !camera_unchanged;
-  switch ((rec.message - WM_LBUTTONDOWN) % 3) {
-    case 0:
-      pending.reset(new mrCADView(view, this));
-      pending->set_action_struct({maMOUSE_DOWN, b.button, x, y, keys});
-      pending->set_action_string(text("MouseDown"));
-      break;
-    case 1: {
-      mrBaseWindow* last = last_on_view();
-      if (dynamic_cast<mrCADView*>(last) == nullptr || last->get_action_struct().action != maMOUSE_DOWN) break;
-      if (same_point(last->get_action_struct())) {
-        last->set_action_struct({maCLICK, b.button, x, y, keys});
-        last->set_action_string(text("Click"));
-      } else if (camera_unchanged) {
-        pending.reset(new mrCADView(view, this));
-        pending->set_action_struct({maMOUSE_UP, b.button, x, y, keys});
-        pending->set_action_string(text("MouseUp"));
-        camera_step = false;
-      } else {
-        actions.pop_back();  // a drag that moved the camera: its camera position stands for it
-      }
-      break;
-    }
-    default: {
-      mrBaseWindow* last = last_on_view();
-      if (last != nullptr && last->get_action_struct().action == maCLICK &&
-          same_point(last->get_action_struct())) {
-        last->set_action_struct({maDOUBLE_CLICK, b.button, x, y, keys});
-        last->set_action_string(text("DoubleClick"));
-      } else {
-        pending.reset(new mrCADView(view, this));
-        pending->set_action_struct({maDOUBLE_CLICK, b.button, x, y, keys});
-        pending->set_action_string(text("DoubleClick"));
-      }
-      break;
-    }
-  }
+  vantrel::MouseLines lines;
+  lines.make = [&] { return std::make_unique<mrCADView>(view, this); };
+  lines.text = [&](const char* verb, const vantrel::MouseEvent& e) {
+    return vantrel::format("%s(%d, %d, %d, %d, %d, %d);", verb, e.button, e.x, e.y, width, height, e.keys);
+  };
+  lines.ours = [](const mrBaseWindow& a) { return dynamic_cast<const mrCADView*>(&a) != nullptr; };
+  // A drag that moved the camera is recorded as the camera position it left.
+  lines.keep_release_elsewhere = camera_unchanged;
+  std::unique_ptr<mrBaseWindow> pending = vantrel::record_mouse(
+      actions, view,
+      vantrel::mouse_event(rec.message, static_cast<WPARAM>(rec.wparam), static_cast<LPARAM>(rec.lparam)), lines);
+  const bool camera_step = !camera_unchanged;
 
   if (camera_step) {
     mrBaseWindow* last = last_on_view();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "capture/hooked_message.h"
+#include "capture/input_context.h"
 #include "capture/protocol.h"
 #include "controls/zelComboHelpers.h"
 #include "recorder/mrRecorder.h"
@@ -40,6 +41,7 @@ bool mrComboBoxFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (m.message != WM_COMMAND || control == nullptr || !is_combo_class(control)) return false;
   if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return true;
   if (HIWORD(m.wParam) != CBN_SELCHANGE) return false;
+  if (!vantrel::user_made_change(kind, control)) return true;  // the program chose, not the user
   g_record.kind = vantrel::crSELECTION_CHANGED;
   g_record.reserved = 0;
   g_record.hwnd = reinterpret_cast<uint64_t>(control);

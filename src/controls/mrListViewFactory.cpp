@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "capture/input_context.h"
 #include "controls/control_message.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
@@ -38,7 +39,7 @@ bool mrListViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
           ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) == 0) {
         return false;
       }
-      update_selected(list);
+      if (vantrel::user_made_change(kind, list)) update_selected(list);  // else the program chose
       return true;
     }
     case NM_DBLCLK:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "capture/hooked_message.h"
+#include "capture/input_context.h"
 #include "capture/protocol.h"
 #include "capture/transport.h"
 #include "recorder/mrRecorder.h"
@@ -86,6 +87,7 @@ bool mrTreeViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (!m.valid || m.hwnd == nullptr) return false;
   char class_name[kWindowTextSize] = {};
   GetClassNameA(m.hwnd, class_name, kWindowTextSize);
+  if (kind == vantrel::hkGET_MESSAGE && (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)) claim_label_keys(m.hwnd, m.wParam);
   if (is_wrapped_type(class_name)) return true;  // the tree's own messages are nobody else's
   if (m.message == WM_COMMAND && m.lParam != 0) {
     HWND parent = GetParent(reinterpret_cast<HWND>(m.lParam));
@@ -97,7 +99,17 @@ bool mrTreeViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   }
   const MSG msg{m.hwnd, m.message, m.wParam, m.lParam, 0, {0, 0}};
   HWND tree = is_tree_message(msg);
-  return tree != nullptr && handle_tree_message(tree, msg);
+  return tree != nullptr && handle_tree_message(kind, tree, msg);
+}
+
+void mrTreeViewFactory::claim_label_keys(HWND window, WPARAM vk) {
+  // A label is edited in an edit box inside the tree, opened by F2: the rename's own line (or,
+  // for an edit cancelled with Escape, nothing) is what those keys did.
+  HWND parent = GetParent(window);
+  const bool in_label_editor = parent != nullptr && class_begins_with(parent, "SysTreeView32", 256);
+  const bool opens_editor = vk == VK_F2 && class_begins_with(window, "SysTreeView32", 256) &&
+                            (GetWindowLongPtrA(window, GWL_STYLE) & TVS_EDITLABELS) != 0;
+  if (in_label_editor || opens_editor) vantrel::claim_key();
 }
 
 HWND mrTreeViewFactory::is_tree_message(const MSG& msg) {
@@ -106,7 +118,7 @@ HWND mrTreeViewFactory::is_tree_message(const MSG& msg) {
   return class_begins_with(from, "SysTreeView32", 256) ? from : nullptr;
 }
 
-bool mrTreeViewFactory::handle_tree_message(HWND tree, const MSG& msg) {
+bool mrTreeViewFactory::handle_tree_message(int kind, HWND tree, const MSG& msg) {
   if (!IsWindowVisible(tree) || !IsWindowEnabled(tree)) return true;
   const auto* hdr = reinterpret_cast<const NMHDR*>(msg.lParam);
   g_record = {};
@@ -126,7 +138,8 @@ bool mrTreeViewFactory::handle_tree_message(HWND tree, const MSG& msg) {
   } else {
     return false;
   }
-  send_data(sizeof g_record, &g_record);
+  // A selection or label the program made is not recorded.
+  if (vantrel::user_made_change(kind, tree)) send_data(sizeof g_record, &g_record);
   return true;
 }
 
