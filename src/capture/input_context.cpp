@@ -136,8 +136,9 @@ bool taken_by(int taker, UINT vk, uint32_t modifiers) {
   switch (taker) {
     // Recorders of what their control reports as a whole (a grid's cell, an option's value, the
     // ribbon widget's entry, the file chosen in a file dialog, a toolbar's button or a menu's
-    // item): every key in it is part of that.
+    // item, the CAD view's camera): every key in it is part of that.
     case ftGX_GRID: case ftOPTION_TREE: case ftRIB_CUSTOMISER: case ftOPEN_SAVE_DIALOG: case ftTOOL_BAR:
+    case ftCAD_VIEW:
       return true;
     // Typing and moving the caret or the selection in an edit: the text line. Enter, Escape, Tab,
     // the F-keys and Alt combinations are not (a box that does nothing with them leaves them).

@@ -1,6 +1,6 @@
 // The CAD view. Target side: the nine mouse button messages to a window that says it is a CAD
-// view go out as 32-byte records (a window is asked only for mouse button messages, so other
-// traffic costs nothing, and its answer is remembered). Recorder side: a press becomes MouseDown;
+// view go out as 32-byte records, and its key presses are taken without one (a window is asked
+// only for those messages, so other traffic costs nothing, and its answer is remembered). Recorder side: a press becomes MouseDown;
 // a release at the press's point turns it into a Click; a release elsewhere after a drag that
 // left the camera where it was is a MouseUp, and a drag that moved the camera is dropped in favour
 // of the camera position it left; a double click at a Click's point turns it into a DoubleClick.
@@ -87,11 +87,14 @@ bool mrCADViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
   if (!m.valid || m.hwnd == nullptr) return false;
   if (m.message == WM_NCDESTROY) g_views.forget(m.hwnd);
-  if (!is_mouse_button_message(m.message)) return false;
+  const bool key = kind == vantrel::hkGET_MESSAGE && (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN);
+  if (!is_mouse_button_message(m.message) && !key) return false;
   if (!g_views.answers(m.hwnd, vantrel::registered_messages().get_view_position, vantrel::kViewIsViewAnswer,
                        vantrel::kViewIsView)) {
     return false;
   }
+  // A key moves the camera, which the job sets before the next mouse action: the key is the view's.
+  if (key) return true;
   g_record = {};
   g_record.hwnd = reinterpret_cast<uint64_t>(m.hwnd);
   g_record.message = m.message;
