@@ -12,9 +12,8 @@
 namespace vantrel {
 namespace {
 
-// The user's input being handled, and the last message taken from the queue.
+// The window of the user's input being handled, and the last message taken from the queue.
 HWND g_input_window = nullptr;
-UINT g_input_message = 0;
 UINT g_last_taken = 0;
 
 // The outermost message another thread sent, while it runs; messages of the same window and
@@ -50,7 +49,6 @@ void follow_recording() noexcept {
   if (now == g_recording) return;
   g_recording = now;
   g_input_window = nullptr;
-  g_input_message = 0;
   g_last_taken = 0;
   g_foreign = {};
   g_key = {};
@@ -242,7 +240,6 @@ void input_retrieved(const MSG& msg) noexcept {
     return;
   }
   g_input_window = msg.hwnd;
-  g_input_message = m;
 }
 
 void input_looked(const MSG& msg) noexcept {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "capture/hooks.h"
+#include "copydata_window.h"
 #include "recorder/mrRecorder.h"
 #include "testkit.h"
 #include "user_input.h"
@@ -42,16 +43,6 @@ LRESULT CALLBACK frame_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
   return DefWindowProcA(w, m, wp, lp);
 }
 
-mrRecorder* g_recorder = nullptr;
-
-LRESULT CALLBACK recorder_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
-  if (m == WM_COPYDATA && g_recorder != nullptr) {
-    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-    g_recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
-    return TRUE;
-  }
-  return DefWindowProcA(w, m, wp, lp);
-}
 
 class InputContext : public ::testing::Test {
  protected:
@@ -62,7 +53,7 @@ class InputContext : public ::testing::Test {
     const struct {
       const char* name;
       WNDPROC proc;
-    } classes[] = {{"InputFrame", frame_proc}, {"InputBoard", DefWindowProcA}, {"InputRecorder", recorder_proc}};
+    } classes[] = {{"InputFrame", frame_proc}, {"InputBoard", DefWindowProcA}};
     for (const auto& cls : classes) {
       WNDCLASSA wc{};
       wc.lpfnWndProc = cls.proc;
@@ -99,9 +90,9 @@ class InputContext : public ::testing::Test {
     child("InputBoard", WS_TABSTOP, kBoard, 330, 50, 150, 100);
     HWND fruits = child("ListBox", LBS_NOTIFY, kFruits, 490, 50, 120, 100);
     for (const char* item : {"apple", "pear"}) SendMessageA(fruits, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-    recorder_window_ = CreateWindowExA(0, "InputRecorder", "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, instance, nullptr);
+    recorder_window_ = testkit::make_copydata_window();
     recorder_ = std::make_unique<mrRecorder>();
-    g_recorder = recorder_.get();
+    testkit::copydata_recorder() = recorder_.get();
     ASSERT_TRUE(recorder_->start_recording(recorder_window_, GetCurrentThreadId()));
     SetForegroundWindow(frame_);
     testkit::wait_until([&] { return GetForegroundWindow() == frame_; }, 3000);
@@ -111,7 +102,7 @@ class InputContext : public ::testing::Test {
   void TearDown() override {
     recorder_->stop_recording();
     vantrel::remove_hooks();
-    g_recorder = nullptr;
+    testkit::copydata_recorder() = nullptr;
     DestroyWindow(frame_);
     DestroyWindow(recorder_window_);
     recorder_.reset();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "capture/hooks.h"
+#include "copydata_window.h"
 #include "recorder/mrRecorder.h"
 #include "run_captured.h"
 #include "testkit.h"
@@ -26,34 +27,6 @@ namespace {
 constexpr DWORD kTimeout = 20000;
 const char kWordpad[] = "\"C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe\"";
 
-mrRecorder* g_recorder = nullptr;
-
-LRESULT CALLBACK recorder_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
-  if (m == WM_COPYDATA && g_recorder != nullptr) {
-    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-    g_recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
-    return TRUE;
-  }
-  return DefWindowProcA(w, m, wp, lp);
-}
-
-// The visible top-level window of process `pid` that no other window owns.
-HWND main_window_of(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == s->pid && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == nullptr) s->found = w;
-        return s->found == nullptr;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 // Memory lent in another process, for the common controls' messages that carry a pointer.
 class Remote {
@@ -129,10 +102,11 @@ struct Program {
   testkit::ChildProcess process;
   HWND main = nullptr;
 
-  bool start(const std::string& command) {
+  // Starts `command` and waits for its main window, of class `main_class`.
+  bool start(const std::string& command, const char* main_class) {
     if (!process.start(command)) return false;
-    testkit::wait_until([&] { return (main = main_window_of(process.pid())) != nullptr; }, kTimeout);
-    if (main == nullptr) return false;
+    main = testkit::wait_for_top_window(process.pid(), main_class, nullptr, kTimeout);
+    if (main == nullptr || !testkit::wait_until([&] { return IsWindowVisible(main) != FALSE; }, kTimeout)) return false;
     // Let it finish drawing and filling its windows.
     testkit::pump_for(800);
     return true;
@@ -152,24 +126,19 @@ class ProgramScenario : public ::testing::Test {
  protected:
   void SetUp() override {
     userinput::set_pause(testkit::pump_for);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = recorder_proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ProgramsRecorder";
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    window_ = testkit::make_copydata_window();
   }
   void TearDown() override {
     if (recorder_) recorder_->stop_recording();
     vantrel::remove_hooks();
-    g_recorder = nullptr;
+    testkit::copydata_recorder() = nullptr;
     recorder_.reset();
     DestroyWindow(window_);
   }
 
   bool record(Program& program) {
     recorder_ = std::make_unique<mrRecorder>();
-    g_recorder = recorder_.get();
+    testkit::copydata_recorder() = recorder_.get();
     if (!recorder_->start_recording(window_, GetWindowThreadProcessId(program.main, nullptr))) return false;
     // The program's thread notices hooks set from here after its next message retrieval.
     PostMessageA(program.main, WM_NULL, 0, 0);
@@ -235,7 +204,7 @@ TEST_F(ProgramScenario, WordpadDocumentIsAnEditBox) {
     std::string job;
     {
       Program wordpad;
-      ASSERT_TRUE(wordpad.start(kWordpad));
+      ASSERT_TRUE(wordpad.start(kWordpad, "WORDPADTOP"));
       HWND document = testkit::find_descendant(wordpad.main, "RichEdit20W");
       ASSERT_NE(nullptr, document);
       ASSERT_TRUE(record(wordpad));
@@ -249,7 +218,7 @@ TEST_F(ProgramScenario, WordpadDocumentIsAnEditBox) {
       EXPECT_NE(std::string::npos, job.find(".\r\n    Edit(" + id + ");")) << job;
     }
     Program fresh;
-    ASSERT_TRUE(fresh.start(kWordpad));
+    ASSERT_TRUE(fresh.start(kWordpad, "WORDPADTOP"));
     const testkit::CapturedRun run = replay(job, std::string("wordpad_") + c.name);
     EXPECT_EQ(0u, run.exit_code) << run.out << run.err;
     EXPECT_EQ(c.recorded, text_of(testkit::find_descendant(fresh.main, "RichEdit20W")));
@@ -281,7 +250,7 @@ TEST_F(ProgramScenario, WinefileFolderOpenedByDoubleClick) {
   std::string job, opened;
   {
     Program winefile;
-    ASSERT_TRUE(winefile.start(command));
+    ASSERT_TRUE(winefile.start(command, "WFS_Frame"));
     HWND child = nullptr, files = nullptr;
     ASSERT_TRUE(testkit::wait_until(
         [&] {
@@ -302,7 +271,7 @@ TEST_F(ProgramScenario, WinefileFolderOpenedByDoubleClick) {
     EXPECT_EQ((std::vector<std::string>{"  ListBox_6().SelectItem(0);", "  ListBox_6().Select();"}), lines) << job;
   }
   Program fresh;
-  ASSERT_TRUE(fresh.start(command));
+  ASSERT_TRUE(fresh.start(command, "WFS_Frame"));
   const testkit::CapturedRun run = replay(job, "winefile");
   EXPECT_EQ(0u, run.exit_code) << run.out << run.err;
   EXPECT_TRUE(testkit::wait_until([&] { return shown(fresh) == opened; }, 5000)) << shown(fresh);
@@ -326,7 +295,7 @@ TEST_F(ProgramScenario, RegeditValueOpenedByDoubleClickIsNoCommand) {
   RegCloseKey(key);
 
   Program regedit;
-  ASSERT_TRUE(regedit.start("regedit.exe"));
+  ASSERT_TRUE(regedit.start("regedit.exe", "RegEdit_RegEdit"));
   HWND values = testkit::find_descendant(regedit.main, "SysListView32");
   ASSERT_NE(nullptr, values);
   int item = -1;
@@ -352,7 +321,7 @@ TEST_F(ProgramScenario, RegeditValueOpenedByDoubleClickIsNoCommand) {
 // script itself. Only the user's choice is a line.
 TEST_F(ProgramScenario, NotepadFontDialogChoosesItsOwnStyleAndSize) {
   Program notepad;
-  ASSERT_TRUE(notepad.start("notepad.exe"));
+  ASSERT_TRUE(notepad.start("notepad.exe", "Notepad"));
   ASSERT_TRUE(record(notepad));
   // Edit > Font... from the keyboard.
   userinput::key(VK_MENU, false);
