@@ -78,12 +78,13 @@ bool class_matches(const std::string& wanted, HWND w) {
   return cls == wanted || filter_class_name(cls) == wanted;
 }
 
-// The text the recorder wrote: GetWindowTextA, which reads the text the system keeps for a window
-// of another process without sending it a message (so a hung window cannot stop the search).
+// The text the recorder wrote: GetWindowText, which reads the text the system keeps for a window
+// of another process without sending it a message (so a hung window cannot stop the search); in
+// UTF-16, as UTF-8 like the job's texts.
 std::string caption_of(HWND w) {
-  char text[260] = {};
-  GetWindowTextA(w, text, sizeof text);
-  return text;
+  wchar_t text[1040] = {};
+  GetWindowTextW(w, text, 1040);
+  return narrow(text);
 }
 
 bool text_matches(const std::string& wanted, HWND w) {
@@ -313,11 +314,13 @@ Resolved resolve(Call& call) {
   }
   const DWORD timeout = call.node()->settings->find_timeout_ms;
   const DWORD start = GetTickCount();
+  HWND last_parent = nullptr;  // the window below which the last attempt stopped
   for (;;) {
     HWND current = nullptr;
     std::string found;
     bool complete = true;
     for (const Node* n : windows) {
+      last_parent = current;
       current = find_window(n->query, current);
       if (!current) {
         found += n->call + ": not found\n";
@@ -342,6 +345,14 @@ Resolved resolve(Call& call) {
   }
   char head[64];
   std::snprintf(head, sizeof head, "window not found within %lu ms: ", static_cast<unsigned long>(timeout));
+  // Below a window whose thread does not answer, the finders' questions go unanswered and a
+  // window that is there is not found: say so rather than that it is missing.
+  LRESULT answer = 0;
+  if (last_parent && IsWindow(last_parent) && !try_send(last_parent, WM_NULL, 0, 0, answer, kProbeTimeoutMs)) {
+    std::snprintf(head, sizeof head, " within %lu ms: ", static_cast<unsigned long>(timeout));
+    fail("the window " + describe(last_parent) + " does not answer (hung?): nothing below it could be looked for" +
+         head + call.node()->chain());
+  }
   fail(head + call.node()->chain());
 }
 

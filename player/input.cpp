@@ -4,26 +4,50 @@
 #include <vector>
 
 #include "core.h"
+#include "wait_note.h"
 
 namespace player {
 
-bool try_send(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
+namespace {
+
+bool try_send_in(bool wide, HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
   DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutA(w, msg, wp, lp, SMTO_ABORTIFHUNG | SMTO_NORMAL, timeout_ms, &answer))
+  WaitNote note("SendMessageTimeout", w, msg, timeout_ms);
+  const UINT flags = SMTO_ABORTIFHUNG | SMTO_NORMAL;
+  if (!(wide ? SendMessageTimeoutW(w, msg, wp, lp, flags, timeout_ms, &answer)
+             : SendMessageTimeoutA(w, msg, wp, lp, flags, timeout_ms, &answer)))
     return false;
   result = static_cast<LRESULT>(answer);
   return true;
 }
 
-LRESULT send(HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
+LRESULT send_in(bool wide, HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
   LRESULT result = 0;
-  if (!try_send(w, msg, wp, lp, result, timeout_ms)) {
+  if (!try_send_in(wide, w, msg, wp, lp, result, timeout_ms)) {
     if (!IsWindow(w)) fail("the window " + describe(w) + " went away");
     char buf[64];
     std::snprintf(buf, sizeof buf, " does not answer within %lu ms", static_cast<unsigned long>(timeout_ms));
     fail("the window " + describe(w) + buf + " (hung?)");
   }
   return result;
+}
+
+}  // namespace
+
+bool try_send(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
+  return try_send_in(false, w, msg, wp, lp, result, timeout_ms);
+}
+
+LRESULT send(HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
+  return send_in(false, w, msg, wp, lp, timeout_ms);
+}
+
+bool try_send_wide(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
+  return try_send_in(true, w, msg, wp, lp, result, timeout_ms);
+}
+
+LRESULT send_wide(HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
+  return send_in(true, w, msg, wp, lp, timeout_ms);
 }
 
 void post(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -41,24 +65,25 @@ std::string text_of(HWND w) {
   // Under Wine a WM_GETTEXTLENGTH / WM_GETTEXT sent to a thread that does not answer can wait
   // past its timeout; ask the thread first.
   if (!try_send(w, WM_NULL, 0, 0, length, 2000)) return std::string();
-  if (!try_send(w, WM_GETTEXTLENGTH, 0, 0, length) || length <= 0) return std::string();
-  std::vector<char> buf(static_cast<size_t>(length) + 2, '\0');
+  if (!try_send_wide(w, WM_GETTEXTLENGTH, 0, 0, length) || length <= 0) return std::string();
+  std::vector<wchar_t> buf(static_cast<size_t>(length) + 2, L'\0');
   LRESULT got = 0;
-  if (!try_send(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), got)) return std::string();
-  return std::string(buf.data());
+  if (!try_send_wide(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), got)) return std::string();
+  buf.back() = L'\0';
+  return narrow(buf.data());
 }
 
 std::string describe(HWND w) {
-  char buf[400];
-  char text[120] = {};
+  wchar_t text[120] = {};
   // GetWindowText: never waits on a hung window (it reads the caption the system keeps).
-  GetWindowTextA(w, text, sizeof text);
+  GetWindowTextW(w, text, 120);
   // A top-level window's ID slot holds its menu: it has no ID, as the recorder says.
   const bool child = (GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD) != 0;
-  std::snprintf(buf, sizeof buf, "%s \"%s\" id=%lld hwnd=0x%llx", class_of(w).c_str(), text,
+  char numbers[80];
+  std::snprintf(numbers, sizeof numbers, " id=%lld hwnd=0x%llx",
                 child ? static_cast<long long>(GetWindowLongPtrA(w, GWLP_ID)) : 0LL,
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(w)));
-  return buf;
+  return class_of(w) + " \"" + narrow(text) + "\"" + numbers;
 }
 
 RemoteMemory::RemoteMemory(HWND w, size_t size) : size_(size) {
@@ -109,6 +134,7 @@ void pump(DWORD ms) {
 
 void send_inputs(std::vector<INPUT>& inputs) {
   if (inputs.empty()) return;
+  WaitNote note("SendInput", nullptr);
   if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
     fail("the system refused the input (another desktop or a higher integrity level in front?)");
 }
@@ -141,6 +167,9 @@ bool settle(HWND w) {
 void bring_to_front(HWND w) {
   HWND top = GetAncestor(w, GA_ROOT);
   if (!top) fail("no top-level window above " + describe(w));
+  // A window that goes away while it is brought to the front must not get the input meant for
+  // it: the input would land on whatever lies below.
+  const std::string what = describe(w);
   // Input to a thread that does not answer would wait in its queue: fail the step instead.
   send(top, WM_NULL, 0, 0);
   // A disabled owner (a modal dialog is open) cannot take the foreground; its last active popup can.
@@ -149,24 +178,34 @@ void bring_to_front(HWND w) {
     HWND popup = GetLastActivePopup(top);
     if (popup && IsWindowEnabled(popup)) target = popup;
   }
-  if (IsIconic(target)) ShowWindow(target, SW_RESTORE);
+  auto still_there = [&] {
+    if (!IsWindow(w) || !IsWindow(target)) fail("the window " + what + " went away while it was brought to the front");
+  };
+  if (IsIconic(target)) {
+    WaitNote note("ShowWindow", target);
+    ShowWindow(target, SW_RESTORE);
+  }
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (GetForegroundWindow() == target) return;
+    if (GetForegroundWindow() == target) return still_there();
     if (attempt > 0) {
       // Windows lets a process take the foreground after it sent input; an Alt press is harmless.
       std::vector<INPUT> alt = {key_input(VK_MENU, false), key_input(VK_MENU, true)};
       send_inputs(alt);
     }
-    SetForegroundWindow(target);
+    {
+      WaitNote note("SetForegroundWindow", target);
+      SetForegroundWindow(target);
+    }
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < 1000) {
       if (GetForegroundWindow() == target) {
         settle(target);
-        return;
+        return still_there();
       }
       pump(10);
     }
   }
+  still_there();
   if (GetForegroundWindow() != target) fail("cannot bring " + describe(target) + " to the foreground");
 }
 
@@ -196,9 +235,13 @@ void focus(HWND w) {
   for (;;) {
     bring_to_front(w);
     send(w, WM_NULL, 0, 0);  // the focus change below is sent to w's thread
-    const bool attached = target != self && AttachThreadInput(self, target, TRUE);
-    SetFocus(w);
-    if (attached) AttachThreadInput(self, target, FALSE);
+    {
+      // With the input attached, the focus change is sent to w's thread and waited for.
+      WaitNote note("SetFocus", w);
+      const bool attached = target != self && AttachThreadInput(self, target, TRUE);
+      SetFocus(w);
+      if (attached) AttachThreadInput(self, target, FALSE);
+    }
     settle(w);
     if (has_focus(w, target) || GetTickCount() - start >= kFocusWaitMs) return;
     pump(50);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "support/strings.h"
+#include "support/wtf8.h"
 
 namespace vantrel {
 namespace xml {
@@ -282,7 +282,7 @@ class Reader {
       if (digits == 0 || p_ == end_ || *p_ != ';') return fail(start, "malformed character reference");
       ++p_;
       if (!is_xml_char(value)) return fail(start, "character reference to a character not allowed in XML");
-      if (out != nullptr) append_utf8(*out, value);
+      if (out != nullptr) vantrel::append_utf8(*out, value);
       return true;
     }
     std::string name;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "support/strings.h"
+#include "support/wtf8.h"
 
 namespace vantrel {
 namespace {
@@ -42,32 +42,10 @@ const char* name_of(uint32_t vk) {
 
 // One UTF-8 character at `at`; advances `at`. False for a malformed sequence.
 bool next_char(const std::string& text, size_t& at, char32_t& out) {
-  const unsigned char lead = static_cast<unsigned char>(text[at]);
-  int extra = 0;
-  char32_t c = 0;
-  if (lead < 0x80) {
-    c = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    c = lead & 0x1F;
-    extra = 1;
-  } else if ((lead & 0xF0) == 0xE0) {
-    c = lead & 0x0F;
-    extra = 2;
-  } else if ((lead & 0xF8) == 0xF0) {
-    c = lead & 0x07;
-    extra = 3;
-  } else {
-    return false;
-  }
-  if (at + extra >= text.size() && extra > 0) return false;
-  for (int i = 1; i <= extra; ++i) {
-    const unsigned char b = static_cast<unsigned char>(text[at + i]);
-    if ((b & 0xC0) != 0x80) return false;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  at += 1 + extra;
-  out = c;
+  const Utf8Char c = utf8_char_at(text.data(), text.size(), at);
+  if (!c.valid || (c.code_point >= 0xD800 && c.code_point <= 0xDFFF)) return false;
+  at += c.length;
+  out = c.code_point;
   return true;
 }
 

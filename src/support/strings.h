@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,5 @@ VANTREL_API bool starts_with(const std::string& s, const std::string& head);
 // The text of a fixed-size field: up to the first zero byte, never past `size` bytes, so a field
 // whose sender left out the terminating zero is still read safely.
 VANTREL_API std::string bounded_text(const char* field, size_t size);
-
-// Appends the UTF-8 form of the code point `c` (a valid one: below 0x110000, no surrogate).
-VANTREL_API void append_utf8(std::string& out, uint32_t c);
 
 }  // namespace vantrel

@@ -17,7 +17,10 @@
 #include "capture/protocol.h"
 #include "capture/registered_messages.h"
 #include "recorder/mrRecorder.h"
+#include "recorder/script_text.h"
 #include "support/handles.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 #include "window/mrBaseWindowFactory.h"
 
 namespace {
@@ -66,13 +69,26 @@ void read_atom_answer(LRESULT answer, char (&field)[kWindowTextSize]) noexcept {
   field[0] = '\0';
   if (!vantrel::is_atom_answer(answer)) return;
   const ATOM atom = static_cast<ATOM>(answer & 0xFFFF);
-  const UINT n = GlobalGetAtomNameA(atom, field, kWindowTextSize);
-  field[n < kWindowTextSize ? n : kWindowTextSize - 1] = '\0';
+  try {
+    vantrel::copy_utf8_field(field, kWindowTextSize, vantrel::atom_text(atom));
+  } catch (...) {
+    // Out of memory: the name stays empty.
+  }
   GlobalDeleteAtom(atom);
 }
 
+// A window's text in the module's form (UTF-8), cut to the field at a character boundary.
+void read_window_text(HWND window, char (&field)[kWindowTextSize]) noexcept {
+  field[0] = '\0';
+  try {
+    vantrel::copy_utf8_field(field, kWindowTextSize, vantrel::window_text(window));
+  } catch (...) {
+    // Out of memory: the text stays empty.
+  }
+}
+
 void copy_text(char (&field)[kWindowTextSize], const char* text) noexcept {
-  const size_t n = std::min(std::strlen(text), kWindowTextSize - 1);
+  const size_t n = vantrel::utf8_fit(text, kWindowTextSize - 1);
   std::memmove(field, text, n);
   field[n] = '\0';
 }
@@ -98,30 +114,28 @@ KnownProcess* known_process(DWORD pid) {
   HMODULE module = nullptr;
   DWORD needed = 0;
   if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) return nullptr;
-  char base[kWindowTextSize] = {};
-  if (K32GetModuleBaseNameA(process.get(), module, base, kWindowTextSize) == 0) return nullptr;
-  char fname[_MAX_FNAME] = {};
-  char ext[_MAX_EXT] = {};
-  _splitpath(base, nullptr, nullptr, fname, ext);
+  // The base name has no folder part; read in UTF-16, a name outside the code page stays whole.
+  const std::string name = vantrel::module_base_name(process.get(), module);
+  if (name.empty()) return nullptr;
   // A few processes at most take part in a recording; the oldest is forgotten first.
   constexpr size_t kRemembered = 16;
   if (known.size() >= kRemembered) known.erase(known.begin());
   known.push_back(std::unique_ptr<KnownProcess>(
-      new KnownProcess{pid, std::move(process), module, std::string(fname) + ext, {}}));
+      new KnownProcess{pid, std::move(process), module, name, {}}));
   return known.back().get();
 }
 
 // The folders of the system's own modules.
-bool in_system_folder(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  if (slash == std::string::npos) return false;
-  const std::string folder = path.substr(0, slash);
-  char system[MAX_PATH] = {};
-  const UINT n = GetSystemDirectoryA(system, MAX_PATH);
-  if (n > 0 && n < MAX_PATH && lstrcmpiA(folder.c_str(), system) == 0) return true;
-  char wow[MAX_PATH] = {};
-  const UINT w = GetSystemWow64DirectoryA(wow, MAX_PATH);
-  return w > 0 && w < MAX_PATH && lstrcmpiA(folder.c_str(), wow) == 0;
+bool in_system_folder(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return false;
+  const std::wstring folder = path.substr(0, slash);
+  wchar_t system[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  if (n > 0 && n < MAX_PATH && lstrcmpiW(folder.c_str(), system) == 0) return true;
+  wchar_t wow[MAX_PATH] = {};
+  const UINT w = GetSystemWow64DirectoryW(wow, MAX_PATH);
+  return w > 0 && w < MAX_PATH && lstrcmpiW(folder.c_str(), wow) == 0;
 }
 
 // Whether a module of the system, other than the program itself, made `window` (its instance).
@@ -131,9 +145,9 @@ bool made_by_system(KnownProcess& process, HWND window) {
   for (const auto& known : process.system_instances) {
     if (known.first == instance) return known.second;
   }
-  char path[MAX_PATH] = {};
-  const DWORD n = K32GetModuleFileNameExA(process.process.get(), instance, path, MAX_PATH);
-  const bool system = n > 0 && n < MAX_PATH && in_system_folder(path);
+  wchar_t path[MAX_PATH] = {};
+  const DWORD n = K32GetModuleFileNameExW(process.process.get(), instance, path, MAX_PATH);
+  const bool system = n > 0 && n < MAX_PATH && in_system_folder(std::wstring(path, n));
   process.system_instances.push_back({instance, system});
   return system;
 }
@@ -172,7 +186,7 @@ BOOL CALLBACK probe_candidate(HWND candidate, LPARAM param) noexcept {
                      (std::strcmp(class_name, "Button") == 0 && (style & 0xF) == BS_GROUPBOX);
   if (!label) return TRUE;
   char text[kWindowTextSize] = {};
-  GetWindowTextA(candidate, text, kWindowTextSize);
+  read_window_text(candidate, text);
   if (text[0] == '\0') return TRUE;
   RECT r;
   if (!GetWindowRect(candidate, &r)) return TRUE;
@@ -215,9 +229,9 @@ mrBaseWindow::~mrBaseWindow() = default;
 void mrBaseWindow::get_script(std::string& out) {
   out.clear();
   // An action without a window (the message logger's) has nothing to find again: its text is a
-  // comment of the job.
+  // comment of the job, kept inside the comment whatever window texts it quotes.
   if (m_path.empty()) {
-    out = "  // " + m_action_string;
+    out = "  // " + vantrel::comment_text(m_action_string);
     return;
   }
   mrRecorder* recorder = m_factory != nullptr ? m_factory->get_recorder() : nullptr;
@@ -235,7 +249,7 @@ void mrBaseWindow::fill_hierarchy(HWND hwnd) {
     info.hwnd = current;
     info.flags = 0;
     read_module(current, info);
-    GetWindowTextA(current, info.text, kWindowTextSize);
+    read_window_text(current, info.text);
     GetClassNameA(current, info.class_name, kWindowTextSize);
     read_atom_answer(query(chain.root(depth), messages.get_window_name, 0,
                            reinterpret_cast<LPARAM>(current)),

@@ -122,6 +122,17 @@ std::string demo_state(HWND demo_window, DWORD timeout_ms) {
   return sent && ok == 1 ? answer : std::string();
 }
 
+bool bring_to_front(HWND top) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SetForegroundWindow(top);
+    if (wait_until([&] { return GetForegroundWindow() == top; }, 3000)) {
+      pump_for(200);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string class_of(HWND w) {
   char buf[260] = {};
   GetClassNameA(w, buf, sizeof buf);

@@ -116,16 +116,7 @@ DemoSession::~DemoSession() {
   if (recording_) recorder_.stop_recording();
 }
 
-bool DemoSession::activate(HWND top) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    SetForegroundWindow(top);
-    if (testkit::wait_until([&] { return GetForegroundWindow() == top; }, 3000)) {
-      settle(200);
-      return true;
-    }
-  }
-  return false;
-}
+bool DemoSession::activate(HWND top) { return testkit::bring_to_front(top); }
 
 bool DemoSession::record() {
   if (!recorder_.start_recording(window_.hwnd(), GetWindowThreadProcessId(frame_, nullptr))) return false;

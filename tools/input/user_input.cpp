@@ -45,11 +45,19 @@ void press(WORD vk) {
 }
 
 void type_text(const std::string& text) {
-  for (char c : text) {
+  std::wstring units;
+  for (const char c : text) units += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  type_wide(units);
+}
+
+void type_wide(const std::wstring& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    // A line end is the Enter key's character, as a user's Enter gives it.
+    if (text[i] == L'\n' && i > 0 && text[i - 1] == L'\r') continue;
     for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
       INPUT in{};
       in.type = INPUT_KEYBOARD;
-      in.ki.wScan = static_cast<unsigned char>(c);
+      in.ki.wScan = static_cast<WORD>(text[i]);
       in.ki.dwFlags = KEYEVENTF_UNICODE | up;
       send_input(in);
     }

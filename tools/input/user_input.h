@@ -18,6 +18,9 @@ void key(WORD vk, bool up);
 void press(WORD vk);
 // Types `text` as characters (KEYEVENTF_UNICODE), each a key press the target turns into WM_CHAR.
 void type_text(const std::string& text);
+// The same for UTF-16 units (a character beyond the basic plane goes as its two units); CR LF is
+// typed as the one character of the Enter key.
+void type_wide(const std::wstring& text);
 // Moves the cursor to `screen` through the input queue, so the window under it sees WM_MOUSEMOVE.
 void move_to(POINT screen);
 // Moves to `screen` and presses and releases a button (`down` and `up`: MOUSEEVENTF_ flags).

@@ -18,6 +18,10 @@ using userinput::press;
 void click(HWND w, POINT client);
 // Types `text` as characters (not as keys), then pauses.
 void type_text(const char* text);
+// Chooses an item of the menu bar of `frame` from the keyboard (F10 until the menu bar is
+// selected, then the menu's and the item's mnemonics) until `opened` gives the window the item
+// opens; null when it does not open.
+HWND open_from_menu(HWND frame, char menu, char item, const std::function<HWND()>& opened);
 // Announces a step on standard output; fail() announces and returns 1.
 void step(const char* what);
 int fail(const char* what);

@@ -123,36 +123,11 @@ POINT hit_point(HWND tree, const std::string& path, UINT flag) {
   return POINT{(first + last) / 2, y};
 }
 
-// The menu state of the thread that owns `w`.
-DWORD menu_flags(HWND w) {
-  GUITHREADINFO gi{};
-  gi.cbSize = sizeof gi;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi)) return 0;
-  return gi.flags;
-}
-
-// View > Model Window from the keyboard: F10 until the menu bar is selected, then V and M.
-HWND open_model_window(HWND frame) {
-  HWND model = nullptr;
-  for (int attempt = 0; attempt < 4 && !model; ++attempt) {
-    SetForegroundWindow(frame);
-    Sleep(300);
-    press(VK_F10);
-    if (!wait_for([&] { return (menu_flags(frame) & GUI_INMENUMODE) != 0; }, 1500)) continue;
-    Sleep(300);
-    press('V');
-    Sleep(400);
-    press('M');
-    wait_for([&] { return (model = FindWindowA(demo::kDialogClass, demo::kModelTitle)) != nullptr; }, 3000);
-  }
-  return model;
-}
-
 }  // namespace
 
 int trees_tour(HWND frame) {
   step("View > Model Window from the keyboard (F10, V, M)");
-  HWND model = open_model_window(frame);
+  HWND model = tour::open_from_menu(frame, 'V', 'M', [] { return FindWindowA(demo::kDialogClass, demo::kModelTitle); });
   if (!model) return fail("the model window did not open");
   HWND cad_tree = GetDlgItem(model, IDC_CAD_TREE);
   HWND view = GetDlgItem(model, IDC_CAD_VIEW);
