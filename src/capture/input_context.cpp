@@ -271,11 +271,18 @@ void input_sent(const CWPSTRUCT& sent) noexcept {
 }
 
 void input_returned(const CWPRETSTRUCT& returned) noexcept {
-  // A dialog asks the control with the focus whether it wants the key; a control that does not
-  // want Enter leaves it to the dialog (its default button), so it activates nothing there.
-  if (g_key.open && g_key.activation && returned.message == WM_GETDLGCODE && returned.hwnd == g_key.window &&
-      (returned.lResult & DLGC_WANTALLKEYS) == 0) {
-    g_key.activation = false;
+  // A dialog asks the control with the focus whether it wants the key. A control that does not
+  // want Enter leaves it to the dialog (its default button), so it activates nothing there; one
+  // that does not want Tab or the arrows leaves them to the dialog, which moves the focus: a line
+  // that acts on a control finds it and gives it the focus itself, so such a key is no line.
+  if (g_key.open && returned.message == WM_GETDLGCODE && returned.hwnd == g_key.window) {
+    const LRESULT wants = returned.lResult;
+    if ((wants & DLGC_WANTALLKEYS) == 0) g_key.activation = false;
+    const bool arrow = g_key.vk == VK_LEFT || g_key.vk == VK_RIGHT || g_key.vk == VK_UP || g_key.vk == VK_DOWN;
+    if ((g_key.vk == VK_TAB && (wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) == 0) ||
+        (arrow && (wants & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) == 0)) {
+      g_key.dropped = true;
+    }
   }
   if (g_foreign.window != nullptr && returned.hwnd == g_foreign.window && returned.message == g_foreign.message &&
       --g_foreign.depth <= 0) {

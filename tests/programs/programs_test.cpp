@@ -21,6 +21,7 @@
 #include "run_captured.h"
 #include "testkit.h"
 #include "user_input.h"
+#include "window/mrBaseWindow.h"
 
 namespace {
 
@@ -318,7 +319,7 @@ TEST_F(ProgramScenario, RegeditValueOpenedByDoubleClickIsNoCommand) {
 }
 
 // Choosing a font in notepad's Font dialog: the dialog then selects the font's style, size and
-// script itself. Only the user's choice is a line.
+// script itself. Only the user's choice is a line. The dialog is the system's, inside notepad.
 TEST_F(ProgramScenario, NotepadFontDialogChoosesItsOwnStyleAndSize) {
   Program notepad;
   ASSERT_TRUE(notepad.start("notepad.exe", "Notepad"));
@@ -346,9 +347,20 @@ TEST_F(ProgramScenario, NotepadFontDialogChoosesItsOwnStyleAndSize) {
   std::vector<std::string> lines;
   const std::string job = finish(lines);
   ASSERT_EQ(3u, lines.size()) << job;
-  EXPECT_NE(std::string::npos, lines[0].find(".Checked = true;")) << job;  // Format > Font...
+  EXPECT_NE(std::string::npos, lines[0].find(".Checked = true;")) << job;  // Edit > Font...
   EXPECT_EQ(0u, lines[1].find("  ComboBox_1136().SelectItemByName(\"")) << job;
   EXPECT_EQ("  Cancel().Click();", lines[2]) << job;
+  // The dialog and its boxes are the system's (the common dialog library made them), notepad's
+  // window is notepad's own.
+  bool seen = false;
+  for (const auto& action : recorder_->get_actions()) {
+    const auto* w = dynamic_cast<const mrBaseWindow*>(action.get());
+    if (w == nullptr || w->get_path().empty() || w->get_path().front().id != 1136) continue;
+    seen = true;
+    EXPECT_NE(0u, w->get_path().front().flags & kWindowInfoSystemModule);
+    EXPECT_EQ(0u, w->get_path().back().flags & kWindowInfoSystemModule);
+  }
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace
