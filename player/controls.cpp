@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../src/capture/protocol.h"
+#include "../src/support/control_classes.h"
 #include "core.h"
 #include "input.h"
 
@@ -28,7 +29,7 @@ Kind kind_of(HWND w) {
   // The toolbar library's tab windows answer the tab control's messages.
   if (c == "SysTabControl32" || prefix(c, "BCGTab") || prefix(c, "GXTabBeam")) return Kind::Tab;
   if (prefix(c, "SysTreeView32")) return Kind::Tree;
-  if (prefix(c, "Edit")) return Kind::Edit;
+  if (prefix(c, "Edit") || vantrel::is_rich_edit_class(c.c_str())) return Kind::Edit;
   if (prefix(c, "Button")) return Kind::Button;
   if (prefix(c, "msctls_trackbar32")) return Kind::TrackBar;
   return Kind::Other;
@@ -269,7 +270,17 @@ void unselect_item(HWND w, int index) {
 }
 
 void activate_item(HWND w) {
-  if (kind_of(w) != Kind::ListView) fail(describe(w) + ": Select() activates an item of a list view");
+  if (kind_of(w) == Kind::ListBox) {
+    // The chosen item: the selected one, or in a box of several the one with the caret.
+    LRESULT index = is_multi(w) ? send(w, LB_GETCARETINDEX, 0, 0) : send(w, LB_GETCURSEL, 0, 0);
+    if (index < 0) fail(describe(w) + ": no item is selected to activate");
+    RECT r = {};
+    if (send(w, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+      fail(describe(w) + ": cannot get the rectangle of item " + std::to_string(index));
+    click_rect(w, r, 1, MouseStep::DoubleClick);
+    return;
+  }
+  if (kind_of(w) != Kind::ListView) fail(describe(w) + ": Select() activates an item of a list box or list view");
   LRESULT index = send(w, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
   if (index < 0) index = send(w, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
   if (index < 0) fail(describe(w) + ": no item is selected to activate");

@@ -24,7 +24,7 @@ int find_item(HWND w, const std::string& text, int start = 0);
 void select_item(HWND w, int index, bool add);
 // Takes item `index` out of the selection (multiple-selection list box, list view).
 void unselect_item(HWND w, int index);
-// Activates the selected item of a list view (a double click on it).
+// Activates the chosen item of a list box or list view (a double click on it).
 void activate_item(HWND w);
 // Right-clicks on the selected item (on_selection) or away from any selected item.
 void context_menu_on_selection(HWND w, bool on_selection);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdio>
 
+#include "../src/support/control_classes.h"
 #include "input.h"
 #include "names.h"
 
@@ -206,7 +207,7 @@ bool control_matches(ControlKind kind, HWND w) {
     case ControlKind::Any: return true;
     case ControlKind::Button: return prefix(cls, "Button") && !is_check_type(w);
     case ControlKind::CheckBox: return prefix(cls, "Button") && is_check_type(w);
-    case ControlKind::Edit: return prefix(cls, "Edit");
+    case ControlKind::Edit: return prefix(cls, "Edit") || vantrel::is_rich_edit_class(cls.c_str());
     case ControlKind::ComboBox: return prefix(cls, "ComboBox");
     case ControlKind::GroupCombo: return prefix(cls, "ComboBoxEx32");
     case ControlKind::ListBox: return prefix(cls, "ListBox");

@@ -224,6 +224,8 @@ bool has_focus(HWND w, DWORD thread) {
 
 }  // namespace
 
+bool focus_is_in(HWND w) { return has_focus(w, GetWindowThreadProcessId(w, nullptr)); }
+
 void focus(HWND w) {
   const DWORD target = GetWindowThreadProcessId(w, nullptr);
   const DWORD self = GetCurrentThreadId();
@@ -307,8 +309,9 @@ void key(WORD vk, bool ctrl, bool shift, bool alt) {
   send_inputs(inputs);
 }
 
-void type_text(const std::string& text) {
-  const std::wstring w = widen(text);
+void type_text(const std::string& text) { type_wide(widen(text)); }
+
+void type_wide(const std::wstring& w) {
   std::vector<INPUT> inputs;
   for (const wchar_t c : w) {
     for (const bool up : {false, true}) {

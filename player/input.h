@@ -52,6 +52,8 @@ void bring_to_front(HWND w);
 // Gives `w` the keyboard focus (its top-level window first), trying again for up to two seconds
 // while the focus of w's thread is elsewhere.
 void focus(HWND w);
+// Whether the keyboard focus of w's thread is on `w` or a window inside it.
+bool focus_is_in(HWND w);
 
 enum class MouseStep { Down, Up, Click, DoubleClick };
 // Button 1 left, 2 right, 3 middle; (x, y) client coordinates of `w`; keys the MK_SHIFT /
@@ -64,6 +66,7 @@ void click_rect(HWND w, const RECT& r, int button = 1, MouseStep step = MouseSte
 void key(WORD vk, bool ctrl = false, bool shift = false, bool alt = false);
 // Types text as characters (each one a key press the target turns into WM_CHAR).
 void type_text(const std::string& text);
+void type_wide(const std::wstring& text);
 
 // Waits (pumping this thread's messages) until the target thread of `w` has handled what was
 // sent to it so far; false when it does not answer.

@@ -11,6 +11,7 @@
 #include "controls.h"
 #include "finders.h"
 #include "input.h"
+#include "keys.h"
 #include "menus.h"
 #include "verify.h"
 
@@ -424,6 +425,12 @@ void on_AddToSelectionByName(Call& call) {
 void on_Select(Call& call) {
   call.expect_count(0, 0);
   activate_item(resolve_window(call));
+}
+
+void on_Keys(Call& call) {
+  call.expect_count(1, 1);
+  const std::string keys = call.text(0, "keys");
+  press_keys(resolve_window(call), keys);
 }
 
 void on_File(Call& call) {

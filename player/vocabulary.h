@@ -74,6 +74,7 @@
   ACTION(AddToSelection)              \
   ACTION(AddToSelectionByName)        \
   ACTION(Select)                      \
+  ACTION(Keys)                        \
   ACTION(File)                        \
   ACTION(SetText)                     \
   ACTION(SetCameraPosition)           \

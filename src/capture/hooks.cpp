@@ -4,6 +4,7 @@
 
 #include "capture/checkpoint.h"
 #include "capture/factory_table.h"
+#include "capture/input_context.h"
 #include "capture/protocol.h"
 #include "capture/registered_messages.h"
 #include "capture/shared_block.h"
@@ -74,6 +75,7 @@ LRESULT CALLBACK get_message_proc(int code, WPARAM wParam, LPARAM lParam) noexce
       // not refused.
       HWND recorder = recording_window();
       const bool recording = shared.recorder_window != nullptr;
+      if (recording) input_recording_ends();
       unhook_all(shared);
       shared.recorder_window = nullptr;
       shared.recorder_process = 0;
@@ -88,8 +90,14 @@ LRESULT CALLBACK get_message_proc(int code, WPARAM wParam, LPARAM lParam) noexce
       msg->wParam = 0;
       msg->lParam = 0;
       if (!repeat) take_checkpoint();
-    } else if (wParam == PM_REMOVE && !belongs_to_recorder(msg->hwnd)) {
-      dispatch_message(hkGET_MESSAGE, code, wParam, lParam);
+    } else if (!belongs_to_recorder(msg->hwnd)) {
+      if (wParam == PM_REMOVE) {
+        input_retrieved(*msg);
+        const int taker = dispatch_message(hkGET_MESSAGE, code, wParam, lParam);
+        input_dispatched(*msg, taker);
+      } else {
+        input_looked(*msg);
+      }
     }
   }
   return CallNextHookEx(self, code, wParam, lParam);
@@ -110,6 +118,7 @@ LRESULT CALLBACK call_window_proc(int code, WPARAM wParam, LPARAM lParam) noexce
       if (remote_send != 0 && cwp->message == remote_send) {
         serve_remote_send(cwp->hwnd, cwp->wParam, cwp->lParam);
       } else {
+        input_sent(*cwp);
         dispatch_message(hkCALL_WINDOW, code, wParam, lParam);
       }
     }
@@ -122,7 +131,10 @@ LRESULT CALLBACK call_window_ret_proc(int code, WPARAM wParam, LPARAM lParam) no
   HHOOK self = shared.call_window_ret_hook;
   if (code >= 0 && lParam != 0) {
     const CWPRETSTRUCT* ret = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (!belongs_to_recorder(ret->hwnd)) dispatch_message(hkCALL_WINDOW_RETURN, code, wParam, lParam);
+    if (!belongs_to_recorder(ret->hwnd)) {
+      input_returned(*ret);
+      dispatch_message(hkCALL_WINDOW_RETURN, code, wParam, lParam);
+    }
   }
   return CallNextHookEx(self, code, wParam, lParam);
 }

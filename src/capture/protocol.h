@@ -114,16 +114,30 @@ constexpr bool record_size_fits(uint64_t kind, uint64_t size) {
 }
 
 // ---- Record of the generic window recorder (kind 1) --------------------------------------------
-enum mrWindowRecKind : uint32_t { wrMOUSE = 0, wrCOMMAND = 1, wrCLOSE = 2 };
+// A key that no other line records (see capture/input_context.h) travels in two records: wrKEY when
+// its press is taken from the queue, while the window that takes it still lives, and wrKEY_END once
+// its handling is over, which either keeps it as a line or drops it. Any other record arriving
+// between the two is the key's effect recorded as a line of its own: the key is dropped then.
+enum mrWindowRecKind : uint32_t { wrMOUSE = 0, wrCOMMAND = 1, wrCLOSE = 2, wrKEY = 3, wrKEY_END = 4 };
+
+// wrKEY_END's `message`: what becomes of the key.
+enum mrKeyEnd : uint32_t {
+  keKEEP = 0,      // a line of its own
+  keDROP = 1,      // what it did is another recorder's, recorded without a line of this key (a
+                   // menu that opened, an ignored command)
+  keACTIVATE = 2,  // it activated the chosen item of its control (Enter in a list box): Select()
+};
 
 struct mrWindowRec {
   uint32_t kind;       // mrWindowRecKind
   uint32_t reserved0;  // zero
-  uint64_t hwnd;       // window the message was addressed to
-  uint32_t message;    // mouse: the message number; command: the command ID
+  uint64_t hwnd;       // window the message was addressed to; wrKEY_END: any live window of the thread
+  uint32_t message;    // mouse: the message number; command: the command ID; wrKEY: the virtual key;
+                       // wrKEY_END: mrKeyEnd
   uint32_t reserved1;  // zero
-  uint64_t wparam;     // mouse: MK_ flags
-  int64_t lparam;      // mouse: client x in bits 0-15, y in bits 16-31, both signed
+  uint64_t wparam;     // mouse: MK_ flags; wrKEY: the KeyModifier bits held (support/key_notation.h)
+  int64_t lparam;      // mouse: client x in bits 0-15, y in bits 16-31, both signed; wrKEY: the
+                       // key's own character (0 none); wrKEY_END: the character it typed (0 none)
 };
 static_assert(sizeof(mrWindowRec) == kWindowRecSize, "window record layout");
 static_assert(offsetof(mrWindowRec, hwnd) == 8, "window record layout");
@@ -170,9 +184,12 @@ static_assert(offsetof(mrComboRec, index) == 16, "combo record layout");
 // ---- List boxes, list views, tabs and track bars ----
 
 // List box (kind 3): an item that became selected or, in a multiple- or extended-selection box,
-// stopped being selected; the recorder reads which from the live list box.
+// stopped being selected (the recorder reads which from the live list box); or the user's double
+// click on an item (LBN_DBLCLK).
+enum mrListBoxRecKind : uint32_t { lbSELECTION = 0, lbACTIVATED = 1 };
+
 struct mrListBoxRec {
-  uint32_t kind;       // always 0
+  uint32_t kind;       // mrListBoxRecKind
   uint32_t reserved0;  // zero
   uint64_t hwnd;       // the list box
   int32_t index;       // the item

@@ -215,7 +215,7 @@ mrDeclarationRes mrButtonFactory::get_declaration(const mrWindowInfo* window, st
     return drBY_NAME;
   }
   const std::string caption = vantrel::bounded_text(window->text, kWindowTextSize);
-  const std::string id = get_id_name(window->id, "IDC_", window->dialog_id,
+  const std::string id = get_id_name(*window, window->id, "IDC_", window->dialog_id,
                                      vantrel::bounded_text(window->res_library, kWindowTextSize).c_str());
   const std::string text = mrRecorder::quote_string(caption);
   declaration = vantrel::format("%s(\"%s\", %s)", word, text.c_str(), id.c_str());

@@ -57,7 +57,7 @@ bool mrCADTreeFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
     // Only the two notifications a tree records are worth asking the tree about: a tree sends many
     // others (custom draw among them) that no tree recorder takes.
     if (is_recorded_notification(msg) && is_cad_tree(tree)) {
-      return handle_tree_message(tree, msg);
+      return handle_tree_message(kind, tree, msg);
     }
     return false;
   }

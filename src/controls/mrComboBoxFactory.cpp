@@ -8,6 +8,7 @@
 
 #include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
+#include "capture/input_context.h"
 #include "capture/protocol.h"
 #include "controls/zelComboHelpers.h"
 #include "recorder/mrRecorder.h"
@@ -41,6 +42,7 @@ bool mrComboBoxFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (m.message != WM_COMMAND || control == nullptr || !is_combo_class(control)) return false;
   if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return true;
   if (HIWORD(m.wParam) != CBN_SELCHANGE) return false;
+  if (!vantrel::user_made_change(kind, control)) return true;  // the program chose, not the user
   g_record.kind = vantrel::crSELECTION_CHANGED;
   g_record.reserved = 0;
   g_record.hwnd = reinterpret_cast<uint64_t>(control);

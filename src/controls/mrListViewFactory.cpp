@@ -6,8 +6,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
+#include "capture/input_context.h"
+#include "capture/shared_block.h"
 #include "controls/control_message.h"
 #include "capture/checkpoint.h"
 #include "recorder/mrRecorder.h"
@@ -41,7 +45,7 @@ bool mrListViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
           ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) == 0) {
         return false;
       }
-      update_selected(list);
+      if (vantrel::user_made_change(kind, list)) update_selected(list);  // else the program chose
       return true;
     }
     case NM_DBLCLK:
@@ -59,18 +63,32 @@ bool mrListViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
 
 void mrListViewFactory::update_selected(HWND list) {
   const LRESULT count = SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0);
+  std::vector<std::pair<int, std::string>> selection;
   int previous = -1;
   for (LRESULT i = 0; i < count; ++i) {
     const int item = static_cast<int>(
         SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(previous), MAKELPARAM(LVNI_SELECTED, 0)));
     if (item < 0) break;
+    char text[sizeof m_record.text];
+    get_name(list, item, text, sizeof text);
+    selection.emplace_back(item, text);
+    previous = item;
+  }
+  if (selection.empty()) return;
+  const HHOOK recording = vantrel::shared_block().get_message_hook;
+  if (list == m_sent_list && recording == m_sent_recording && selection == m_sent) return;
+  m_sent_list = list;
+  m_sent_recording = recording;
+  m_sent = selection;
+  for (size_t i = 0; i < selection.size(); ++i) {
     m_record = {};
     m_record.kind = i == 0 ? vantrel::lvFIRST_SELECTED : vantrel::lvMORE_SELECTED;
     m_record.hwnd = reinterpret_cast<uint64_t>(list);
-    m_record.index = item;
-    get_name(list, item, m_record.text, sizeof m_record.text);
+    m_record.index = selection[i].first;
+    const size_t n = std::min(selection[i].second.size(), sizeof m_record.text - 1);
+    std::memcpy(m_record.text, selection[i].second.data(), n);
+    m_record.text[n] = '\0';
     send_data(sizeof m_record, &m_record);
-    previous = item;
   }
 }
 

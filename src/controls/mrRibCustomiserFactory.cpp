@@ -86,7 +86,7 @@ mrDeclarationRes mrRibCustomiserFactory::get_declaration(const mrWindowInfo* win
   if (!is_wrapped_type(class_name.c_str())) return drNONE;
   if (get_named_declaration(window, declaration, recursive_declaration, variable_name) == drBY_NAME)
     return drBY_NAME;
-  const std::string id = get_id_name(window->id, "IDC_", window->dialog_id,
+  const std::string id = get_id_name(*window, window->id, "IDC_", window->dialog_id,
                                      vantrel::bounded_text(window->res_library, kWindowTextSize).c_str());
   const std::string raw_text = vantrel::bounded_text(window->text, kWindowTextSize);
   const std::string text = mrRecorder::quote_string(raw_text);

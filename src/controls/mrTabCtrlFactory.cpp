@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "capture/input_context.h"
 #include "controls/control_message.h"
 #include "capture/checkpoint.h"
 #include "capture/registered_messages.h"
@@ -58,6 +59,7 @@ bool mrTabCtrlFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (m.message == vantrel::kMsgTabActivated && kind == vantrel::hkGET_MESSAGE && m.lParam != 0)
     tab = reinterpret_cast<HWND>(m.lParam);
   if (tab == nullptr || !IsWindow(tab)) return taken;
+  if (!vantrel::user_made_change(kind, tab)) return true;  // the program chose the tab
 
   m_record = {};
   m_record.hwnd = reinterpret_cast<uint64_t>(tab);

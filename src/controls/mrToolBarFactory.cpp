@@ -557,7 +557,7 @@ mrDeclarationRes mrToolBarFactory::get_declaration(const mrWindowInfo* window, s
   const std::string text = field(window->text);
   const std::string quoted = mrRecorder::quote_string(text);
   if (class_name == kCommonToolbarClass || is_bcg_toolbar_class(class_name.c_str())) {
-    const std::string id = get_id_name(window->id, "IDC_", window->dialog_id, window->res_library);
+    const std::string id = get_id_name(*window, window->id, "IDC_", window->dialog_id, window->res_library);
     declaration = vantrel::format("Toolbar(\"%s\", %s)", quoted.c_str(), id.c_str());
     recursive_declaration =
         vantrel::format("Toolbar(\"%s\", %s, %s)", quoted.c_str(), id.c_str(), "mpRECURSIVE_SEARCH");
@@ -575,7 +575,7 @@ mrDeclarationRes mrToolBarFactory::get_declaration(const mrWindowInfo* window, s
   if (!button && class_name != kPopupClass) return drNONE;
   const bool by_position = (window->flags & kIdIsPosition) != 0;
   const std::string id = by_position ? vantrel::format("%d", static_cast<int>(window->id))
-                                     : get_id_name(window->id, "IDM_", 0, "");
+                                     : get_id_name(*window, window->id, "IDM_", 0, "");
   if (button) {
     declaration = by_position ? vantrel::format("GetItem(%d)", static_cast<int>(window->id))
                               : vantrel::format("GetItemByID(\"%s\", %s)", quoted.c_str(), id.c_str());
@@ -609,6 +609,13 @@ mrToolBar::mrToolBar(const void* data, mrToolBarFactory* factory) : mrBaseWindow
     m_path.push_back(menu);
   }
   fill_hierarchy(m_hwnd);
+  // The items and the menu belong to the program of the window they were picked in: their
+  // commands are named as that program's.
+  if (!m_path.empty()) {
+    for (mrWindowInfo& entry : m_path) {
+      if (entry.module_name[0] == '\0') std::memcpy(entry.module_name, m_path.back().module_name, kWindowTextSize);
+    }
+  }
   if (n == 0) return;
   const mrToolbarRec& last = records[n - 1];
   if (last.hmenu != 0) {

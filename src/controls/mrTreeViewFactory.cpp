@@ -14,6 +14,7 @@
 
 #include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
+#include "capture/input_context.h"
 #include "capture/notifications.h"
 #include "capture/protocol.h"
 #include "capture/transport.h"
@@ -99,6 +100,7 @@ bool mrTreeViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (!m.valid || m.hwnd == nullptr) return false;
   char class_name[kWindowTextSize] = {};
   GetClassNameA(m.hwnd, class_name, kWindowTextSize);
+  if (kind == vantrel::hkGET_MESSAGE && (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)) claim_label_keys(m.hwnd, m.wParam);
   if (is_wrapped_type(class_name)) return true;  // the tree's own messages are nobody else's
   if (m.message == WM_COMMAND && m.lParam != 0) {
     HWND parent = GetParent(reinterpret_cast<HWND>(m.lParam));
@@ -110,7 +112,17 @@ bool mrTreeViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   }
   const MSG msg{m.hwnd, m.message, m.wParam, m.lParam, 0, {0, 0}};
   HWND tree = is_tree_message(msg);
-  return tree != nullptr && handle_tree_message(tree, msg);
+  return tree != nullptr && handle_tree_message(kind, tree, msg);
+}
+
+void mrTreeViewFactory::claim_label_keys(HWND window, WPARAM vk) {
+  // A label is edited in an edit box inside the tree, opened by F2: the rename's own line (or,
+  // for an edit cancelled with Escape, nothing) is what those keys did.
+  HWND parent = GetParent(window);
+  const bool in_label_editor = parent != nullptr && class_begins_with(parent, "SysTreeView32", 256);
+  const bool opens_editor = vk == VK_F2 && class_begins_with(window, "SysTreeView32", 256) &&
+                            (GetWindowLongPtrA(window, GWL_STYLE) & TVS_EDITLABELS) != 0;
+  if (in_label_editor || opens_editor) vantrel::claim_key();
 }
 
 HWND mrTreeViewFactory::is_tree_message(const MSG& msg) {
@@ -126,7 +138,7 @@ bool mrTreeViewFactory::is_recorded_notification(const MSG& msg) {
          meaning == vantrel::Notification::tree_end_label_edit;
 }
 
-bool mrTreeViewFactory::handle_tree_message(HWND tree, const MSG& msg) {
+bool mrTreeViewFactory::handle_tree_message(int kind, HWND tree, const MSG& msg) {
   if (!IsWindowVisible(tree) || !IsWindowEnabled(tree)) return true;
   const auto* hdr = reinterpret_cast<const NMHDR*>(msg.lParam);
   const vantrel::NotificationCode code = vantrel::notification_of(hdr);
@@ -152,10 +164,11 @@ bool mrTreeViewFactory::handle_tree_message(HWND tree, const MSG& msg) {
     return false;
   }
   // A selection that went to no item, or an item the tree no longer has, names nothing to find
-  // again: no record (and the notification stays the tree's).
+  // again: no record (and the notification stays the tree's). Nor is a selection or label the
+  // program made.
   if (item == nullptr || !tree_has_item(tree, item)) return true;
   g_record.item = reinterpret_cast<uint64_t>(item);
-  send_data(sizeof g_record, &g_record);
+  if (vantrel::user_made_change(kind, tree)) send_data(sizeof g_record, &g_record);
   return true;
 }
 

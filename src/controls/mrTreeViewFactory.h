@@ -54,8 +54,11 @@ class VANTREL_API mrTreeViewFactory : public mrBaseWindowFactory {
   // True for the notifications a tree recorder takes (a selection, the end of a label edit), in
   // either form; `msg` is a tree's WM_NOTIFY.
   static bool is_recorded_notification(const MSG& msg);
-  // Sends the record of a selection or finished label edit; true when the message is consumed.
-  bool handle_tree_message(HWND tree, const MSG& msg);
+  // Sends the record of a selection or finished label edit the user made (`kind`: the hook kind
+  // the notification came with); true when the message is consumed.
+  bool handle_tree_message(int kind, HWND tree, const MSG& msg);
+  // Claims the keys that open and work a label's editor, which a rename line stands for.
+  static void claim_label_keys(HWND window, WPARAM vk);
   // The context-menu answer with this factory's action, for a window already known to be a tree.
   mrContextMenuRes tree_context_menu(HWND window, const POINT& point);
 };

@@ -195,6 +195,12 @@ int mrIDNamer::add_dynamic_control(const std::string& library, const std::string
   return 1;
 }
 
+bool mrIDNamer::describes_module(const std::string& module) const {
+  if (module.empty() || libraries.empty()) return true;
+  const std::string name = lower_ascii(module);
+  return libraries.count(name) != 0 || libraries.count(without_last_char(name)) != 0;
+}
+
 std::string mrIDNamer::get_definition(int64_t id, const std::string& prefix, uint32_t dialog_id,
                                       const std::string& library) const {
   if (dialog_id != 0) {

@@ -99,6 +99,11 @@ class VANTREL_API mrIDNamer : public mrLog {
   // The script expression for `id`: a qualified or bare name, names joined by " | ", or the number.
   std::string get_definition(int64_t id, const std::string& prefix, uint32_t dialog_id,
                              const std::string& library) const;
+  // Whether the IDs of windows of `module` (a trimmed module name) are this map's to name: the
+  // module is one of its libraries (found as get_definition finds a library: lower-cased, then
+  // without its last letter), the module is not known (empty), or the map describes no library at
+  // all (its constants were given by hand).
+  bool describes_module(const std::string& module) const;
 
   void warning(const std::string& message) override;
   void error(const std::string& message) override;

@@ -12,6 +12,7 @@
 #include "recorder/window_tree.h"
 #include "window/mrBaseWindow.h"
 #include "window/mrBaseWindowFactory.h"
+#include "window/mrWindowFactory.h"
 #include "window/path_answers.h"
 
 namespace {
@@ -153,6 +154,7 @@ void mrRecorder::route(uint64_t kind, const void* record) noexcept {
   mrActionFactory* factory = vantrel::get_factory(static_cast<int>(kind), true);
   if (factory == nullptr) return;
   try {
+    if (!mrWindowFactory::is_key_record(kind, record)) mrWindowFactory::drop_open_key(*this);
     factory->copy_data(record);
   } catch (...) {
     // A record the factory could not use is dropped; the host's window procedure must not see it.

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/protocol.h"
@@ -103,39 +105,74 @@ void copy_text(char (&field)[kWindowTextSize], const char* text) noexcept {
   field[n] = '\0';
 }
 
-// The module name of process `pid`, read from the process once and remembered. The remembered
-// process stays open, so that its id cannot be given to another process while it is remembered.
-std::string module_name_of(DWORD pid) {
-  struct Known {
-    DWORD pid;
-    vantrel::unique_process process;
-    std::string name;
-  };
-  static std::vector<Known> known;  // the recorder's thread only
-  for (const Known& k : known) {
-    if (k.pid == pid) return k.name;
+// What the recorder knows of a process taking part in a recording: its main module's name, read
+// once, and which instances of it are modules of the system. The remembered process stays open, so
+// that its id cannot be given to another process while it is remembered.
+struct KnownProcess {
+  DWORD pid;
+  vantrel::unique_process process;
+  HMODULE main;
+  std::string name;
+  std::vector<std::pair<HINSTANCE, bool>> system_instances;  // instance, made by the system
+};
+
+KnownProcess* known_process(DWORD pid) {
+  static std::vector<std::unique_ptr<KnownProcess>> known;  // the recorder's thread only
+  for (const auto& k : known) {
+    if (k->pid == pid) return k.get();
   }
   vantrel::unique_process process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
-  if (!process) return std::string();
+  if (!process) return nullptr;
   HMODULE module = nullptr;
   DWORD needed = 0;
-  if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) return std::string();
+  if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) return nullptr;
   // The base name has no folder part; read in UTF-16, a name outside the code page stays whole.
   const std::string name = vantrel::module_base_name(process.get(), module);
-  if (name.empty()) return std::string();
+  if (name.empty()) return nullptr;
   // A few processes at most take part in a recording; the oldest is forgotten first.
   constexpr size_t kRemembered = 16;
   if (known.size() >= kRemembered) known.erase(known.begin());
-  known.push_back(Known{pid, std::move(process), name});
-  return name;
+  known.push_back(std::unique_ptr<KnownProcess>(
+      new KnownProcess{pid, std::move(process), module, name, {}}));
+  return known.back().get();
+}
+
+// The folders of the system's own modules.
+bool in_system_folder(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return false;
+  const std::wstring folder = path.substr(0, slash);
+  wchar_t system[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  if (n > 0 && n < MAX_PATH && lstrcmpiW(folder.c_str(), system) == 0) return true;
+  wchar_t wow[MAX_PATH] = {};
+  const UINT w = GetSystemWow64DirectoryW(wow, MAX_PATH);
+  return w > 0 && w < MAX_PATH && lstrcmpiW(folder.c_str(), wow) == 0;
+}
+
+// Whether a module of the system, other than the program itself, made `window` (its instance).
+bool made_by_system(KnownProcess& process, HWND window) {
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
+  if (instance == nullptr || instance == reinterpret_cast<HINSTANCE>(process.main)) return false;
+  for (const auto& known : process.system_instances) {
+    if (known.first == instance) return known.second;
+  }
+  wchar_t path[MAX_PATH] = {};
+  const DWORD n = K32GetModuleFileNameExW(process.process.get(), instance, path, MAX_PATH);
+  const bool system = n > 0 && n < MAX_PATH && in_system_folder(std::wstring(path, n));
+  process.system_instances.push_back({instance, system});
+  return system;
 }
 
 // A handle that names no window has no process (0), so no separate IsWindow is needed.
-void read_module_name(DWORD pid, char (&field)[kWindowTextSize]) noexcept {
-  field[0] = '\0';
+void read_module(HWND window, DWORD pid, mrWindowInfo& info) noexcept {
+  info.module_name[0] = '\0';
   if (pid == 0) return;
   try {
-    copy_text(field, module_name_of(pid).c_str());
+    KnownProcess* process = known_process(pid);
+    if (process == nullptr) return;
+    copy_text(info.module_name, process->name.c_str());
+    if (made_by_system(*process, window)) info.flags |= kWindowInfoSystemModule;
   } catch (...) {
     // Out of memory: the name stays empty.
   }
@@ -283,7 +320,7 @@ void mrBaseWindow::fill_hierarchy(HWND hwnd) {
     mrWindowInfo info{};
     info.hwnd = current;
     info.flags = 0;
-    read_module_name(chain.processes[depth], info.module_name);
+    read_module(current, chain.processes[depth], info);
     read_window_text(current, info.text);
     GetClassNameA(current, info.class_name, kWindowTextSize);
     read_name(chain, depth, known, info);

@@ -79,6 +79,11 @@ class VANTREL_API mrBaseWindowFactory : public mrActionFactory {
   // Appends a checkpoint action for `record` (see checkpoint_data), its window's path with
   // `path_class` for its class when given.
   void add_checkpoint(const vantrel::mrCheckpointRec& record, const char* path_class);
+  // The same for an ID of `window` (its control ID, or a command it received): the decimal number
+  // when a module of the system made the window or its program's module is not one the map
+  // describes (mrIDNamer::describes_module), so that no other program's names are borrowed.
+  std::string get_id_name(const mrWindowInfo& window, int64_t id, const char* prefix, uint32_t dialog_id,
+                          const char* library) const;
   // Sends a record of this factory's kind to the recorder window; returns when the recorder has
   // handled it (or the record was dropped).
   void send_data(uint64_t size, const void* record);

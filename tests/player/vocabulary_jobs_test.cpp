@@ -89,6 +89,12 @@ const JobCase kJobs[] = {
      {"\"Controls\"/1050 SysTabControl32 sel=2", "\"Controls\"/1053 SysListView32 count=6 sel=[\"notes.txt\"]"}, nullptr, ""},
     {"track_bar_pos", "Pane().TrackBar(1055).Pos = 150;",
      {"\"Controls\"/1055 msctls_trackbar32 pos=150", "\"Controls\"/1056 Static text=\"150%\""}, nullptr, ""},
+    {"list_box_activate", "Pane().ListBox(1041).SelectItemByName(\"Mango\");\r\nPane().ListBox(1041).Select();",
+     {std::string(kStatus) + "\"Opened Mango\""}, nullptr, ""},
+    // Keys go to the window's focus as key presses: named keys, modifiers and characters.
+    {"keys_into_an_edit", "Pane().Edit(1022).Keys(\"{END}+{HOME}{DELETE}ab{LEFT}c+{HOME}{{}\");",
+     {"\"Controls\"/1022 Edit text=\"{b\""}, nullptr, ""},
+    {"keys_accelerator", "Main_demo().Keys(\"^n\");", {std::string(kStatus) + "\"New drawing\"", "40001x1"}, nullptr, ""},
     {"tree_select", "Pane().TreeCtrl(1045).SelectItem(\"1|2|1\");",
      {"\"Controls\"/1045 SysTreeView32 sel=\"House/First floor/Bedroom\""}, nullptr, ""},
     {"tree_rename", "Pane().TreeCtrl(1045).ItemByNumPath(\"3|1\").Text = \"Standing desk\";",

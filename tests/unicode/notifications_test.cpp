@@ -1,6 +1,7 @@
 // Every notification code of the table of both forms reaches its recorder in both forms: a tree and
 // a CAD tree of this thread, a recording of this thread, and each tree notification sent to the
-// trees' parent in its ANSI and its Unicode form. The two a tree recorder takes (a selection, the
+// trees' parent in its ANSI and its Unicode form, by the tree in answer to a mouse press taken from
+// the queue for it (what no user's input made is the program's own change and gives no line). The two a tree recorder takes (a selection, the
 // end of a label edit) give their lines, with the label read in the form it came in; the others
 // give none; a notification without a text or whose item is gone gives no line and no crash.
 #include <gtest/gtest.h>
@@ -18,6 +19,24 @@ namespace {
 
 using capture_test::action_texts;
 
+// The notification a tree is to send its parent when it next takes a mouse press.
+struct Pending {
+  HWND parent;
+  UINT_PTR id;
+  LPARAM structure;
+};
+Pending g_pending = {};
+
+LRESULT CALLBACK notify_on_press(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_MBUTTONDOWN && g_pending.structure != 0) {
+    const Pending p = g_pending;
+    g_pending = {};
+    SendMessageW(p.parent, WM_NOTIFY, p.id, p.structure);
+    return 0;
+  }
+  return DefSubclassProc(w, msg, wp, lp);
+}
+
 // A tree control of this thread below a parent window that takes every notification; the CAD
 // tree answers the CAD tree query as the application's does.
 class Trees {
@@ -33,8 +52,10 @@ class Trees {
     tree_ = make_tree(1);
     cad_tree_ = make_tree(2);
     SetWindowSubclass(cad_tree_, answer_cad_query, 1, 0);
+    for (HWND tree : {tree_, cad_tree_}) SetWindowSubclass(tree, notify_on_press, 2, 0);
   }
   ~Trees() {
+    for (HWND tree : {tree_, cad_tree_}) RemoveWindowSubclass(tree, notify_on_press, 2);
     RemoveWindowSubclass(cad_tree_, answer_cad_query, 1);
     DestroyWindow(parent_);
   }
@@ -84,8 +105,9 @@ class Trees {
   HWND cad_tree_ = nullptr;
 };
 
-// A tree notification in one form. The structures of the two forms have one layout: the Unicode
-// one is filled, and the label pointer is the form's own text.
+// A tree notification in one form, sent by the tree while it handles a mouse press. The structures
+// of the two forms have one layout: the Unicode one is filled, and the label pointer is the form's
+// own text.
 void notify(HWND parent, HWND tree, UINT code, HTREEITEM item, const void* label) {
   NMTVDISPINFOW info = {};
   NMTREEVIEWW nm = {};
@@ -99,15 +121,17 @@ void notify(HWND parent, HWND tree, UINT code, HTREEITEM item, const void* label
     info.item.mask = TVIF_TEXT | TVIF_HANDLE;
     info.item.hItem = item;
     info.item.pszText = static_cast<wchar_t*>(const_cast<void*>(label));
-    SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    g_pending = {parent, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&info)};
   } else {
     nm.action = TVC_BYMOUSE;
     nm.itemNew.mask = TVIF_HANDLE | TVIF_TEXT;
     nm.itemNew.hItem = item;
     nm.itemNew.pszText = static_cast<wchar_t*>(const_cast<void*>(label));
-    SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    g_pending = {parent, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)};
   }
+  PostMessageW(tree, WM_MBUTTONDOWN, MK_MBUTTON, 0);
   testkit::pump_for(20);
+  g_pending = {};
 }
 
 class TreeNotifications : public ::testing::Test {
