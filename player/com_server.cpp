@@ -10,8 +10,10 @@
 #include <string>
 
 #include "core.h"
+#include "input.h"
 #include "members.h"
 #include "player_observer.h"
+#include "target_link.h"
 
 namespace player {
 
@@ -41,7 +43,7 @@ const Member kMembers[] = {VANTREL_PLAYER_VOCABULARY(VANTREL_PLAYER_FINDER, VANT
 #undef VANTREL_PLAYER_PROPERTY
 constexpr size_t kMemberCount = sizeof kMembers / sizeof kMembers[0];
 
-void report_step(const Call& call, double ms, HRESULT result, const std::string& error) {
+void report_step(const Call& call, double ms, HRESULT result, const std::string& error, const SecondTries& tries) {
   EnterCriticalSection(&g_observer_lock);
   const VantrelPlayerObserver observer = g_observer;
   LeaveCriticalSection(&g_observer_lock);
@@ -57,13 +59,18 @@ void report_step(const Call& call, double ms, HRESULT result, const std::string&
   step.milliseconds = ms;
   step.result = result;
   step.error = error.c_str();
+  step.attempts = 1 + tries.count;
+  step.note = tries.why.c_str();
   observer.on_step(observer.context, &step);
 }
 
 class PlayerObject final : public IDispatch {
  public:
   explicit PlayerObject(NodePtr node) : node_(std::move(node)) { InterlockedIncrement(&g_objects); }
-  ~PlayerObject() { InterlockedDecrement(&g_objects); }
+  ~PlayerObject() {
+    // The last object of the playback object takes the hooks it set in the targets with it.
+    if (InterlockedDecrement(&g_objects) == 0) TargetLink::release_all();
+  }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (!out) return E_POINTER;
@@ -135,6 +142,7 @@ class PlayerObject final : public IDispatch {
     const bool logged = member.kind == MemberKind::Action || (member.kind == MemberKind::Property && put);
     const auto start = std::chrono::steady_clock::now();
     std::string error;
+    take_second_tries();
     try {
       member.handler(call);
     } catch (const PlayerError& e) {
@@ -146,7 +154,8 @@ class PlayerObject final : public IDispatch {
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const HRESULT hr = error.empty() ? S_OK : DISP_E_EXCEPTION;
-    if (logged) report_step(call, ms, error.empty() ? S_OK : E_FAIL, error);
+    const SecondTries tries = take_second_tries();
+    if (logged) report_step(call, ms, error.empty() ? S_OK : E_FAIL, error, tries);
     if (error.empty()) return S_OK;
     if (result) VariantClear(result);
     if (excep) {
@@ -333,6 +342,8 @@ HRESULT WINAPI DllInstall(BOOL install, PCWSTR) {
   return install ? register_in(HKEY_CURRENT_USER, "Software\\Classes\\", true)
                  : unregister_in(HKEY_CURRENT_USER, "Software\\Classes\\", true);
 }
+
+size_t WINAPI VantrelPlayerStepSize() { return sizeof(VantrelPlayerStep); }
 
 void WINAPI VantrelPlayerSetObserver(const VantrelPlayerObserver* observer) {
   EnterCriticalSection(&g_observer_lock);

@@ -1,7 +1,5 @@
 #include "finders.h"
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
@@ -174,27 +172,18 @@ std::string app_name(HWND w) {
 std::string module_of(HWND w) {
   DWORD pid = 0;
   GetWindowThreadProcessId(w, &pid);
+  // The image name the system keeps for the process: asked of the system, never read from the
+  // process's own loader lists, which a process that loads or frees a library changes under the
+  // reader's feet (a walk of them can run in a circle for ever).
   std::string base;
-  if (HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid)) {
-    HMODULE first = nullptr;
-    DWORD needed = 0;
-    char name[MAX_PATH] = {};
-    if (K32EnumProcessModules(p, &first, sizeof first, &needed) &&
-        K32GetModuleBaseNameA(p, first, name, sizeof name))
-      base = name;
-    CloseHandle(p);
-  }
-  if (base.empty()) {
-    // An elevated target refuses the full query; its image name is still readable.
-    if (HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
-      char path[MAX_PATH] = {};
-      DWORD size = sizeof path;
-      if (QueryFullProcessImageNameA(p, 0, path, &size)) {
-        const char* slash = std::strrchr(path, '\\');
-        base = slash ? slash + 1 : path;
-      }
-      CloseHandle(p);
+  if (HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+    char path[MAX_PATH * 2] = {};
+    DWORD size = sizeof path;
+    if (QueryFullProcessImageNameA(p, 0, path, &size)) {
+      const char* slash = std::strrchr(path, '\\');
+      base = slash ? slash + 1 : path;
     }
+    CloseHandle(p);
   }
   return trim_module_name(base);
 }
@@ -300,6 +289,45 @@ bool is_item_kind(NodeKind k) { return k != NodeKind::Root && k != NodeKind::Win
 
 }  // namespace
 
+namespace {
+
+// Whether a window an earlier step found for `q` below `parent` may be taken again: it lives,
+// hangs below the same window, is visible, and still passes the finder's tests that need no
+// message (its class, ID and text; a name or an answer to a query cannot change while it lives).
+// Finders of whatever is active now, or of the file dialog open now, always look again.
+bool still_matches(const WindowQuery& q, const FoundWindow& f, HWND parent) {
+  if (f.parent != parent || !IsWindow(f.window) || !IsWindowVisible(f.window)) return false;
+  if (!q.recursive && q.type != WindowQuery::ByName && q.control != ControlKind::CADView &&
+      GetParent(f.window) != parent)
+    return false;
+  switch (q.type) {
+    case WindowQuery::Main:
+      return class_matches(q.class_name, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::ByName:
+      return true;
+    case WindowQuery::Child:
+      return id_matches(q.id, f.window) && class_matches(q.class_name, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::Dialog:
+    case WindowQuery::DialogByControl:
+    case WindowQuery::DialogByVisibleControl:
+      return id_matches(q.id, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::Control:
+      return id_matches(q.id, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::ActiveDialog:
+    case WindowQuery::ActiveDocument:
+    case WindowQuery::OpenSave:
+      return false;
+  }
+  return false;
+}
+
+bool keeps(const WindowQuery& q) {
+  return q.type != WindowQuery::ActiveDialog && q.type != WindowQuery::ActiveDocument && q.type != WindowQuery::OpenSave &&
+         q.type != WindowQuery::DialogByControl && q.type != WindowQuery::DialogByVisibleControl;
+}
+
+}  // namespace
+
 Resolved resolve(Call& call) {
   std::vector<const Node*> chain;
   for (const Node* n = call.node().get(); n; n = n->parent.get()) chain.push_back(n);
@@ -310,17 +338,31 @@ Resolved resolve(Call& call) {
     if (n->kind == NodeKind::Window) windows.push_back(n);
     else if (is_item_kind(n->kind)) out.items.push_back(n);
   }
-  const DWORD timeout = call.node()->settings->find_timeout_ms;
+  Settings& settings = *call.node()->settings;
+  std::vector<std::string> keys;
+  for (const Node* n : windows) keys.push_back(n->chain());
+  if (settings.found.size() > 512) settings.found.clear();
+  const DWORD timeout = settings.find_timeout_ms;
   const DWORD start = GetTickCount();
   for (;;) {
     HWND current = nullptr;
+    HWND above_missing = nullptr;  // the window below which a level is missing
     std::string found;
     bool complete = true;
-    for (const Node* n : windows) {
-      current = find_window(n->query, current);
+    for (size_t i = 0; i < windows.size(); ++i) {
+      const WindowQuery& q = windows[i]->query;
+      const auto known = settings.found.find(keys[i]);
+      const HWND parent = current;
+      if (known != settings.found.end() && still_matches(q, known->second, parent)) {
+        current = known->second.window;
+      } else {
+        current = find_window(q, parent);
+        if (current && keeps(q) && IsWindowVisible(current)) settings.found[keys[i]] = FoundWindow{current, parent};
+      }
       if (!current) {
-        found += n->call + ": not found\n";
+        found += windows[i]->call + ": not found\n";
         complete = false;
+        above_missing = parent;
         break;
       }
       found += describe(current) + "\n";
@@ -331,13 +373,21 @@ Resolved resolve(Call& call) {
       call.window = current;
       return out;
     }
-    if (GetTickCount() - start >= timeout) break;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout) break;
+    const DWORD round = timeout - elapsed < 50 ? timeout - elapsed : 50;
+    if (above_missing) {
+      // The window above is there: its thread makes the missing one, so look again as it works.
+      wait_for_progress(above_missing, round);
+    } else {
+      // Not even the top-level window is there yet: look again in a moment.
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, round, QS_ALLINPUT);
     }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
   char head[64];
   std::snprintf(head, sizeof head, "window not found within %lu ms: ", static_cast<unsigned long>(timeout));

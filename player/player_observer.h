@@ -4,6 +4,9 @@
 // then on the player calls `on_step` once for every action and property assignment a job makes,
 // and once for a finder chain that fails, on the thread that runs the job, after the step ended.
 // Strings and windows are valid only during the call.
+//
+// The fields after `error` came later: a runner reads them only when the player's
+// VantrelPlayerStepSize export says that its steps are that long (an older player has neither).
 #ifndef VANTREL_PLAYER_OBSERVER_H
 #define VANTREL_PLAYER_OBSERVER_H
 
@@ -21,6 +24,8 @@ struct VantrelPlayerStep {
   double milliseconds;    // the step's time, finders and waits included
   HRESULT result;         // S_OK, or the error the job receives
   const char* error;      // the error's message, "" on success
+  int attempts;           // 1, or more when input the application lost was given again (once per input)
+  const char* note;       // why it was given again, "" when it was not
 };
 
 struct VantrelPlayerObserver {
@@ -30,6 +35,10 @@ struct VantrelPlayerObserver {
 
 // Installs `observer` (copied; null removes it). Exported by vantrel-player.dll under this name.
 typedef void(WINAPI* VantrelPlayerSetObserverFn)(const VantrelPlayerObserver* observer);
+
+// The size of the VantrelPlayerStep the player passes (sizeof as the player was built). Exported
+// under this name by players that fill `attempts` and `note`.
+typedef size_t(WINAPI* VantrelPlayerStepSizeFn)();
 }
 
 #endif

@@ -87,16 +87,17 @@ std::string module_name_of(DWORD pid) {
   for (const Known& k : known) {
     if (k.pid == pid) return k.name;
   }
-  vantrel::unique_process process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  vantrel::unique_process process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return std::string();
-  HMODULE module = nullptr;
-  DWORD needed = 0;
-  if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) return std::string();
-  char base[kWindowTextSize] = {};
-  if (K32GetModuleBaseNameA(process.get(), module, base, kWindowTextSize) == 0) return std::string();
+  // The image name the system keeps for the process. The process's own loader lists are not read
+  // from outside: a process that loads or frees a library meanwhile changes them under the reader,
+  // whose walk can then run in a circle for ever.
+  char path[MAX_PATH * 2] = {};
+  DWORD size = sizeof path;
+  if (!QueryFullProcessImageNameA(process.get(), 0, path, &size)) return std::string();
   char fname[_MAX_FNAME] = {};
   char ext[_MAX_EXT] = {};
-  _splitpath(base, nullptr, nullptr, fname, ext);
+  _splitpath(path, nullptr, nullptr, fname, ext);
   const std::string name = std::string(fname) + ext;
   // A few processes at most take part in a recording; the oldest is forgotten first.
   constexpr size_t kRemembered = 16;

@@ -4,7 +4,6 @@
 #include <oleauto.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -202,44 +201,6 @@ LRESULT CALLBACK mdi_frame_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK mdi_child_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, msg, wp, lp); }
-
-// A window of the test's own made on a thread that keeps reading its messages while a job runs;
-// closed and its thread ended when the object goes.
-class WindowThread {
- public:
-  explicit WindowThread(HWND (*make)()) : make_(make) {
-    thread_ = CreateThread(nullptr, 0, run, this, 0, &thread_id_);
-  }
-  ~WindowThread() {
-    if (HWND w = window_.load()) PostMessageA(w, WM_CLOSE, 0, 0);
-    if (thread_ != nullptr) {
-      PostThreadMessageA(thread_id_, WM_QUIT, 0, 0);
-      WaitForSingleObject(thread_, 5000);
-      CloseHandle(thread_);
-    }
-  }
-  // The window, once made (null when it is not there within 10 s).
-  HWND window() const {
-    testkit::wait_until([&] { return window_.load() != nullptr; }, 10000);
-    return window_.load();
-  }
-
- private:
-  static DWORD WINAPI run(LPVOID param) {
-    auto* self = static_cast<WindowThread*>(param);
-    self->window_ = self->make_();
-    MSG m;
-    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    return 0;
-  }
-  HWND (*make_)();
-  std::atomic<HWND> window_{nullptr};
-  HANDLE thread_ = nullptr;
-  DWORD thread_id_ = 0;
-};
 
 HWND make_mdi_frame() {
   WNDCLASSA wc = {};

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,9 @@ class Replay {
     summary_.target = "none found (no player call found a window)";
   }
 
+  // The size of the player's steps: the fields after `error` are read only when they are there.
+  void set_step_size(size_t size) { step_size_ = size; }
+
   static void on_step_thunk(void* context, const VantrelPlayerStep* step) {
     try {
       static_cast<Replay*>(context)->on_step(*step);
@@ -155,6 +159,7 @@ class Replay {
     step.milliseconds = s.milliseconds;
     step.ok = SUCCEEDED(s.result);
     step.error = s.error ? s.error : "";
+    if (step_size_ >= offsetof(VantrelPlayerStep, note) + sizeof s.note && s.note) step.second_try = s.note;
     step.line = lines_.next(step.call);
     pending_failure_ = step.ok ? 0 : step.number;
     track_target(s.top_level);
@@ -171,6 +176,7 @@ class Replay {
     std::printf("trace: step %d %s: %s%s%s -> %s (%.0f ms)\n", step.number, where.c_str(), step.chain.c_str(),
                 step.chain.empty() || step.call.empty() ? "" : ".", step.call.c_str(),
                 step.ok ? "ok" : ("failed: " + step.error).c_str(), step.milliseconds);
+    if (!step.second_try.empty()) std::printf("trace:     given again: %s\n", step.second_try.c_str());
     std::istringstream found(step.found);
     for (std::string line; std::getline(found, line);) std::printf("trace:     %s\n", line.c_str());
     std::fflush(stdout);
@@ -246,6 +252,7 @@ class Replay {
   std::vector<StepRecord> steps_;
   ReportSummary summary_;
   int pending_failure_ = 0;
+  size_t step_size_ = 0;
   HWND target_ = nullptr;
   DWORD target_pid_ = 0;
   vantrel::unique_process target_process_;
@@ -310,6 +317,7 @@ int run(const Options& options) {
   VantrelPlayerObserver observer{&replay, &Replay::on_step_thunk};
   if (options.trace || !options.report_dir.empty()) {
     player = load_player(player_path);
+    replay.set_step_size(player.step_size);
     if (player.set_observer)
       player.set_observer(&observer);
     else

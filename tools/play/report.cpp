@@ -68,7 +68,8 @@ const char kStyle[] =
     "img.thumb{max-width:160px;max-height:120px;border:1px solid #888}"
     "td code{word-break:break-word}"
     "img.large{max-width:100%;border:1px solid #888}"
-    ".none{color:#777;font-style:italic}";
+    ".none{color:#777;font-style:italic}"
+    ".again{color:#a60}";
 
 }  // namespace
 
@@ -122,7 +123,9 @@ std::string report_html(const ReportSummary& s, const std::vector<StepRecord>& s
     h += "<td><code>" + escaped(step.chain) + (dot ? "." : "") + escaped(step.call) + "</code></td>";
     h += "<td>" + escaped_lines(step.found) + "</td>";
     h += "<td>" + ms_text(step.milliseconds) + "</td>";
-    h += "<td class=\"result\">" + (step.ok ? std::string("ok") : "failed: " + escaped(step.error)) + "</td>";
+    h += "<td class=\"result\">" + (step.ok ? std::string("ok") : "failed: " + escaped(step.error)) +
+         (step.second_try.empty() ? "" : "<br><span class=\"again\">given again: " + escaped(step.second_try) + "</span>") +
+         "</td>";
     h += "<td>" + picture_cell(step.picture, step.no_picture, "thumb") + "</td>";
     h += "</tr>\n";
   }

@@ -22,6 +22,7 @@ struct StepRecord {
   double milliseconds = 0;
   bool ok = true;
   std::string error;
+  std::string second_try;  // why the player gave input once more, "" when it did not
   std::string picture;     // file name in the report folder; empty when there is none
   std::string no_picture;  // why there is none
   int width = 0, height = 0;

@@ -1,0 +1,338 @@
+// The player's hook in the target and the block it shares with it (see target_link.h). The hook
+// side runs on the target's GUI thread, inside its GetMessage or PeekMessage, and is kept to a few
+// comparisons; the player side runs on the job's thread.
+#include "target_link.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "core.h"
+#include "input.h"
+
+namespace player {
+
+// Shared by the player and the hook of one thread; the player creates it before it sets the hook,
+// the hook opens it by its own thread's ID. Every field is written by one side only, except the
+// batch counter (the players that link the same thread, one after the other).
+struct TargetLink::Block {
+  volatile LONG64 next_batch;       // batch and fence numbers
+  volatile LONG64 expected_window;  // where marked input may go (see Reach)
+  volatile LONG64 expected_root;
+  volatile LONG64 taken;            // the last batch whose last event was retrieved
+  volatile LONG64 diverted_batch;   // the last batch with an event that would have reached another window
+  volatile LONG64 diverted_window;  // that window
+  volatile LONG64 fence;            // the last fence retrieved
+  volatile LONG64 pending_input;    // HIWORD(GetQueueStatus(QS_INPUT)) at the last probing fence
+  volatile LONG64 commands;         // commands retrieved
+  volatile LONG64 last_command;     // the last one's wParam
+  volatile LONG64 watchers;         // > 0: the hook signals every retrieval
+};
+
+namespace {
+
+// The extra information of a marked event: a tag, the batch number, whether the event ends its
+// batch and where it may go. 64 bits here; the batch number is cut to the bits that remain.
+constexpr int kTagShift = sizeof(ULONG_PTR) == 8 ? 48 : 24;
+constexpr ULONG_PTR kTag = sizeof(ULONG_PTR) == 8 ? 0x5654 : 0x56;
+constexpr ULONG_PTR kLastFlag = 1;
+constexpr ULONG_PTR kTopLevelFlag = 2;
+constexpr int kBatchShift = 2;
+constexpr ULONG_PTR kBatchMask = (ULONG_PTR(1) << (kTagShift - kBatchShift)) - 1;
+
+// Fence flags (lParam).
+constexpr LPARAM kFenceFocus = 1;
+constexpr LPARAM kFenceProbe = 2;
+
+bool is_mark(ULONG_PTR extra) { return (extra >> kTagShift) == kTag; }
+LONG64 batch_of(ULONG_PTR extra) { return static_cast<LONG64>((extra >> kBatchShift) & kBatchMask); }
+
+UINT fence_message() {
+  static const UINT message = RegisterWindowMessageW(L"Vantrel.Player.Fence");
+  return message;
+}
+
+void link_name(wchar_t* out, size_t size, const wchar_t* what, DWORD thread) {
+  _snwprintf(out, size, L"Local\\Vantrel.Player.%ls.%lu", what, static_cast<unsigned long>(thread));
+  out[size - 1] = L'\0';
+}
+
+// ---- the hook side --------------------------------------------------------------------------------
+
+// The blocks of the hooked threads of this process (one in the usual case). A slot is claimed by
+// its thread once and then written by it alone.
+struct HookSlot {
+  volatile LONG thread;
+  TargetLink::Block* block;
+  HANDLE event;
+};
+HookSlot g_slots[16];
+
+HookSlot* slot_of_this_thread() {
+  const LONG self = static_cast<LONG>(GetCurrentThreadId());
+  for (HookSlot& s : g_slots)
+    if (s.thread == self) return s.block ? &s : nullptr;
+  for (HookSlot& s : g_slots) {
+    if (InterlockedCompareExchange(&s.thread, self, 0) != 0) continue;
+    wchar_t name[64];
+    link_name(name, 64, L"Link", static_cast<DWORD>(self));
+    // The handle stays open for the thread's life: it keeps the block's name, so that the next
+    // player to link this thread finds the same block (a view alone does not keep the name).
+    if (HANDLE mapping = OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name)) {
+      s.block = static_cast<TargetLink::Block*>(MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+      if (!s.block) CloseHandle(mapping);
+    }
+    link_name(name, 64, L"Event", static_cast<DWORD>(self));
+    s.event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name);
+    if (!s.event && s.block) {
+      UnmapViewOfFile(s.block);
+      s.block = nullptr;
+    }
+    return s.block ? &s : nullptr;
+  }
+  return nullptr;
+}
+
+bool is_input(UINT m) {
+  return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+         (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
+}
+
+bool is_menu_window(HWND w) {
+  wchar_t cls[16] = {};
+  return GetClassNameW(w, cls, 16) && lstrcmpW(cls, L"#32768") == 0;
+}
+
+// A menu the input opened takes the rest of it (a press on a drop-down arrow opens a menu, which
+// takes the release), as it would the user's.
+bool reaches(HWND w, const TargetLink::Block& b, ULONG_PTR extra) {
+  if (extra & kTopLevelFlag) {
+    const HWND root = reinterpret_cast<HWND>(b.expected_root);
+    return w == nullptr || w == root || IsChild(root, w) || is_menu_window(w);
+  }
+  const HWND expected = reinterpret_cast<HWND>(b.expected_window);
+  return w == expected || IsChild(expected, w) || is_menu_window(w);
+}
+
+void observe(MSG& m) {
+  HookSlot* slot = slot_of_this_thread();
+  if (!slot) return;
+  TargetLink::Block& b = *slot->block;
+  bool signal = b.watchers > 0;
+  if (is_input(m.message)) {
+    const ULONG_PTR extra = static_cast<ULONG_PTR>(GetMessageExtraInfo());
+    if (is_mark(extra)) {
+      if (!reaches(m.hwnd, b, extra)) {
+        b.diverted_window = static_cast<LONG64>(reinterpret_cast<INT_PTR>(m.hwnd));
+        b.diverted_batch = batch_of(extra);
+        m.message = WM_NULL;  // never reaches a window the step did not name
+        signal = true;
+      }
+      if (extra & kLastFlag) {
+        b.taken = batch_of(extra);
+        signal = true;
+      }
+    }
+  } else if (m.message == fence_message() && m.message != 0) {
+    if ((m.lParam & kFenceFocus) && m.hwnd) SetFocus(m.hwnd);
+    if (m.lParam & kFenceProbe) b.pending_input = HIWORD(GetQueueStatus(QS_INPUT));
+    MemoryBarrier();
+    b.fence = static_cast<LONG64>(m.wParam);
+    m.message = WM_NULL;  // the application never sees it
+    signal = true;
+  } else if (m.message == WM_COMMAND || m.message == WM_SYSCOMMAND) {
+    b.last_command = static_cast<LONG64>(m.wParam);
+    MemoryBarrier();
+    InterlockedIncrement64(&b.commands);
+    signal = true;
+  }
+  if (signal) SetEvent(slot->event);
+}
+
+LRESULT CALLBACK target_hook(int code, WPARAM wp, LPARAM lp) noexcept {
+  if (code == HC_ACTION && wp == PM_REMOVE && lp != 0) observe(*reinterpret_cast<MSG*>(lp));
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// ---- the player side ------------------------------------------------------------------------------
+
+SRWLOCK g_links_lock = SRWLOCK_INIT;
+std::map<DWORD, std::unique_ptr<TargetLink>>& links() {
+  static auto* all = new std::map<DWORD, std::unique_ptr<TargetLink>>();  // never destroyed: hooks go first
+  return *all;
+}
+
+HMODULE this_module() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&target_hook), &module);
+  return module;
+}
+
+void pump_own() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+}  // namespace
+
+TargetLink::TargetLink(DWORD thread_id) : thread_id_(thread_id) {}
+
+TargetLink::~TargetLink() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  if (block_) UnmapViewOfFile(block_);
+  if (mapping_) CloseHandle(mapping_);
+  if (event_) CloseHandle(event_);
+  if (thread_) CloseHandle(thread_);
+}
+
+TargetLink& TargetLink::of(HWND w) {
+  const DWORD thread = GetWindowThreadProcessId(w, nullptr);
+  if (!thread) fail("the step's window is gone: " + describe(w));
+  AcquireSRWLockExclusive(&g_links_lock);
+  struct Unlock {
+    ~Unlock() { ReleaseSRWLockExclusive(&g_links_lock); }
+  } unlock;
+  auto& all = links();
+  auto found = all.find(thread);
+  if (found != all.end() && found->second->alive()) return *found->second;
+  if (found != all.end()) all.erase(found);  // a thread that ended; its ID came again
+  std::unique_ptr<TargetLink> link(new TargetLink(thread));
+  wchar_t name[64];
+  link_name(name, 64, L"Link", thread);
+  link->mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name);
+  if (link->mapping_)
+    link->block_ = static_cast<Block*>(MapViewOfFile(link->mapping_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+  link_name(name, 64, L"Event", thread);
+  link->event_ = CreateEventW(nullptr, FALSE, FALSE, name);
+  link->thread_ = OpenThread(SYNCHRONIZE, FALSE, thread);
+  if (!link->block_ || !link->event_) fail("cannot share memory with the thread of " + describe(w));
+  fence_message();
+  link->hook_ = SetWindowsHookExW(WH_GETMESSAGE, target_hook, this_module(), thread);
+  if (!link->hook_) {
+    char code[32];
+    std::snprintf(code, sizeof code, "%lu", static_cast<unsigned long>(GetLastError()));
+    fail("cannot watch the thread of " + describe(w) + " (error " + code + "; an elevated application?)");
+  }
+  TargetLink& result = *link;
+  all[thread] = std::move(link);
+  return result;
+}
+
+void TargetLink::release_all() {
+  AcquireSRWLockExclusive(&g_links_lock);
+  links().clear();
+  ReleaseSRWLockExclusive(&g_links_lock);
+}
+
+bool TargetLink::alive() const { return !thread_ || WaitForSingleObject(thread_, 0) == WAIT_TIMEOUT; }
+
+void TargetLink::wait_event(DWORD ms) {
+  HANDLE handles[2] = {event_, thread_};
+  const DWORD count = thread_ ? 2 : 1;
+  if (MsgWaitForMultipleObjects(count, handles, FALSE, ms, QS_ALLINPUT) == WAIT_OBJECT_0 + count) pump_own();
+}
+
+unsigned long long TargetLink::begin(HWND expected) {
+  const LONG64 batch = next_number();
+  block_->expected_window = static_cast<LONG64>(reinterpret_cast<INT_PTR>(expected));
+  block_->expected_root = static_cast<LONG64>(reinterpret_cast<INT_PTR>(GetAncestor(expected, GA_ROOT)));
+  MemoryBarrier();
+  return static_cast<unsigned long long>(batch);
+}
+
+void TargetLink::send(std::vector<INPUT>& events, const std::vector<Reach>& reach, unsigned long long batch,
+                      bool ends_batch) {
+  if (events.empty()) return;
+  for (size_t i = 0; i < events.size(); ++i) {
+    ULONG_PTR extra = (kTag << kTagShift) | ((static_cast<ULONG_PTR>(batch) & kBatchMask) << kBatchShift);
+    if (i < reach.size() && reach[i] == Reach::TopLevel) extra |= kTopLevelFlag;
+    if (ends_batch && i + 1 == events.size()) extra |= kLastFlag;
+    if (events[i].type == INPUT_MOUSE) events[i].mi.dwExtraInfo = extra;
+    else if (events[i].type == INPUT_KEYBOARD) events[i].ki.dwExtraInfo = extra;
+  }
+  if (SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) != events.size())
+    fail("the system refused the input (another desktop or a higher integrity level in front?)");
+}
+
+LONG64 TargetLink::next_number() {
+  return InterlockedIncrement64(&block_->next_batch) & static_cast<LONG64>(kBatchMask);
+}
+
+bool TargetLink::post_fence(HWND w, LPARAM flags, DWORD timeout_ms) {
+  const LONG64 id = next_number();
+  // A window's posted messages go with it: a fence to a window that closes meanwhile is given to
+  // its thread instead.
+  if (w && (!PostMessageW(w, fence_message(), static_cast<WPARAM>(id), flags) ||
+            !wait_for([&] { return block_->fence == id || !IsWindow(w); }, timeout_ms)))
+    return !IsWindow(w) && post_fence(nullptr, flags & ~kFenceFocus, timeout_ms);
+  if (w) return block_->fence == id || post_fence(nullptr, flags & ~kFenceFocus, timeout_ms);
+  return PostThreadMessageW(thread_id_, fence_message(), static_cast<WPARAM>(id), flags) &&
+         wait_for([&] { return block_->fence == id; }, timeout_ms);
+}
+
+bool TargetLink::wait_for(const std::function<bool()>& seen, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (seen()) return true;
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout_ms || !alive()) return seen();
+    wait_event(timeout_ms - elapsed);
+  }
+}
+
+Taken TargetLink::wait_taken(unsigned long long batch, HWND w, DWORD timeout_ms) {
+  Taken t;
+  const LONG64 wanted = static_cast<LONG64>(batch);
+  t.retrieved = wait_for([&] { return block_->taken == wanted; }, timeout_ms);
+  if (block_->diverted_batch == wanted) t.diverted_to = reinterpret_cast<HWND>(static_cast<INT_PTR>(block_->diverted_window));
+  if (!t.retrieved) return t;
+  // The last event has been retrieved; its own handling ends before the thread takes a sent
+  // message again. When the input closed the window, a fence to its thread does the same.
+  LRESULT r = 0;
+  if (IsWindow(w) && try_send(w, WM_NULL, 0, 0, r, timeout_ms)) return t;
+  if (IsWindow(w)) fail_unanswered(w, timeout_ms);
+  post_fence(nullptr, 0, timeout_ms);
+  return t;
+}
+
+bool TargetLink::fence(HWND w, DWORD timeout_ms, bool focus) {
+  return post_fence(w, focus ? kFenceFocus : 0, timeout_ms);
+}
+
+bool TargetLink::input_pending(HWND w, DWORD timeout_ms) {
+  return post_fence(w, kFenceProbe, timeout_ms) && (block_->pending_input & (QS_KEY | QS_MOUSEBUTTON)) != 0;
+}
+
+unsigned long long TargetLink::commands() const { return static_cast<unsigned long long>(block_->commands); }
+
+WPARAM TargetLink::last_command() const { return static_cast<WPARAM>(block_->last_command); }
+
+void TargetLink::wait_progress(DWORD max_ms) {
+  InterlockedIncrement64(&block_->watchers);
+  wait_event(max_ms);
+  InterlockedDecrement64(&block_->watchers);
+}
+
+bool TargetLink::wait_until(const std::function<bool()>& done, DWORD timeout_ms) {
+  InterlockedIncrement64(&block_->watchers);
+  struct Unwatch {
+    Block* b;
+    ~Unwatch() { InterlockedDecrement64(&b->watchers); }
+  } unwatch{block_};
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (done()) return true;
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout_ms) return false;
+    // The thread's retrievals wake us; a window can also change through a message its thread takes
+    // without retrieving one (a sent message), or from another thread: look again after 100 ms.
+    wait_event(timeout_ms - elapsed < 100 ? timeout_ms - elapsed : 100);
+    if (!alive()) return done();
+  }
+}
+
+}  // namespace player
