@@ -177,11 +177,12 @@ std::string holders() {
 // One try to bring `target` (a top-level window) to the foreground: the request, then a round
 // trip, after which its thread has taken the activation.
 bool to_front(HWND target) {
-  if (GetForegroundWindow() == target) return true;
-  if (IsIconic(target)) ShowWindowAsync(target, SW_RESTORE);
+  const bool minimized = IsIconic(target) != FALSE;
+  if (GetForegroundWindow() == target && !minimized) return true;
+  if (minimized) ShowWindowAsync(target, SW_RESTORE);  // posted: its thread restores it
   SetForegroundWindow(target);
   LRESULT r = 0;
-  try_send(target, WM_NULL, 0, 0, r, kAnswerMs);
+  if (!try_send(target, WM_NULL, 0, 0, r, kAnswerMs)) fail_unanswered(target, kAnswerMs);
   return GetForegroundWindow() == target;
 }
 
@@ -189,7 +190,7 @@ bool try_focus(HWND w, TargetLink& link) {
   if (!why_no_input(w).empty()) return false;
   const HWND top = GetAncestor(w, GA_ROOT);
   if (!to_front(top)) return false;
-  if (!has_focus(w, link.thread_id())) link.fence(w, kAnswerMs, true);
+  if (!has_focus(w, link.thread_id()) && !link.fence(w, kAnswerMs, true)) fail_unanswered(w, kAnswerMs);
   return has_focus(w, link.thread_id()) && GetForegroundWindow() == top;
 }
 

@@ -109,6 +109,23 @@ const JobExpectation kArgumentJobs[] = {
      "~did not make the change of its item"},
     {"cad_property_read", "WScript.Echo(Pane().TreeCtrl(1045).ItemByNumPath(\"1\").Visible);", nullptr,
      "Visible: reading the visibility of a CAD tree item is not possible"},
+    // numbers out of their range name the argument, never wrap or get cut
+    {"button_beyond_32_bits", "Pane().Edit(1022).Click(4294967297, 5, 5, 0);", nullptr,
+     "Click: argument 1 (button) must be 1 (left), 2 (right) or 3 (middle), not 4294967297"},
+    {"coordinate_beyond_32_bits", "Pane().Edit(1022).DoubleClick(1, 4294967301, 5, 0);", nullptr,
+     "DoubleClick: argument 2 (x) must be a coordinate (a 32-bit number), not 4294967301"},
+    {"keys_out_of_range", "Pane().Edit(1022).Click(1, 5, 5, 256);", nullptr,
+     "Click: argument 4 (keys) must be a sum of MK_ flags (0 to 127), not 256"},
+    {"scaled_width_zero", "Pane().Edit(1022).MouseDown(1, 5, 5, 0, 10, 0);", nullptr,
+     "MouseDown: argument 4 (width) must be a width above 0, not 0"},
+    {"context_menu_point", "Pane().Edit(1022).ContextMenu(5, -4294967296);", nullptr,
+     "ContextMenu: argument 2 (y) must be a coordinate (a 32-bit number), not -4294967296"},
+    {"grid_row", "Main_demo().GXGrid(0, mpRECURSIVE_SEARCH).SetText(0, 1, \"x\");", nullptr,
+     "SetText: argument 1 (row) must be a row from 1 to 65535, not 0"},
+    {"colour_range", "Pane().TreeCtrl(1045).ItemByNumPath(\"1\").Color = 16777216;", nullptr,
+     "Color: the assigned value (color) must be a colour from 0 to 16777215 (0xFFFFFF), not 16777216"},
+    {"command_range", "Main_demo().Command(65536);", nullptr,
+     "Command: argument 1 (id) must be a command ID from 1 to 65535, not 65536"},
     {"unknown_word", "Main_demo().Clack();", nullptr, "~"},
 };
 

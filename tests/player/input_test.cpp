@@ -312,4 +312,75 @@ TEST(PlayerStalls, AMomentWithoutAnswerIsWaitedForAndAHangEndsTheStepWithinItsBo
   }
 }
 
+// A window whose thread answers the player's first probe (WM_NULL) and then stops taking messages
+// for 40 s (ReplyMessage frees the sender, the handler goes on): the step must end with an error
+// within its bound, not wait in a call that has none (a cross-thread SetFocus or ShowWindow).
+constexpr DWORD kAsleepMs = 40000;
+LONG g_slept = 0;
+WNDPROC g_edit_proc = nullptr;
+
+void sleep_after_answering(UINT msg) {
+  if (msg != WM_NULL || InterlockedExchange(&g_slept, 1) != 0) return;
+  ReplyMessage(0);
+  Sleep(kAsleepMs);
+}
+
+LRESULT CALLBACK asleep_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (GetWindowLongPtrA(w, GWLP_USERDATA) == 0) sleep_after_answering(msg);
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+LRESULT CALLBACK asleep_edit_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  sleep_after_answering(msg);
+  return CallWindowProcA(g_edit_proc, w, msg, wp, lp);
+}
+
+HWND make_asleep(bool minimized) {
+  WNDCLASSA wc = {};
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpfnWndProc = asleep_proc;
+  wc.lpszClassName = "VantrelAsleep";
+  RegisterClassA(&wc);
+  HWND top = CreateWindowExA(0, "VantrelAsleep", "Asleep", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
+                             nullptr, wc.hInstance, nullptr);
+  HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, top,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), wc.hInstance, nullptr);
+  if (minimized) {
+    ShowWindow(top, SW_MINIMIZE);
+  } else {
+    // The top-level window answers; its edit is the one that stops.
+    SetWindowLongPtrA(top, GWLP_USERDATA, 1);
+    g_edit_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(asleep_edit_proc)));
+  }
+  return top;
+}
+
+struct AsleepCase {
+  const char* name;
+  HWND (*make)();
+  const char* job;
+};
+
+const AsleepCase kAsleepCases[] = {
+    {"minimized_window_to_the_front", [] { return make_asleep(true); },
+     "macro_player.MainWindow(\"\", \"Asleep\", \"VantrelAsleep\").SetFocus();"},
+    {"focus_for_typing", [] { return make_asleep(false); },
+     "macro_player.MainWindow(\"\", \"Asleep\", \"VantrelAsleep\").Edit(7).Text = \"abc\";"},
+};
+
+TEST(PlayerStalls, ATargetThatStopsRightAfterAnsweringEndsTheStepWithinItsBound) {
+  ASSERT_EQ(S_OK, register_player());
+  for (const AsleepCase& c : kAsleepCases) {
+    g_slept = 0;
+    const WindowThread target(c.make);
+    ASSERT_NE(nullptr, target.window()) << c.name;
+    const JobRun run = run_job(c.name, c.job);
+    ASSERT_TRUE(run.ran) << c.name;
+    EXPECT_LT(run.milliseconds, kAsleepMs / 2) << c.name << ": the step waited for the target without a bound";
+    EXPECT_FALSE(run.ended) << c.name;
+    EXPECT_NE(std::string::npos, run.error.find("does not answer within 5000 ms")) << c.name << ": " << run.error;
+  }
+}
+
 }  // namespace
