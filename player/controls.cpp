@@ -9,6 +9,7 @@
 #include "../src/capture/protocol.h"
 #include "core.h"
 #include "input.h"
+#include "target_link.h"
 
 namespace player {
 
@@ -297,6 +298,26 @@ void context_menu_on_selection(HWND w, bool on_selection) {
     }
   }
   click_rect(w, target, 2);
+}
+
+void click_window(HWND w) {
+  RECT c;
+  GetClientRect(w, &c);
+  const LONG_PTR type = GetWindowLongPtrA(w, GWL_STYLE) & 0xF;
+  if (kind_of(w) != Kind::Button || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)) {
+    click_rect(w, c);
+    return;
+  }
+  TargetLink& link = TargetLink::of(w);
+  const TargetLink::SentCommands watch(link);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const unsigned long long before = link.commands();
+    click_rect(w, c);
+    if (link.commands() != before && link.last_command_window() == w && HIWORD(link.last_command()) == BN_CLICKED)
+      return;
+    if (attempt == 0) note_second_try(describe(w) + " told its parent of no click; clicked once more");
+  }
+  fail(describe(w) + " told its parent of no click, twice");
 }
 
 void type_into(HWND w, const std::string& text) {

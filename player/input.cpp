@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core.h"
+#include "input_api.h"
 #include "target_link.h"
 
 namespace player {
@@ -247,7 +249,8 @@ bool give(TargetLink& link, HWND w, std::vector<INPUT>& events, const std::vecto
   return false;
 }
 
-// give() with one more try when the input was lost; `once_more` may check the state first.
+// give() with one more try when the input was lost (its thread answers, never retrieved it, and
+// none of it waits in its queue: it cannot come late and count twice).
 void give_checked(HWND w, std::vector<INPUT> events, const std::vector<Reach>& reach, const std::string& what) {
   TargetLink& link = TargetLink::of(w);
   std::vector<INPUT> copy = events;
@@ -350,10 +353,15 @@ void mouse(HWND w, int button, int x, int y, MouseStep step, int keys) {
     in.mi.dwFlags = flag;
     return in;
   };
+  // The pointer moves first, in a batch of its own: under Wine the display's answer to a move
+  // resets the state of the keys, which would let go of Ctrl or Shift held before it.
+  POINT cursor = {};
+  const bool there = GetCursorPos(&cursor) && cursor.x == p.x && cursor.y == p.y;
+  if (!(keys & (MK_CONTROL | MK_SHIFT))) add(move, Reach::Window);
+  else if (!there) give_checked(w, {move}, {Reach::Window}, "the move to the point");
   // Held keys reach the window with the focus, which may be another one of the top-level window.
   if (keys & MK_CONTROL) add(key_input(VK_CONTROL, false), Reach::TopLevel);
   if (keys & MK_SHIFT) add(key_input(VK_SHIFT, false), Reach::TopLevel);
-  add(move, Reach::Window);
   const int presses = step == MouseStep::DoubleClick ? 2 : step == MouseStep::Up ? 0 : 1;
   for (int i = 0; i < presses; ++i) {
     add(button_input(down), Reach::Window);
@@ -420,3 +428,51 @@ void type_text(HWND w, const std::string& text) {
 }
 
 }  // namespace player
+
+extern "C" int WINAPI VantrelPlayerGiveInput(HWND window, const INPUT* events, unsigned count, unsigned timeout_ms,
+                                             char* error, unsigned error_size) noexcept {
+  std::string why;
+  try {
+    using namespace player;
+    if (!events || count == 0) return 1;
+    TargetLink& link = TargetLink::of(window);
+    std::vector<INPUT> copy(events, events + count);
+    // The double-click rule holds for this input as for the player's own: a single press near
+    // the last one waits out the double-click time; two presses in one batch are a double click.
+    int presses = 0, button = 0;
+    POINT at = {}, point = {};
+    GetCursorPos(&point);
+    for (const INPUT& in : copy) {
+      if (in.type != INPUT_MOUSE) continue;
+      if (in.mi.dwFlags & MOUSEEVENTF_ABSOLUTE) {
+        const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        point.x = vx + static_cast<LONG>((static_cast<long long>(in.mi.dx) * (vw - 1) + 32767) / 65535);
+        point.y = vy + static_cast<LONG>((static_cast<long long>(in.mi.dy) * (vh - 1) + 32767) / 65535);
+      }
+      const DWORD f = in.mi.dwFlags;
+      const int b = (f & MOUSEEVENTF_LEFTDOWN) ? 1 : (f & MOUSEEVENTF_RIGHTDOWN) ? 2 : (f & MOUSEEVENTF_MIDDLEDOWN) ? 3 : 0;
+      if (b && presses++ == 0) {
+        button = b;
+        at = point;
+      }
+    }
+    if (presses == 1) keep_presses_apart(window, button, at);
+    const unsigned long long batch = link.begin(window);
+    link.send(copy, std::vector<Reach>(count, Reach::Anywhere), batch, true);
+    if (presses) g_last_press = presses == 1 ? LastPress{window, button, at, GetTickCount()} : LastPress{};
+    if (link.wait_taken(batch, window, timeout_ms).retrieved) return 1;
+    why = "the thread of " + describe(window) + " did not take the input within " + std::to_string(timeout_ms) +
+          " ms (" + link.seen() + ")";
+  } catch (const player::PlayerError& e) {
+    why = e.message;
+  } catch (...) {
+    why = "internal error";
+  }
+  if (error && error_size > 0) {
+    const size_t n = why.size() < error_size - 1 ? why.size() : error_size - 1;
+    std::memcpy(error, why.data(), n);
+    error[n] = '\0';
+  }
+  return 0;
+}

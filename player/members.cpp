@@ -303,9 +303,7 @@ void on_Click(Call& call) {
       return;
     }
     if (!r.window) fail("Click needs a window");
-    RECT c;
-    GetClientRect(r.window, &c);
-    click_rect(r.window, c);
+    click_window(r.window);
     return;
   }
   if (call.count() != 4 && call.count() != 6)

@@ -26,7 +26,10 @@ struct TargetLink::Block {
   volatile LONG64 pending_input;    // HIWORD(GetQueueStatus(QS_INPUT)) at the last probing fence
   volatile LONG64 commands;         // commands retrieved
   volatile LONG64 last_command;     // the last one's wParam
+  volatile LONG64 last_command_window;  // and its lParam (the control that sent it)
   volatile LONG64 watchers;         // > 0: the hook signals every retrieval
+  volatile LONG64 moves;            // mouse moves retrieved
+  volatile LONG64 move_point;       // the last one's point (screen; x in the low 32 bits, y above)
 };
 
 namespace {
@@ -37,7 +40,8 @@ constexpr int kTagShift = sizeof(ULONG_PTR) == 8 ? 48 : 24;
 constexpr ULONG_PTR kTag = sizeof(ULONG_PTR) == 8 ? 0x5654 : 0x56;
 constexpr ULONG_PTR kLastFlag = 1;
 constexpr ULONG_PTR kTopLevelFlag = 2;
-constexpr int kBatchShift = 2;
+constexpr ULONG_PTR kAnywhereFlag = 4;
+constexpr int kBatchShift = 3;
 constexpr ULONG_PTR kBatchMask = (ULONG_PTR(1) << (kTagShift - kBatchShift)) - 1;
 
 // Fence flags (lParam).
@@ -106,6 +110,7 @@ bool is_menu_window(HWND w) {
 // A menu the input opened takes the rest of it (a press on a drop-down arrow opens a menu, which
 // takes the release), as it would the user's.
 bool reaches(HWND w, const TargetLink::Block& b, ULONG_PTR extra) {
+  if (extra & kAnywhereFlag) return true;
   if (extra & kTopLevelFlag) {
     const HWND root = reinterpret_cast<HWND>(b.expected_root);
     return w == nullptr || w == root || IsChild(root, w) || is_menu_window(w);
@@ -114,12 +119,27 @@ bool reaches(HWND w, const TargetLink::Block& b, ULONG_PTR extra) {
   return w == expected || IsChild(expected, w) || is_menu_window(w);
 }
 
+void note_command(TargetLink::Block& b, WPARAM wp, LPARAM lp) {
+  b.last_command = static_cast<LONG64>(wp);
+  b.last_command_window = static_cast<LONG64>(lp);
+  MemoryBarrier();
+  InterlockedIncrement64(&b.commands);
+}
+
 void observe(MSG& m) {
   HookSlot* slot = slot_of_this_thread();
   if (!slot) return;
   TargetLink::Block& b = *slot->block;
   bool signal = b.watchers > 0;
   if (is_input(m.message)) {
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+      // A move can be merged in the queue with a later one (the display's own answer to the
+      // pointer's move), which then carries its extra information: noted by its point as well.
+      b.move_point = (static_cast<LONG64>(m.pt.y) << 32) | static_cast<ULONG32>(m.pt.x);
+      MemoryBarrier();
+      InterlockedIncrement64(&b.moves);
+      signal = true;
+    }
     const ULONG_PTR extra = static_cast<ULONG_PTR>(GetMessageExtraInfo());
     if (is_mark(extra)) {
       if (!reaches(m.hwnd, b, extra)) {
@@ -141,12 +161,23 @@ void observe(MSG& m) {
     m.message = WM_NULL;  // the application never sees it
     signal = true;
   } else if (m.message == WM_COMMAND || m.message == WM_SYSCOMMAND) {
-    b.last_command = static_cast<LONG64>(m.wParam);
-    MemoryBarrier();
-    InterlockedIncrement64(&b.commands);
+    note_command(b, m.wParam, m.lParam);
     signal = true;
   }
   if (signal) SetEvent(slot->event);
+}
+
+LRESULT CALLBACK sent_hook(int code, WPARAM wp, LPARAM lp) noexcept {
+  if (code == HC_ACTION && lp != 0) {
+    const CWPSTRUCT& c = *reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (c.message == WM_COMMAND) {
+      if (HookSlot* slot = slot_of_this_thread()) {
+        note_command(*slot->block, c.wParam, c.lParam);
+        SetEvent(slot->event);
+      }
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 LRESULT CALLBACK target_hook(int code, WPARAM wp, LPARAM lp) noexcept {
@@ -250,12 +281,32 @@ void TargetLink::send(std::vector<INPUT>& events, const std::vector<Reach>& reac
   for (size_t i = 0; i < events.size(); ++i) {
     ULONG_PTR extra = (kTag << kTagShift) | ((static_cast<ULONG_PTR>(batch) & kBatchMask) << kBatchShift);
     if (i < reach.size() && reach[i] == Reach::TopLevel) extra |= kTopLevelFlag;
+    if (i < reach.size() && reach[i] == Reach::Anywhere) extra |= kAnywhereFlag;
     if (ends_batch && i + 1 == events.size()) extra |= kLastFlag;
     if (events[i].type == INPUT_MOUSE) events[i].mi.dwExtraInfo = extra;
     else if (events[i].type == INPUT_KEYBOARD) events[i].ki.dwExtraInfo = extra;
   }
+  const INPUT& last = events.back();
+  const DWORD move_only = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  if (ends_batch && last.type == INPUT_MOUSE && (last.mi.dwFlags & MOUSEEVENTF_ABSOLUTE) &&
+      (last.mi.dwFlags & ~move_only) == 0) {
+    // The batch ends in a move to an absolute point: taken also when a move to that point is.
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    move_batch_ = batch;
+    move_to_.x = vx + static_cast<LONG>((static_cast<long long>(last.mi.dx) * (vw - 1) + 32767) / 65535);
+    move_to_.y = vy + static_cast<LONG>((static_cast<long long>(last.mi.dy) * (vh - 1) + 32767) / 65535);
+    moves_before_ = block_->moves;
+  }
   if (SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) != events.size())
     fail("the system refused the input (another desktop or a higher integrity level in front?)");
+}
+
+bool TargetLink::moved_there(LONG64 batch) const {
+  if (batch != move_batch_ || block_->moves == moves_before_) return false;
+  const LONG64 at = block_->move_point;
+  const LONG x = static_cast<LONG>(static_cast<ULONG32>(at & 0xFFFFFFFF)), y = static_cast<LONG>(at >> 32);
+  return x >= move_to_.x - 1 && x <= move_to_.x + 1 && y >= move_to_.y - 1 && y <= move_to_.y + 1;
 }
 
 LONG64 TargetLink::next_number() {
@@ -287,7 +338,7 @@ bool TargetLink::wait_for(const std::function<bool()>& seen, DWORD timeout_ms) {
 Taken TargetLink::wait_taken(unsigned long long batch, HWND w, DWORD timeout_ms) {
   Taken t;
   const LONG64 wanted = static_cast<LONG64>(batch);
-  t.retrieved = wait_for([&] { return block_->taken == wanted; }, timeout_ms);
+  t.retrieved = wait_for([&] { return block_->taken == wanted || moved_there(wanted); }, timeout_ms);
   if (block_->diverted_batch == wanted) t.diverted_to = reinterpret_cast<HWND>(static_cast<INT_PTR>(block_->diverted_window));
   if (!t.retrieved) return t;
   // The last event has been retrieved; its own handling ends before the thread takes a sent
@@ -305,6 +356,27 @@ bool TargetLink::fence(HWND w, DWORD timeout_ms, bool focus) {
 
 bool TargetLink::input_pending(HWND w, DWORD timeout_ms) {
   return post_fence(w, kFenceProbe, timeout_ms) && (block_->pending_input & (QS_KEY | QS_MOUSEBUTTON)) != 0;
+}
+
+std::string TargetLink::seen() const {
+  const LONG64 at = block_->move_point;
+  char text[200];
+  std::snprintf(text, sizeof text, "it took batch %lld of %lld and %lld moves, the last to (%ld, %ld); wanted (%ld, %ld)",
+                static_cast<long long>(block_->taken), static_cast<long long>(block_->next_batch & static_cast<LONG64>(kBatchMask)),
+                static_cast<long long>(block_->moves), static_cast<long>(static_cast<LONG>(static_cast<ULONG32>(at & 0xFFFFFFFF))),
+                static_cast<long>(at >> 32), static_cast<long>(move_to_.x), static_cast<long>(move_to_.y));
+  return text;
+}
+
+TargetLink::SentCommands::SentCommands(TargetLink& link)
+    : hook_(SetWindowsHookExW(WH_CALLWNDPROC, sent_hook, this_module(), link.thread_id_)) {}
+
+TargetLink::SentCommands::~SentCommands() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+}
+
+HWND TargetLink::last_command_window() const {
+  return reinterpret_cast<HWND>(static_cast<INT_PTR>(block_->last_command_window));
 }
 
 unsigned long long TargetLink::commands() const { return static_cast<unsigned long long>(block_->commands); }

@@ -39,6 +39,7 @@ namespace player {
 enum class Reach {
   Window,    // the expected window or a window inside it (mouse events, typed keys)
   TopLevel,  // any window of the expected window's top-level window, or a menu of its thread
+  Anywhere,  // any window of the thread (the project's tools and tests, VantrelPlayerGiveInput)
 };
 
 // One input batch as the target took it.
@@ -75,6 +76,25 @@ class TargetLink {
   // when the thread did not answer.
   bool input_pending(HWND w, DWORD timeout_ms);
 
+  // While it lives, the thread's sent commands are counted too (a WH_CALLWNDPROC hook, set only for
+  // that while: it costs the application a little on every message it sends itself). A push button
+  // tells its parent of a click with a sent WM_COMMAND.
+  class SentCommands {
+   public:
+    explicit SentCommands(TargetLink& link);
+    ~SentCommands();
+    SentCommands(const SentCommands&) = delete;
+    SentCommands& operator=(const SentCommands&) = delete;
+
+   private:
+    HHOOK hook_ = nullptr;
+  };
+  // The window (lParam) of the last command retrieved or sent.
+  HWND last_command_window() const;
+
+  // What the hook saw last, for an error: the last batch taken and the last move's point.
+  std::string seen() const;
+
   // Commands (WM_COMMAND, WM_SYSCOMMAND) the thread has retrieved so far, and the last one's wParam.
   unsigned long long commands() const;
   WPARAM last_command() const;
@@ -104,7 +124,13 @@ class TargetLink {
   bool post_fence(HWND w, LPARAM flags, DWORD timeout_ms);
   bool alive() const;
 
+  // Whether `batch`, which ended in a move, has been taken by a move to its point.
+  bool moved_there(LONG64 batch) const;
+
   DWORD thread_id_ = 0;
+  LONG64 move_batch_ = -1;  // the last batch that ended in a move, its point, and the moves before it
+  POINT move_to_ = {};
+  LONG64 moves_before_ = 0;
   HANDLE thread_ = nullptr;
   HANDLE mapping_ = nullptr;
   Block* block_ = nullptr;
