@@ -279,20 +279,10 @@ LRESULT CALLBACK focus_thief_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 HWND make_focus_frame() {
-  WNDCLASSA wc = {};
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "VantrelFocusFrame";
-  RegisterClassA(&wc);
-  wc.lpfnWndProc = focus_thief_proc;
-  wc.lpszClassName = "VantrelFocusThief";
-  RegisterClassA(&wc);
-  HWND frame = CreateWindowExA(0, "VantrelFocusFrame", "Focus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 300, 200,
-                               nullptr, nullptr, wc.hInstance, nullptr);
-  CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, frame,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), wc.hInstance, nullptr);
-  HWND thief = CreateWindowExA(0, "VantrelFocusThief", "Busy", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 200, 100,
-                               frame, nullptr, wc.hInstance, nullptr);
+  HWND frame = test_window("VantrelFocusFrame", "Focus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{30, 30, 330, 230});
+  test_edit(frame, 7);
+  HWND thief = test_window("VantrelFocusThief", "Busy", WS_POPUP | WS_CAPTION | WS_VISIBLE, frame, RECT{60, 60, 260, 160},
+                           focus_thief_proc);
   EnableWindow(frame, FALSE);
   SetForegroundWindow(thief);
   SetFocus(thief);

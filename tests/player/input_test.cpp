@@ -42,13 +42,14 @@ TEST(PlayerKeys, AnUnexpectedDialogBeforeTypingFailsTheStepNamingIt) {
 // is disabled and a message loop runs until the pop-up goes.
 HWND g_interruption = nullptr;
 
+constexpr RECT kFrameAt = {30, 30, 330, 230};
+constexpr RECT kPopupAt = {80, 80, 320, 170};
+
 LRESULT CALLBACK interrupting_frame_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COMMAND && LOWORD(wp) == 7 && HIWORD(wp) == EN_CHANGE && !g_interruption &&
       GetWindowTextLengthA(reinterpret_cast<HWND>(lp)) == 3) {
-    g_interruption = CreateWindowExA(0, "VantrelInterruption", "Interruption", WS_POPUP | WS_CAPTION | WS_VISIBLE, 80,
-                                     80, 240, 90, w, nullptr, GetModuleHandleA(nullptr), nullptr);
-    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, g_interruption,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(8)), GetModuleHandleA(nullptr), nullptr);
+    g_interruption = test_window("VantrelInterruption", "Interruption", WS_POPUP | WS_CAPTION | WS_VISIBLE, w, kPopupAt);
+    HWND edit = test_edit(g_interruption, 8);
     EnableWindow(w, FALSE);
     SetForegroundWindow(g_interruption);
     SetFocus(edit);
@@ -68,18 +69,9 @@ LRESULT CALLBACK interrupting_frame_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 }
 
 HWND make_interrupting_frame() {
-  WNDCLASSA wc = {};
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpfnWndProc = interrupting_frame_proc;
-  wc.lpszClassName = "VantrelInterrupted";
-  RegisterClassA(&wc);
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "VantrelInterruption";
-  RegisterClassA(&wc);
-  HWND frame = CreateWindowExA(0, "VantrelInterrupted", "Typing target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 300,
-                               200, nullptr, nullptr, wc.hInstance, nullptr);
-  CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 24, frame,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), wc.hInstance, nullptr);
+  HWND frame = test_window("VantrelInterrupted", "Typing target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, kFrameAt,
+                           interrupting_frame_proc);
+  test_edit(frame, 7);
   return frame;
 }
 
@@ -96,23 +88,10 @@ LRESULT CALLBACK closing_form_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 HWND make_closing_form() {
-  WNDCLASSA wc = {};
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "VantrelFormOwner";
-  RegisterClassA(&wc);
-  wc.lpfnWndProc = closing_form_proc;
-  wc.lpszClassName = "VantrelForm";
-  RegisterClassA(&wc);
-  HWND owner = CreateWindowExA(0, "VantrelFormOwner", "Form owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 300,
-                               200, nullptr, nullptr, wc.hInstance, nullptr);
-  HWND name = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 24, owner,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), wc.hInstance, nullptr);
-  SetFocus(name);
-  HWND form = CreateWindowExA(0, "VantrelForm", "Form", WS_POPUP | WS_CAPTION | WS_VISIBLE, 80, 80, 240, 90, owner,
-                              nullptr, wc.hInstance, nullptr);
-  HWND field = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 24, form,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(9)), wc.hInstance, nullptr);
+  HWND owner = test_window("VantrelFormOwner", "Form owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, kFrameAt);
+  SetFocus(test_edit(owner, 7));
+  HWND form = test_window("VantrelForm", "Form", WS_POPUP | WS_CAPTION | WS_VISIBLE, owner, kPopupAt, closing_form_proc);
+  HWND field = test_edit(form, 9);
   SetForegroundWindow(form);
   SetFocus(field);
   return owner;
@@ -184,14 +163,8 @@ TEST(PlayerClicks, AClickOffItsWindowOrOnADisabledOneFailsNamingWhy) {
 // A top-most pop-up of the test's own over the demo's name edit: a click there would hit it.
 RECT g_cover = {};
 HWND make_cover() {
-  WNDCLASSA wc = {};
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "VantrelCover";
-  RegisterClassA(&wc);
-  return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "VantrelCover", "Cover", WS_POPUP | WS_VISIBLE, g_cover.left,
-                         g_cover.top, g_cover.right - g_cover.left, g_cover.bottom - g_cover.top, nullptr, nullptr,
-                         wc.hInstance, nullptr);
+  return test_window("VantrelCover", "Cover", WS_POPUP | WS_VISIBLE, nullptr, g_cover, nullptr, 0,
+                     WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
 }
 
 TEST(PlayerClicks, AClickOnAPointAnotherWindowCoversFailsNamingIt) {
@@ -219,14 +192,8 @@ LRESULT CALLBACK counting_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 HWND make_click_counter() {
-  WNDCLASSA wc = {};
-  wc.style = CS_DBLCLKS;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpfnWndProc = counting_proc;
-  wc.lpszClassName = "VantrelClicks";
-  RegisterClassA(&wc);
-  return CreateWindowExA(0, "VantrelClicks", "Clicks", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, nullptr,
-                         nullptr, wc.hInstance, nullptr);
+  return test_window("VantrelClicks", "Clicks", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{40, 40, 340, 240},
+                     counting_proc, CS_DBLCLKS);
 }
 
 TEST(PlayerClicks, TwoSingleClicksOnOnePointStayTwoAndADoubleClickStaysOne) {
@@ -336,15 +303,9 @@ LRESULT CALLBACK asleep_edit_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 HWND make_asleep(bool minimized) {
-  WNDCLASSA wc = {};
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpfnWndProc = asleep_proc;
-  wc.lpszClassName = "VantrelAsleep";
-  RegisterClassA(&wc);
-  HWND top = CreateWindowExA(0, "VantrelAsleep", "Asleep", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
-                             nullptr, wc.hInstance, nullptr);
-  HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, top,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), wc.hInstance, nullptr);
+  HWND top = test_window("VantrelAsleep", "Asleep", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{50, 50, 350, 250},
+                         asleep_proc);
+  HWND edit = test_edit(top, 7);
   if (minimized) {
     ShowWindow(top, SW_MINIMIZE);
   } else {

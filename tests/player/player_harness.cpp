@@ -104,6 +104,23 @@ DWORD WINAPI WindowThread::run(LPVOID param) {
   return 0;
 }
 
+HWND test_window(const char* class_name, const char* title, DWORD style, HWND owner, RECT at, WNDPROC proc,
+                 UINT class_style, DWORD ex_style) {
+  WNDCLASSA wc = {};
+  wc.style = class_style;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpfnWndProc = proc ? proc : DefWindowProcA;
+  wc.lpszClassName = class_name;
+  RegisterClassA(&wc);  // a second registration fails harmlessly
+  return CreateWindowExA(ex_style, class_name, title, style, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                         owner, nullptr, wc.hInstance, nullptr);
+}
+
+HWND test_edit(HWND parent, int id) {
+  return CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 24, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+}
+
 bool soon(const std::function<bool()>& done) { return testkit::wait_until(done, 5000, 20); }
 
 namespace {

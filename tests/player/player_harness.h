@@ -68,6 +68,12 @@ class WindowThread {
   DWORD thread_id_ = 0;
 };
 
+// A window of a class of the test's own, registered on first use (`proc` null: DefWindowProc).
+HWND test_window(const char* class_name, const char* title, DWORD style, HWND owner, RECT at,
+                 WNDPROC proc = nullptr, UINT class_style = 0, DWORD ex_style = 0);
+// An edit box with ID `id` near the top left of `parent`.
+HWND test_edit(HWND parent, int id);
+
 // Polls `done` for up to 5 s.
 bool soon(const std::function<bool()>& done);
 
