@@ -308,13 +308,11 @@ void click_window(HWND w) {
     click_rect(w, c);
     return;
   }
-  TargetLink& link = TargetLink::of(w);
-  const TargetLink::SentCommands watch(link);
+  const TargetLink::SentCommands watch(TargetLink::of(w), w);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const unsigned long long before = link.commands();
+    const unsigned long long before = watch.clicks();
     click_rect(w, c);
-    if (link.commands() != before && link.last_command_window() == w && HIWORD(link.last_command()) == BN_CLICKED)
-      return;
+    if (watch.clicks() != before) return;
     if (attempt == 0) note_second_try(describe(w) + " told its parent of no click; clicked once more");
   }
   fail(describe(w) + " told its parent of no click, twice");

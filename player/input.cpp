@@ -233,30 +233,35 @@ const char* step_name(MouseStep step) {
 }
 
 // Gives one batch and waits for it; fails naming where it went when the target dropped an event
-// of it. False when the thread did not retrieve the batch (it answers, and no input of it waits
-// in its queue: the input was lost).
-bool give(TargetLink& link, HWND w, std::vector<INPUT>& events, const std::vector<Reach>& reach, const std::string& what) {
+// of it for another window. "" when the target took it; else why it was lost: its thread answers
+// and never retrieved it (and none of it waits in its queue), or a late move of the pointer from
+// the display took it elsewhere (the press was dropped there). Either way it cannot come late and
+// count twice.
+std::string give(TargetLink& link, HWND w, std::vector<INPUT>& events, const std::vector<Reach>& reach,
+                 const std::string& what) {
   const unsigned long long batch = link.begin(w);
   link.send(events, reach, batch, true);
   const Taken t = link.wait_taken(batch, w, kAnswerMs);
   if (t.diverted_to)
     fail(what + " for " + describe(w) + " would have reached " + place_of(t.diverted_to) + "; it was held back");
-  if (t.retrieved) return true;
+  if (t.misplaced || t.moved_elsewhere) return "a late move of the pointer from the display took it elsewhere";
+  if (t.retrieved) return std::string();
   LRESULT r = 0;
   if (!try_send(w, WM_NULL, 0, 0, r, kAnswerMs)) fail_unanswered(w, kAnswerMs);
   if (link.input_pending(w, kAnswerMs))
     fail(what + " for " + describe(w) + " waits in its thread's queue: the application does not take input now");
-  return false;
+  return describe(w) + " did not receive it";
 }
 
-// give() with one more try when the input was lost (its thread answers, never retrieved it, and
-// none of it waits in its queue: it cannot come late and count twice).
+// give() with one more try when the input was lost.
 void give_checked(HWND w, std::vector<INPUT> events, const std::vector<Reach>& reach, const std::string& what) {
   TargetLink& link = TargetLink::of(w);
   std::vector<INPUT> copy = events;
-  if (give(link, w, events, reach, what)) return;
-  note_second_try(what + " was lost (" + describe(w) + " did not receive it); given once more");
-  if (!give(link, w, copy, reach, what)) fail(what + " did not reach " + describe(w) + ", twice");
+  const std::string lost = give(link, w, events, reach, what);
+  if (lost.empty()) return;
+  note_second_try(what + " was lost (" + lost + "); given once more");
+  const std::string again = give(link, w, copy, reach, what);
+  if (!again.empty()) fail(what + " did not reach " + describe(w) + ", twice (" + again + ")");
 }
 
 void expect_foreground(HWND w, const std::string& what) {
@@ -324,13 +329,15 @@ void mouse(HWND w, int button, int x, int y, MouseStep step, int keys) {
   const std::string why = why_no_input(w);
   if (!why.empty()) fail("cannot give " + what + ": " + why);
   bring_to_front(w);
-  // Another window in front of the point: another top-level window or pop-up. Whether the point
-  // reaches `w` or a control of the same window overlapping it is the application's own hit test
-  // (group boxes let clicks through): the target's hook checks where the click lands.
+  // A window of another thread in front of the point would take the click where the target's
+  // hook cannot hold it back. Among the windows of the target's own thread, the application's own
+  // hit test decides (group boxes let clicks through, an owned window lies above its owner): the
+  // hook checks where the click lands, and holds it back from any other window.
   const HWND hit = WindowFromPoint(p);
-  const HWND hit_top = hit ? GetAncestor(hit, GA_ROOT) : nullptr;
-  if (hit_top != GetAncestor(w, GA_ROOT))
+  if (!hit || GetWindowThreadProcessId(hit, nullptr) != GetWindowThreadProcessId(w, nullptr)) {
+    const HWND hit_top = hit ? GetAncestor(hit, GA_ROOT) : nullptr;
     fail(place + describe(w) + " is covered by " + (hit_top ? describe(hit_top) : std::string("no window")));
+  }
   const bool press = step != MouseStep::Up;
   if (press && step != MouseStep::DoubleClick) keep_presses_apart(w, button, p);
 
@@ -458,10 +465,18 @@ extern "C" int WINAPI VantrelPlayerGiveInput(HWND window, const INPUT* events, u
       }
     }
     if (presses == 1) keep_presses_apart(window, button, at);
-    const unsigned long long batch = link.begin(window);
-    link.send(copy, std::vector<Reach>(count, Reach::Anywhere), batch, true);
-    if (presses) g_last_press = presses == 1 ? LastPress{window, button, at, GetTickCount()} : LastPress{};
-    if (link.wait_taken(batch, window, timeout_ms).retrieved) return 1;
+    // A late move of the pointer from the display can take the input elsewhere (its presses are
+    // dropped then): given again, a few times at most.
+    Taken taken;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::vector<INPUT> events_now = copy;
+      const unsigned long long batch = link.begin(window);
+      link.send(events_now, std::vector<Reach>(count, Reach::Anywhere), batch, true);
+      if (presses) g_last_press = presses == 1 ? LastPress{window, button, at, GetTickCount()} : LastPress{};
+      taken = link.wait_taken(batch, window, timeout_ms);
+      if (!taken.misplaced && !taken.moved_elsewhere) break;
+    }
+    if (taken.retrieved && !taken.misplaced && !taken.moved_elsewhere) return 1;
     why = "the thread of " + describe(window) + " did not take the input within " + std::to_string(timeout_ms) +
           " ms (" + link.seen() + ")";
   } catch (const player::PlayerError& e) {

@@ -26,13 +26,20 @@ struct TargetLink::Block {
   volatile LONG64 pending_input;    // HIWORD(GetQueueStatus(QS_INPUT)) at the last probing fence
   volatile LONG64 commands;         // commands retrieved
   volatile LONG64 last_command;     // the last one's wParam
-  volatile LONG64 last_command_window;  // and its lParam (the control that sent it)
+  volatile LONG64 clicks_watched;   // the control whose BN_CLICKED is counted (SentCommands)
+  volatile LONG64 clicks;           // its BN_CLICKED seen
   volatile LONG64 watchers;         // > 0: the hook signals every retrieval
   volatile LONG64 moves;            // mouse moves retrieved
   volatile LONG64 move_point;       // the last one's point (screen; x in the low 32 bits, y above)
+  volatile LONG64 press_point;      // where marked button events must be (as move_point; -1: anywhere)
+  volatile LONG64 misplaced_batch;  // the last batch with a button event elsewhere (it was dropped)
 };
 
 namespace {
+
+LONG64 packed(POINT p) { return (static_cast<LONG64>(p.y) << 32) | static_cast<ULONG32>(p.x); }
+POINT unpacked(LONG64 v) { return POINT{static_cast<LONG>(static_cast<ULONG32>(v & 0xFFFFFFFF)), static_cast<LONG>(v >> 32)}; }
+bool close_to(POINT a, POINT b) { return a.x >= b.x - 1 && a.x <= b.x + 1 && a.y >= b.y - 1 && a.y <= b.y + 1; }
 
 // The extra information of a marked event: a tag, the batch number, whether the event ends its
 // batch and where it may go. 64 bits here; the batch number is cut to the bits that remain.
@@ -121,7 +128,7 @@ bool reaches(HWND w, const TargetLink::Block& b, ULONG_PTR extra) {
 
 void note_command(TargetLink::Block& b, WPARAM wp, LPARAM lp) {
   b.last_command = static_cast<LONG64>(wp);
-  b.last_command_window = static_cast<LONG64>(lp);
+  if (HIWORD(wp) == BN_CLICKED && lp != 0 && static_cast<LONG64>(lp) == b.clicks_watched) InterlockedIncrement64(&b.clicks);
   MemoryBarrier();
   InterlockedIncrement64(&b.commands);
 }
@@ -135,14 +142,22 @@ void observe(MSG& m) {
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
       // A move can be merged in the queue with a later one (the display's own answer to the
       // pointer's move), which then carries its extra information: noted by its point as well.
-      b.move_point = (static_cast<LONG64>(m.pt.y) << 32) | static_cast<ULONG32>(m.pt.x);
+      b.move_point = packed(m.pt);
       MemoryBarrier();
       InterlockedIncrement64(&b.moves);
       signal = true;
     }
     const ULONG_PTR extra = static_cast<ULONG_PTR>(GetMessageExtraInfo());
     if (is_mark(extra)) {
-      if (!reaches(m.hwnd, b, extra)) {
+      const bool moving = m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE;
+      const bool mouse = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+                         (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
+      if (mouse && !moving && b.press_point != -1 && !close_to(m.pt, unpacked(b.press_point))) {
+        // A late move of the display's took the pointer elsewhere: the press is not the step's.
+        b.misplaced_batch = batch_of(extra);
+        m.message = WM_NULL;
+        signal = true;
+      } else if (!reaches(m.hwnd, b, extra)) {
         b.diverted_window = static_cast<LONG64>(reinterpret_cast<INT_PTR>(m.hwnd));
         b.diverted_batch = batch_of(extra);
         m.message = WM_NULL;  // never reaches a window the step did not name
@@ -191,6 +206,14 @@ SRWLOCK g_links_lock = SRWLOCK_INIT;
 std::map<DWORD, std::unique_ptr<TargetLink>>& links() {
   static auto* all = new std::map<DWORD, std::unique_ptr<TargetLink>>();  // never destroyed: hooks go first
   return *all;
+}
+
+// The screen point of an absolute move event.
+POINT absolute_point(const INPUT& in) {
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  return POINT{vx + static_cast<LONG>((static_cast<long long>(in.mi.dx) * (vw - 1) + 32767) / 65535),
+               vy + static_cast<LONG>((static_cast<long long>(in.mi.dy) * (vh - 1) + 32767) / 65535)};
 }
 
 HMODULE this_module() {
@@ -286,16 +309,20 @@ void TargetLink::send(std::vector<INPUT>& events, const std::vector<Reach>& reac
     if (events[i].type == INPUT_MOUSE) events[i].mi.dwExtraInfo = extra;
     else if (events[i].type == INPUT_KEYBOARD) events[i].ki.dwExtraInfo = extra;
   }
+  // Button events must happen where the batch put the pointer, or where it is now.
+  POINT press = {};
+  GetCursorPos(&press);
+  for (const INPUT& in : events)
+    if (in.type == INPUT_MOUSE && (in.mi.dwFlags & MOUSEEVENTF_ABSOLUTE)) press = absolute_point(in);
+  block_->press_point = packed(press);
+  MemoryBarrier();
   const INPUT& last = events.back();
   const DWORD move_only = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
   if (ends_batch && last.type == INPUT_MOUSE && (last.mi.dwFlags & MOUSEEVENTF_ABSOLUTE) &&
       (last.mi.dwFlags & ~move_only) == 0) {
     // The batch ends in a move to an absolute point: taken also when a move to that point is.
-    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     move_batch_ = batch;
-    move_to_.x = vx + static_cast<LONG>((static_cast<long long>(last.mi.dx) * (vw - 1) + 32767) / 65535);
-    move_to_.y = vy + static_cast<LONG>((static_cast<long long>(last.mi.dy) * (vh - 1) + 32767) / 65535);
+    move_to_ = absolute_point(last);
     moves_before_ = block_->moves;
   }
   if (SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) != events.size())
@@ -303,10 +330,13 @@ void TargetLink::send(std::vector<INPUT>& events, const std::vector<Reach>& reac
 }
 
 bool TargetLink::moved_there(LONG64 batch) const {
-  if (batch != move_batch_ || block_->moves == moves_before_) return false;
-  const LONG64 at = block_->move_point;
-  const LONG x = static_cast<LONG>(static_cast<ULONG32>(at & 0xFFFFFFFF)), y = static_cast<LONG>(at >> 32);
-  return x >= move_to_.x - 1 && x <= move_to_.x + 1 && y >= move_to_.y - 1 && y <= move_to_.y + 1;
+  return batch == move_batch_ && block_->moves != moves_before_ && close_to(unpacked(block_->move_point), move_to_);
+}
+
+bool TargetLink::moved_elsewhere(LONG64 batch) const {
+  POINT cursor = {};
+  return batch == move_batch_ && block_->moves != moves_before_ && !close_to(unpacked(block_->move_point), move_to_) &&
+         GetCursorPos(&cursor) && !close_to(cursor, move_to_);
 }
 
 LONG64 TargetLink::next_number() {
@@ -338,7 +368,11 @@ bool TargetLink::wait_for(const std::function<bool()>& seen, DWORD timeout_ms) {
 Taken TargetLink::wait_taken(unsigned long long batch, HWND w, DWORD timeout_ms) {
   Taken t;
   const LONG64 wanted = static_cast<LONG64>(batch);
-  t.retrieved = wait_for([&] { return block_->taken == wanted || moved_there(wanted); }, timeout_ms);
+  t.retrieved = wait_for([&] { return block_->taken == wanted || moved_there(wanted) || moved_elsewhere(wanted); },
+                         timeout_ms) &&
+                !moved_elsewhere(wanted);
+  t.moved_elsewhere = !t.retrieved && moved_elsewhere(wanted);
+  t.misplaced = block_->misplaced_batch == wanted;
   if (block_->diverted_batch == wanted) t.diverted_to = reinterpret_cast<HWND>(static_cast<INT_PTR>(block_->diverted_window));
   if (!t.retrieved) return t;
   // The last event has been retrieved; its own handling ends before the thread takes a sent
@@ -360,7 +394,7 @@ bool TargetLink::input_pending(HWND w, DWORD timeout_ms) {
 
 std::string TargetLink::seen() const {
   const LONG64 at = block_->move_point;
-  char text[200];
+  char text[240];
   std::snprintf(text, sizeof text, "it took batch %lld of %lld and %lld moves, the last to (%ld, %ld); wanted (%ld, %ld)",
                 static_cast<long long>(block_->taken), static_cast<long long>(block_->next_batch & static_cast<LONG64>(kBatchMask)),
                 static_cast<long long>(block_->moves), static_cast<long>(static_cast<LONG>(static_cast<ULONG32>(at & 0xFFFFFFFF))),
@@ -368,16 +402,18 @@ std::string TargetLink::seen() const {
   return text;
 }
 
-TargetLink::SentCommands::SentCommands(TargetLink& link)
-    : hook_(SetWindowsHookExW(WH_CALLWNDPROC, sent_hook, this_module(), link.thread_id_)) {}
+TargetLink::SentCommands::SentCommands(TargetLink& link, HWND control) : block_(link.block_) {
+  block_->clicks_watched = static_cast<LONG64>(reinterpret_cast<INT_PTR>(control));
+  MemoryBarrier();
+  hook_ = SetWindowsHookExW(WH_CALLWNDPROC, sent_hook, this_module(), link.thread_id_);
+}
 
 TargetLink::SentCommands::~SentCommands() {
   if (hook_) UnhookWindowsHookEx(hook_);
+  block_->clicks_watched = 0;
 }
 
-HWND TargetLink::last_command_window() const {
-  return reinterpret_cast<HWND>(static_cast<INT_PTR>(block_->last_command_window));
-}
+unsigned long long TargetLink::SentCommands::clicks() const { return static_cast<unsigned long long>(block_->clicks); }
 
 unsigned long long TargetLink::commands() const { return static_cast<unsigned long long>(block_->commands); }
 

@@ -46,10 +46,14 @@ enum class Reach {
 struct Taken {
   bool retrieved = false;      // the batch's last event was retrieved by the thread
   HWND diverted_to = nullptr;  // an event would have gone to this window instead (it was dropped)
+  bool misplaced = false;      // a button event came at another point than the batch's (it was dropped)
+  bool moved_elsewhere = false;  // the batch ended in a move, and a late move took the pointer elsewhere
 };
 
 class TargetLink {
  public:
+  struct Block;  // the memory shared with the hook
+
   // The link to the GUI thread that owns `w`: its hook is set on first use. Fails (the step gets the
   // error) when the hook cannot be set.
   static TargetLink& of(HWND w);
@@ -77,20 +81,20 @@ class TargetLink {
   bool input_pending(HWND w, DWORD timeout_ms);
 
   // While it lives, the thread's sent commands are counted too (a WH_CALLWNDPROC hook, set only for
-  // that while: it costs the application a little on every message it sends itself). A push button
-  // tells its parent of a click with a sent WM_COMMAND.
+  // that while: it costs the application a little on every message it sends itself), and the
+  // clicks `control` reports (BN_CLICKED, which a push button sends its parent).
   class SentCommands {
    public:
-    explicit SentCommands(TargetLink& link);
+    SentCommands(TargetLink& link, HWND control);
     ~SentCommands();
     SentCommands(const SentCommands&) = delete;
     SentCommands& operator=(const SentCommands&) = delete;
+    unsigned long long clicks() const;
 
    private:
+    Block* block_;
     HHOOK hook_ = nullptr;
   };
-  // The window (lParam) of the last command retrieved or sent.
-  HWND last_command_window() const;
 
   // What the hook saw last, for an error: the last batch taken and the last move's point.
   std::string seen() const;
@@ -111,8 +115,6 @@ class TargetLink {
   TargetLink& operator=(const TargetLink&) = delete;
   ~TargetLink();
 
-  struct Block;  // the memory shared with the hook
-
  private:
   explicit TargetLink(DWORD thread_id);
   // Waits on the hook's event (or the thread's end) for at most `ms`, pumping this thread.
@@ -124,8 +126,10 @@ class TargetLink {
   bool post_fence(HWND w, LPARAM flags, DWORD timeout_ms);
   bool alive() const;
 
-  // Whether `batch`, which ended in a move, has been taken by a move to its point.
+  // Whether `batch`, which ended in a move, has been taken by a move to its point; or a move to
+  // another point came after it and took the pointer there.
   bool moved_there(LONG64 batch) const;
+  bool moved_elsewhere(LONG64 batch) const;
 
   DWORD thread_id_ = 0;
   LONG64 move_batch_ = -1;  // the last batch that ended in a move, its point, and the moves before it
