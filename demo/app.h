@@ -54,6 +54,9 @@ inline INT_PTR dialog_result(HWND dlg, LRESULT result) {
 void note_command(int id);
 // The full path of the file last opened or saved through a file dialog.
 void note_file(const char* path);
+// The controls of `window` as it is closed with OK, dumped under `key` from then on (the last
+// closing counts).
+void note_closed_window(const char* key, HWND window);
 using StateDescriber = std::string (*)(HWND control);
 void register_state_describer(const char* class_prefix, StateDescriber describe);
 bool answer_state_query(UINT msg, WPARAM wp, LRESULT& result);
@@ -108,5 +111,9 @@ HWND create_grid_pane(HWND frame, HINSTANCE instance);
 // ---- Common file dialogs and the message logger ----
 
 // ---- Hardening ----
+
+// ---- Texts in every script ----
+// Runs the Unicode window modally over `frame` (unicode.cpp).
+void run_unicode_window(HWND frame);
 
 }  // namespace demo

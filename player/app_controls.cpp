@@ -51,7 +51,8 @@ std::string ask_text(HWND w, UINT query, WPARAM what, Request request) {
   send(w, query, what, memory.address());
   memory.read(text, sizeof text, sizeof request);
   text[sizeof text - 1] = '\0';
-  return text;
+  // The application's protocol hands its texts over in its code page.
+  return ansi_text(text);
 }
 
 void expect_ident(HWND w, UINT query, const char* what) {
@@ -82,19 +83,32 @@ std::vector<std::string> split_path(const std::string& path) {
 }
 
 HTREEITEM option_item(HWND tree, const std::string& path) {
-  HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  HTREEITEM parent = nullptr;
   HTREEITEM found = nullptr;
-  for (const std::string& label : split_path(path)) {
+  std::string done;
+  const std::vector<std::string> labels = split_path(path);
+  for (size_t level = 0; level < labels.size(); ++level) {
+    // A branch is opened before its items are looked for, as a user opens it.
+    if (parent) open_tree_branch(tree, parent);
     found = nullptr;
-    for (; item; item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_NEXT,
-                                                         reinterpret_cast<LPARAM>(item)))) {
-      if (option_text(tree, 1, item) == label) {
+    long count = 0;
+    for (HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT,
+                                                          reinterpret_cast<LPARAM>(parent)));
+         item; item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+      ++count;
+      if (option_text(tree, 1, item) == labels[level]) {
         found = item;
         break;
       }
     }
-    if (!found) fail("the option tree " + describe(tree) + " has no item \"" + path + "\"");
-    item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(found)));
+    if (!found) {
+      const std::string where = parent ? "under \"" + done + "\" (" + std::to_string(count) + (count == 1 ? " item" : " items") + ")"
+                                       : "at its top level (" + std::to_string(count) + (count == 1 ? " item" : " items") + ")";
+      fail("the option tree " + describe(tree) + " has no item \"" + labels[level] + "\" at level " +
+           std::to_string(level + 1) + " of \"" + path + "\": none " + where);
+    }
+    done += (done.empty() ? "" : "|") + labels[level];
+    parent = found;
   }
   return found;
 }
@@ -175,8 +189,8 @@ void ribbon_select(HWND widget, const std::string& text) {
   expect_ident(widget, ribbon_query(), "a ribbon customisation widget");
   // The widget is a list of entries: list box messages, which the system carries between
   // processes whatever the window's class.
-  const LRESULT index = send(widget, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>(text.c_str()));
+  const LRESULT index = send_wide(widget, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(widen(text).c_str()));
   if (index < 0) fail("Selected: " + describe(widget) + " has no entry \"" + text + "\"");
   RECT r{};
   if (send(widget, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)) == LB_ERR)

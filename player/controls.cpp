@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "../src/capture/protocol.h"
@@ -77,48 +78,74 @@ void set_list_view_state(HWND w, int index, UINT state, UINT mask) {
 
 // Sends `msg` with an item structure that points at a text buffer right behind it, both in the
 // target's memory (the system copies no pointer of a common control's message between processes),
-// and gives back the text; `back`, when given, receives the structure as the control left it.
+// and gives back the text as UTF-8; `back`, when given, receives the structure as the control
+// left it. The form of the structure (LVITEMW or LVITEMA, ...) names the form of its text.
+template <typename Char>
+std::string text_of_units(const std::vector<Char>& text);
+template <>
+std::string text_of_units(const std::vector<wchar_t>& text) { return narrow(text.data()); }
+template <>
+std::string text_of_units(const std::vector<char>& text) { return ansi_text(text.data()); }
+
 template <typename Item, typename Fill>
 std::string remote_text(HWND w, UINT msg, WPARAM wp, Fill fill, Item* back = nullptr) {
-  RemoteMemory mem(w, sizeof(Item) + kTextRoom);
+  using Char = std::remove_pointer_t<decltype(Item::pszText)>;
+  RemoteMemory mem(w, sizeof(Item) + kTextRoom * sizeof(Char));
   Item item = {};
-  fill(item, reinterpret_cast<char*>(mem.address(sizeof item)), static_cast<int>(kTextRoom));
+  fill(item, reinterpret_cast<Char*>(mem.address(sizeof item)), static_cast<int>(kTextRoom));
   mem.write(&item, sizeof item);
   send(w, msg, wp, mem.address());
   if (back) mem.read(back, sizeof *back);
-  std::vector<char> text(kTextRoom, '\0');
-  mem.read(text.data(), kTextRoom - 1, sizeof item);
-  return text.data();
+  std::vector<Char> text(kTextRoom, 0);
+  mem.read(text.data(), (kTextRoom - 1) * sizeof(Char), sizeof item);
+  return text_of_units(text);
 }
 
-// An item text of a combo or list box through the system's own copying between processes. Wine
-// hands an ANSI caller from another process the UTF-16 text; that shows as a text shorter than
-// the length the control gave, and is converted.
+// An item text of a combo or list box through the system's own copying between processes, in
+// UTF-16 (Wine hands the ANSI form to a caller from another process in UTF-16 anyway).
 std::string marshalled_text(HWND w, UINT length_msg, UINT text_msg, int index) {
-  const LRESULT length = send(w, length_msg, index, 0);
+  const LRESULT length = send_wide(w, length_msg, index, 0);
   if (length <= 0 || static_cast<size_t>(length) >= kTextRoom) return std::string();
-  std::vector<char> buf(kTextRoom * 2 + 2, '\0');
-  const LRESULT got = send(w, text_msg, index, reinterpret_cast<LPARAM>(buf.data()));
-  if (got > 0 && std::strlen(buf.data()) < static_cast<size_t>(got))
-    return narrow(reinterpret_cast<const wchar_t*>(buf.data()), static_cast<int>(got));
-  return std::string(buf.data());
+  std::vector<wchar_t> buf(kTextRoom + 1, L'\0');
+  send_wide(w, text_msg, index, reinterpret_cast<LPARAM>(buf.data()));
+  buf.back() = L'\0';
+  return narrow(buf.data());
 }
 
-// A zero-terminated text at `address` in the process of `w`, at most kTextRoom - 1 bytes; empty
-// when it cannot be read.
-std::string text_at(HWND w, const char* address) {
+// A zero-terminated text at `address` in the process of `w`, at most kTextRoom - 1 characters;
+// empty when it cannot be read.
+template <typename Char>
+std::string text_at(HWND w, const Char* address) {
   DWORD pid = 0;
   GetWindowThreadProcessId(w, &pid);
   HANDLE process = OpenProcess(PROCESS_VM_READ, FALSE, pid);
   if (!process) return std::string();
-  std::string text;
-  char c = 0;
+  std::vector<Char> text;
+  Char c = 0;
   SIZE_T done = 0;
-  while (text.size() < kTextRoom - 1 && ReadProcessMemory(process, address + text.size(), &c, 1, &done) &&
-         done == 1 && c != '\0') {
-    text += c;
+  while (text.size() < kTextRoom - 1 &&
+         ReadProcessMemory(process, address + text.size(), &c, sizeof c, &done) && done == sizeof c && c != 0) {
+    text.push_back(c);
   }
   CloseHandle(process);
+  text.push_back(0);
+  return text_of_units(text);
+}
+
+// A tab's text in the form the tab window speaks: a tab control answers TCM_GETITEMW; a tab window
+// of the application whose procedure is ANSI answers the ANSI form only. A window that answers
+// with a text of its own instead of filling the buffer is read where it points, in its process.
+template <typename Item>
+std::string tab_text(HWND w, UINT msg, int index) {
+  using Char = std::remove_pointer_t<decltype(Item::pszText)>;
+  Char* asked = nullptr;
+  Item back = {};
+  const std::string text = remote_text<Item>(w, msg, index, [&](Item& item, Char* room_text, int room) {
+    item.mask = TCIF_TEXT;
+    item.pszText = asked = room_text;
+    item.cchTextMax = room;
+  }, &back);
+  if (back.pszText != nullptr && back.pszText != asked) return text_at(w, back.pszText);
   return text;
 }
 
@@ -145,31 +172,20 @@ std::string item_text(HWND w, int index) {
     case Kind::ListBox:
       return marshalled_text(w, LB_GETTEXTLEN, LB_GETTEXT, index);
     case Kind::ComboEx:
-      return remote_text<COMBOBOXEXITEMA>(w, CBEM_GETITEMA, 0, [&](COMBOBOXEXITEMA& item, char* text, int room) {
+      return remote_text<COMBOBOXEXITEMW>(w, CBEM_GETITEMW, 0, [&](COMBOBOXEXITEMW& item, wchar_t* text, int room) {
         item.mask = CBEIF_TEXT;
         item.iItem = index;
         item.pszText = text;
         item.cchTextMax = room;
       });
     case Kind::ListView:
-      return remote_text<LVITEMA>(w, LVM_GETITEMTEXTA, index, [](LVITEMA& item, char* text, int room) {
+      return remote_text<LVITEMW>(w, LVM_GETITEMTEXTW, index, [](LVITEMW& item, wchar_t* text, int room) {
         item.iSubItem = 0;
         item.pszText = text;
         item.cchTextMax = room;
       });
-    case Kind::Tab: {
-      char* asked = nullptr;
-      TCITEMA back = {};
-      const std::string text = remote_text<TCITEMA>(w, TCM_GETITEMA, index, [&](TCITEMA& item, char* room_text, int room) {
-        item.mask = TCIF_TEXT;
-        item.pszText = asked = room_text;
-        item.cchTextMax = room;
-      }, &back);
-      // A control that answers with a text of its own instead of filling the buffer: read it
-      // where it points, in the control's process.
-      if (back.pszText != nullptr && back.pszText != asked) return text_at(w, back.pszText);
-      return text;
-    }
+    case Kind::Tab:
+      return IsWindowUnicode(w) ? tab_text<TCITEMW>(w, TCM_GETITEMW, index) : tab_text<TCITEMA>(w, TCM_GETITEMA, index);
     default: fail(describe(w) + " has no items to choose from");
   }
 }
@@ -390,26 +406,64 @@ void set_track_position(HWND w, long long pos) {
   post(parent, msg, TB_ENDTRACK, reinterpret_cast<LPARAM>(w));
 }
 
-HTREEITEM tree_item(HWND tree, const std::string& path) {
-  if (kind_of(tree) != Kind::Tree) fail(describe(tree) + " is not a tree control");
-  HTREEITEM parent = nullptr;
+namespace {
+
+HTREEITEM tree_next(HWND tree, UINT relation, HTREEITEM item) {
+  return reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+std::string counted(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::vector<long> item_path_levels(const std::string& path) {
+  std::vector<long> levels;
   size_t at = 0;
-  std::string done;
-  while (at <= path.size()) {
+  for (;;) {
     const size_t bar = path.find('|', at);
     const std::string part = path.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
     char* end = nullptr;
     const long position = std::strtol(part.c_str(), &end, 10);
     if (part.empty() || *end != '\0' || position < 1) fail("the item path \"" + path + "\" is not like 1|3|2");
-    HTREEITEM item = reinterpret_cast<HTREEITEM>(
-        send(tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
-    for (long i = 1; item && i < position; ++i)
-      item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
-    done += (done.empty() ? "" : "|") + part;
-    if (!item) fail(describe(tree) + " has no item " + done);
-    parent = item;
-    if (bar == std::string::npos) break;
+    levels.push_back(position);
+    if (bar == std::string::npos) return levels;
     at = bar + 1;
+  }
+}
+
+}  // namespace
+
+void open_tree_branch(HWND tree, HTREEITEM item) {
+  // What a user's click on the branch's button does: the tree sends TVN_ITEMEXPANDING to its
+  // parent the first time, and an application that fills its branches lazily (regedit does) adds
+  // the children then. A branch without children stays as it is.
+  send(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+}
+
+HTREEITEM tree_item(HWND tree, const std::string& path) {
+  if (kind_of(tree) != Kind::Tree) fail(describe(tree) + " is not a tree control");
+  const std::vector<long> levels = item_path_levels(path);
+  HTREEITEM parent = nullptr;
+  std::string done;
+  for (size_t level = 0; level < levels.size(); ++level) {
+    // Each level is opened before its children are looked for: a branch never opened may have
+    // none yet.
+    if (parent) open_tree_branch(tree, parent);
+    HTREEITEM item = tree_next(tree, parent ? TVGN_CHILD : TVGN_ROOT, parent);
+    long before = 0;  // the items of the level passed on the way
+    while (item && before + 1 < levels[level]) {
+      item = tree_next(tree, TVGN_NEXT, item);
+      ++before;
+    }
+    if (!item) {
+      // The walk ran off the end of the level: `before` is how many items it has.
+      const std::string has = parent ? "the item \"" + done + "\" has " + counted(before, "child", "children")
+                                     : "the tree has " + counted(before, "item", "items") + " at its top level";
+      fail(describe(tree) + ": no item " + std::to_string(levels[level]) + " at level " + std::to_string(level + 1) +
+           " of \"" + path + "\" (" + has + ")");
+    }
+    done += (done.empty() ? "" : "|") + std::to_string(levels[level]);
+    parent = item;
   }
   return parent;
 }
@@ -429,7 +483,7 @@ void select_tree_item(HWND tree, HTREEITEM item) {
 }
 
 std::string tree_item_text(HWND tree, HTREEITEM item) {
-  return remote_text<TVITEMA>(tree, TVM_GETITEMA, 0, [&](TVITEMA& tv, char* text, int room) {
+  return remote_text<TVITEMW>(tree, TVM_GETITEMW, 0, [&](TVITEMW& tv, wchar_t* text, int room) {
     tv.mask = TVIF_TEXT;
     tv.hItem = item;
     tv.pszText = text;
@@ -443,9 +497,9 @@ void rename_tree_item(HWND tree, HTREEITEM item, const std::string& label) {
   focus(tree);
   // The user's F2 or slow click opens the label editor; the text typed there ends the edit with
   // TVN_ENDLABELEDIT to the parent, which accepts or refuses it.
-  HWND edit = reinterpret_cast<HWND>(send(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)));
+  HWND edit = reinterpret_cast<HWND>(send(tree, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item)));
   if (!edit) fail(describe(tree) + ": the application refused to edit the label");
-  send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(label.c_str()));
+  send_wide(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(label).c_str()));
   send(tree, TVM_ENDEDITLABELNOW, FALSE, 0);
   if (tree_item_text(tree, item) != label)
     fail(describe(tree) + ": the application did not take the label \"" + label + "\"");
@@ -471,7 +525,7 @@ void choose_file(HWND dialog, const std::string& path, DWORD timeout_ms) {
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
   if (file.size() >= start + 2 && file[start] == '"' && file.back() == '"')
     file = file.substr(0, start) + file.substr(start + 1, file.size() - start - 2);
-  send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  send_wide(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(file).c_str()));
   post(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   wait_until(dialog, [&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, timeout_ms);
   if (IsWindow(dialog) && IsWindowVisible(dialog))
@@ -488,7 +542,7 @@ void apply_cad_tree_change(HWND tree, HTREEITEM item, unsigned kind, int value) 
 }
 
 void set_camera_position(HWND view, const std::string& position) {
-  const ATOM atom = GlobalAddAtomA(position.c_str());
+  const ATOM atom = GlobalAddAtomW(widen(position).c_str());
   if (atom == 0) fail("the camera position \"" + position + "\" cannot be handed to the view");
   LRESULT taken = 0;
   const bool answered = try_send(view, RegisterWindowMessageA(vantrel::kMsgSetViewPosition), 0, atom, taken, 5000);

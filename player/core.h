@@ -139,7 +139,13 @@ std::shared_ptr<Node> child_node(const Call& call, NodeKind kind);
 // Text of a value as the job would write it: "a\"b", 12, true.
 std::string script_value(const VARIANT& v);
 
+// The player's texts are UTF-8 (the module's text form, lossless for UTF-16): narrow() makes one of
+// a UTF-16 text (the job's BSTRs, a window's texts), widen() gives the UTF-16 back.
 std::string narrow(const wchar_t* text, int length = -1);
 std::wstring widen(const std::string& text);
+// A text of the application's code page (its own query protocols hand texts over in char
+// buffers), and the other way for a text handed to such a protocol.
+std::string ansi_text(const char* text);
+std::string to_ansi(const std::string& text);
 
 }  // namespace player

@@ -75,12 +75,13 @@ bool class_matches(const std::string& wanted, HWND w) {
   return cls == wanted || filter_class_name(cls) == wanted;
 }
 
-// The text the recorder wrote: GetWindowTextA, which reads the text the system keeps for a window
-// of another process without sending it a message (so a hung window cannot stop the search).
+// The text the recorder wrote: GetWindowText, which reads the text the system keeps for a window
+// of another process without sending it a message (so a hung window cannot stop the search); in
+// UTF-16, as UTF-8 like the job's texts.
 std::string caption_of(HWND w) {
-  char text[260] = {};
-  GetWindowTextA(w, text, sizeof text);
-  return text;
+  wchar_t text[1040] = {};
+  GetWindowTextW(w, text, 1040);
+  return narrow(text);
 }
 
 bool text_matches(const std::string& wanted, HWND w) {
@@ -344,9 +345,10 @@ Resolved resolve(Call& call) {
   if (settings.found.size() > 512) settings.found.clear();
   const DWORD timeout = settings.find_timeout_ms;
   const DWORD start = GetTickCount();
+  HWND last_parent = nullptr;  // the window below which the last attempt stopped
   for (;;) {
     HWND current = nullptr;
-    HWND above_missing = nullptr;  // the window below which a level is missing
+    last_parent = nullptr;
     std::string found;
     bool complete = true;
     for (size_t i = 0; i < windows.size(); ++i) {
@@ -362,7 +364,7 @@ Resolved resolve(Call& call) {
       if (!current) {
         found += windows[i]->call + ": not found\n";
         complete = false;
-        above_missing = parent;
+        last_parent = parent;
         break;
       }
       found += describe(current) + "\n";
@@ -376,9 +378,9 @@ Resolved resolve(Call& call) {
     const DWORD elapsed = GetTickCount() - start;
     if (elapsed >= timeout) break;
     const DWORD round = timeout - elapsed < 50 ? timeout - elapsed : 50;
-    if (above_missing) {
+    if (last_parent) {
       // The window above is there: its thread makes the missing one, so look again as it works.
-      wait_for_progress(above_missing, round);
+      wait_for_progress(last_parent, round);
     } else {
       // Not even the top-level window is there yet: look again in a moment.
       MSG m;
@@ -391,6 +393,14 @@ Resolved resolve(Call& call) {
   }
   char head[64];
   std::snprintf(head, sizeof head, "window not found within %lu ms: ", static_cast<unsigned long>(timeout));
+  // Below a window whose thread does not answer, the finders' questions go unanswered and a
+  // window that is there is not found: say so rather than that it is missing.
+  LRESULT answer = 0;
+  if (last_parent && IsWindow(last_parent) && !try_send(last_parent, WM_NULL, 0, 0, answer, kProbeTimeoutMs)) {
+    std::snprintf(head, sizeof head, " within %lu ms: ", static_cast<unsigned long>(timeout));
+    fail("the window " + describe(last_parent) + " does not answer (hung?): nothing below it could be looked for" +
+         head + call.node()->chain());
+  }
   fail(head + call.node()->chain());
 }
 

@@ -8,16 +8,30 @@
 #include "core.h"
 #include "input_api.h"
 #include "target_link.h"
+#include "wait_note.h"
 
 namespace player {
 
-bool try_send(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
+namespace {
+
+bool try_send_in(bool wide, HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
   DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutA(w, msg, wp, lp, SMTO_ABORTIFHUNG | SMTO_NORMAL, timeout_ms, &answer))
+  WaitNote note("SendMessageTimeout", w, msg, timeout_ms);
+  const UINT flags = SMTO_ABORTIFHUNG | SMTO_NORMAL;
+  if (!(wide ? SendMessageTimeoutW(w, msg, wp, lp, flags, timeout_ms, &answer)
+             : SendMessageTimeoutA(w, msg, wp, lp, flags, timeout_ms, &answer)))
     return false;
   result = static_cast<LRESULT>(answer);
   return true;
 }
+
+LRESULT send_in(bool wide, HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
+  LRESULT result = 0;
+  if (!try_send_in(wide, w, msg, wp, lp, result, timeout_ms)) fail_unanswered(w, timeout_ms);
+  return result;
+}
+
+}  // namespace
 
 void fail_unanswered(HWND w, DWORD timeout_ms) {
   if (!IsWindow(w)) fail(describe(w) + ": it went away while the step waited for it");
@@ -26,10 +40,20 @@ void fail_unanswered(HWND w, DWORD timeout_ms) {
   fail("the window " + describe(w) + buf + " (hung?)");
 }
 
+bool try_send(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
+  return try_send_in(false, w, msg, wp, lp, result, timeout_ms);
+}
+
 LRESULT send(HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
-  LRESULT result = 0;
-  if (!try_send(w, msg, wp, lp, result, timeout_ms)) fail_unanswered(w, timeout_ms);
-  return result;
+  return send_in(false, w, msg, wp, lp, timeout_ms);
+}
+
+bool try_send_wide(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms) {
+  return try_send_in(true, w, msg, wp, lp, result, timeout_ms);
+}
+
+LRESULT send_wide(HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms) {
+  return send_in(true, w, msg, wp, lp, timeout_ms);
 }
 
 void post(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -53,29 +77,31 @@ std::string text_of(HWND w) {
   // Under Wine a WM_GETTEXTLENGTH / WM_GETTEXT sent to a thread that does not answer can wait
   // past its timeout; ask the thread first.
   if (!try_send(w, WM_NULL, 0, 0, length, 2000)) return std::string();
-  if (!try_send(w, WM_GETTEXTLENGTH, 0, 0, length) || length <= 0) return std::string();
-  std::vector<char> buf(static_cast<size_t>(length) + 2, '\0');
+  if (!try_send_wide(w, WM_GETTEXTLENGTH, 0, 0, length) || length <= 0) return std::string();
+  std::vector<wchar_t> buf(static_cast<size_t>(length) + 2, L'\0');
   LRESULT got = 0;
-  if (!try_send(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), got)) return std::string();
-  return std::string(buf.data());
+  if (!try_send_wide(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), got)) return std::string();
+  buf.back() = L'\0';
+  return narrow(buf.data());
 }
 
 std::string describe(HWND w) {
-  char buf[400];
+  char buf[120];
   if (!IsWindow(w)) {
     std::snprintf(buf, sizeof buf, "a window that is gone (hwnd=0x%llx)",
                   static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(w)));
     return buf;
   }
-  char text[120] = {};
+  wchar_t text[120] = {};
   // GetWindowText: never waits on a hung window (it reads the caption the system keeps).
-  GetWindowTextA(w, text, sizeof text);
+  GetWindowTextW(w, text, 120);
   // A top-level window's ID slot holds its menu: it has no ID, as the recorder says.
   const bool child = (GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD) != 0;
-  std::snprintf(buf, sizeof buf, "%s \"%s\" id=%lld hwnd=0x%llx", class_of(w).c_str(), text,
+  char numbers[80];
+  std::snprintf(numbers, sizeof numbers, " id=%lld hwnd=0x%llx",
                 child ? static_cast<long long>(GetWindowLongPtrA(w, GWLP_ID)) : 0LL,
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(w)));
-  return buf;
+  return class_of(w) + " \"" + narrow(text) + "\"" + numbers;
 }
 
 RemoteMemory::RemoteMemory(HWND w, size_t size) : size_(size) {
@@ -182,9 +208,15 @@ bool to_front(HWND target) {
   const bool minimized = IsIconic(target) != FALSE;
   if (GetForegroundWindow() == target && !minimized) return true;
   if (minimized) ShowWindowAsync(target, SW_RESTORE);  // posted: its thread restores it
-  SetForegroundWindow(target);
+  {
+    WaitNote note("SetForegroundWindow", target);
+    SetForegroundWindow(target);
+  }
   LRESULT r = 0;
-  if (!try_send(target, WM_NULL, 0, 0, r, kAnswerMs)) fail_unanswered(target, kAnswerMs);
+  if (!try_send(target, WM_NULL, 0, 0, r, kAnswerMs) || !TargetLink::of(target).raise(target, kAnswerMs)) {
+    if (!IsWindow(target)) return false;  // gone meanwhile: the caller says so
+    fail_unanswered(target, kAnswerMs);
+  }
   return GetForegroundWindow() == target;
 }
 
@@ -244,6 +276,9 @@ std::string give(TargetLink& link, HWND w, std::vector<INPUT>& events, const std
   const Taken t = link.wait_taken(batch, w, kAnswerMs);
   if (t.diverted_to)
     fail(what + " for " + describe(w) + " would have reached " + place_of(t.diverted_to) + "; it was held back");
+  if (t.partly_pressed)
+    fail(what + " for " + describe(w) + " was cut in two by a late move of the pointer from the display (a part of it "
+         "was given); it is not given again");
   if (t.misplaced || t.moved_elsewhere) return "a late move of the pointer from the display took it elsewhere";
   if (t.retrieved) return std::string();
   LRESULT r = 0;
@@ -294,10 +329,16 @@ void wait_for_progress(HWND w, DWORD max_ms) {
 void bring_to_front(HWND w) {
   const HWND target = front_window_for(w);
   if (!target) fail("no top-level window above " + describe(w));
+  // A window that goes away while it is brought to the front must not get the input meant for
+  // it: the input would land on whatever lies below.
+  const std::string what = describe(w);
+  auto still_there = [&] {
+    if (!IsWindow(w) || !IsWindow(target)) fail("the window " + what + " went away while it was brought to the front");
+  };
   // Input to a thread that does not answer would wait in its queue: fail the step instead.
   send(target, WM_NULL, 0, 0);
-  if (to_front(target)) return;
-  if (wait_until(target, [&] { return to_front(target); }, kFocusWaitMs)) return;
+  if (to_front(target) || wait_until(target, [&] { return to_front(target); }, kFocusWaitMs)) return still_there();
+  still_there();
   fail("cannot bring " + describe(target) + " to the foreground: " + holders());
 }
 
@@ -362,10 +403,8 @@ void mouse(HWND w, int button, int x, int y, MouseStep step, int keys) {
   };
   // The pointer moves first, in a batch of its own: under Wine the display's answer to a move
   // resets the state of the keys, which would let go of Ctrl or Shift held before it.
-  POINT cursor = {};
-  const bool there = GetCursorPos(&cursor) && cursor.x == p.x && cursor.y == p.y;
-  if (!(keys & (MK_CONTROL | MK_SHIFT))) add(move, Reach::Window);
-  else if (!there) give_checked(w, {move}, {Reach::Window}, "the move to the point");
+  // The move goes in the same batch as the presses: each press then comes at the batch's point.
+  add(move, Reach::Window);
   // Held keys reach the window with the focus, which may be another one of the top-level window.
   if (keys & MK_CONTROL) add(key_input(VK_CONTROL, false), Reach::TopLevel);
   if (keys & MK_SHIFT) add(key_input(VK_SHIFT, false), Reach::TopLevel);
@@ -474,7 +513,7 @@ extern "C" int WINAPI VantrelPlayerGiveInput(HWND window, const INPUT* events, u
       link.send(events_now, std::vector<Reach>(count, Reach::Anywhere), batch, true);
       if (presses) g_last_press = presses == 1 ? LastPress{window, button, at, GetTickCount()} : LastPress{};
       taken = link.wait_taken(batch, window, timeout_ms);
-      if (!taken.misplaced && !taken.moved_elsewhere) break;
+      if (taken.partly_pressed || (!taken.misplaced && !taken.moved_elsewhere)) break;
     }
     if (taken.retrieved && !taken.misplaced && !taken.moved_elsewhere) return 1;
     why = "the thread of " + describe(window) + " did not take the input within " + std::to_string(timeout_ms) +

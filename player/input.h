@@ -44,9 +44,14 @@ bool try_send(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD tim
 void post(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 // Waits until the thread of `w` has handled what was posted to `w` so far.
 void wait_handled(HWND w);
+// send() and try_send() in the Unicode form (SendMessageTimeoutW), for the messages whose texts the
+// system copies between processes (WM_GETTEXT, WM_SETTEXT, LB_GETTEXT, ...): their texts are
+// UTF-16, so no character outside the machine's code page is lost on the way.
+LRESULT send_wide(HWND w, UINT msg, WPARAM wp, LPARAM lp, DWORD timeout_ms = kAnswerMs);
+bool try_send_wide(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD timeout_ms = 2000);
 
 std::string class_of(HWND w);
-std::string text_of(HWND w);  // WM_GETTEXT through send()
+std::string text_of(HWND w);  // WM_GETTEXT (Unicode form) through send(), as UTF-8
 std::string describe(HWND w);  // VantrelDemoFrame "Vantrel Demo" id=0 hwnd=0x10040
 
 // A block of memory in the process that owns a window, freed when it goes.

@@ -109,25 +109,32 @@ HWND wait_for_expanded(HWND w, const std::vector<HWND>& before, DWORD timeout_ms
   return opened;
 }
 
-std::string toolbar_button_text(HWND tb, int command) {
-  RemoteMemory mem(tb, 520);
-  const LRESULT n = send(tb, TB_GETBUTTONTEXTA, command, mem.address());
+// Toolbar texts in the form the toolbar speaks (a toolbar of the application whose procedure is
+// ANSI answers the ANSI messages only), as UTF-8.
+std::string toolbar_text(HWND tb, UINT wide_msg, UINT ansi_msg, WPARAM wp) {
+  const bool wide = IsWindowUnicode(tb) != FALSE;
+  RemoteMemory mem(tb, 1040);
+  const LRESULT n = send(tb, wide ? wide_msg : ansi_msg, wp, mem.address());
   if (n <= 0 || n >= 519) return std::string();
+  if (wide) {
+    std::vector<wchar_t> text(520, L'\0');
+    mem.read(text.data(), 519 * sizeof(wchar_t));
+    return narrow(text.data());
+  }
   std::vector<char> text(520, '\0');
   mem.read(text.data(), 519);
-  return text.data();
+  return ansi_text(text.data());
+}
+
+std::string toolbar_button_text(HWND tb, int command) {
+  return toolbar_text(tb, TB_GETBUTTONTEXTW, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command));
 }
 
 // A button's text from the toolbar's string list (its iString), as the recorder reads it when the
 // button has no text of its own.
 std::string toolbar_string(HWND tb, INT_PTR index) {
   if (index <= 0 || index > 0xFFFF) return std::string();
-  RemoteMemory mem(tb, 520);
-  const LRESULT n = send(tb, TB_GETSTRINGA, MAKEWPARAM(519, static_cast<WORD>(index)), mem.address());
-  if (n <= 0 || n >= 519) return std::string();
-  std::vector<char> text(520, '\0');
-  mem.read(text.data(), 519);
-  return text.data();
+  return toolbar_text(tb, TB_GETSTRINGW, TB_GETSTRINGA, MAKEWPARAM(519, static_cast<WORD>(index)));
 }
 
 TBBUTTON toolbar_button(HWND tb, int index) {

@@ -9,6 +9,7 @@
 
 #include "core.h"
 #include "input.h"
+#include "wait_note.h"
 
 namespace player {
 
@@ -33,6 +34,7 @@ struct TargetLink::Block {
   volatile LONG64 move_point;       // the last one's point (screen; x in the low 32 bits, y above)
   volatile LONG64 press_point;      // where marked button events must be (as move_point; -1: anywhere)
   volatile LONG64 misplaced_batch;  // the last batch with a button event elsewhere (it was dropped)
+  volatile LONG64 pressed_batch;    // the last batch with a button event that went through
 };
 
 namespace {
@@ -54,6 +56,7 @@ constexpr ULONG_PTR kBatchMask = (ULONG_PTR(1) << (kTagShift - kBatchShift)) - 1
 // Fence flags (lParam).
 constexpr LPARAM kFenceFocus = 1;
 constexpr LPARAM kFenceProbe = 2;
+constexpr LPARAM kFenceRaise = 4;
 
 bool is_mark(ULONG_PTR extra) { return (extra >> kTagShift) == kTag; }
 LONG64 batch_of(ULONG_PTR extra) { return static_cast<LONG64>((extra >> kBatchShift) & kBatchMask); }
@@ -157,9 +160,17 @@ void observe(MSG& m) {
         b.misplaced_batch = batch_of(extra);
         m.message = WM_NULL;
         signal = true;
+      } else if (mouse && !moving && reaches(m.hwnd, b, extra)) {
+        b.pressed_batch = batch_of(extra);
       } else if (!reaches(m.hwnd, b, extra)) {
-        b.diverted_window = static_cast<LONG64>(reinterpret_cast<INT_PTR>(m.hwnd));
-        b.diverted_batch = batch_of(extra);
+        // A release the press's own effect sent elsewhere (the key that opened a dialog, let go
+        // over the dialog) is dropped there; anything else fails the step.
+        const bool release = m.message == WM_KEYUP || m.message == WM_SYSKEYUP || m.message == WM_LBUTTONUP ||
+                             m.message == WM_RBUTTONUP || m.message == WM_MBUTTONUP;
+        if (!release) {
+          b.diverted_window = static_cast<LONG64>(reinterpret_cast<INT_PTR>(m.hwnd));
+          b.diverted_batch = batch_of(extra);
+        }
         m.message = WM_NULL;  // never reaches a window the step did not name
         signal = true;
       }
@@ -169,6 +180,10 @@ void observe(MSG& m) {
       }
     }
   } else if (m.message == fence_message() && m.message != 0) {
+    // The window comes to the top of the Z order from its own thread, at once (an activation
+    // alone leaves the restacking to the display's later answer under Wine).
+    if ((m.lParam & kFenceRaise) && m.hwnd)
+      SetWindowPos(m.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if ((m.lParam & kFenceFocus) && m.hwnd) SetFocus(m.hwnd);
     if (m.lParam & kFenceProbe) b.pending_input = HIWORD(GetQueueStatus(QS_INPUT));
     MemoryBarrier();
@@ -285,6 +300,8 @@ void TargetLink::release_all() {
 bool TargetLink::alive() const { return !thread_ || WaitForSingleObject(thread_, 0) == WAIT_TIMEOUT; }
 
 void TargetLink::wait_event(DWORD ms) {
+  // A watchdog sees the step waiting for the target's thread to take its input or its fence.
+  WaitNote note("MsgWaitForMultipleObjects", waiting_on_, 0, ms);
   HANDLE handles[2] = {event_, thread_};
   const DWORD count = thread_ ? 2 : 1;
   if (MsgWaitForMultipleObjects(count, handles, FALSE, ms, QS_ALLINPUT) == WAIT_OBJECT_0 + count) pump_own();
@@ -325,8 +342,12 @@ void TargetLink::send(std::vector<INPUT>& events, const std::vector<Reach>& reac
     move_to_ = absolute_point(last);
     moves_before_ = block_->moves;
   }
-  if (SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) != events.size())
-    fail("the system refused the input (another desktop or a higher integrity level in front?)");
+  UINT sent = 0;
+  {
+    WaitNote note("SendInput", nullptr);
+    sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+  }
+  if (sent != events.size()) fail("the system refused the input (another desktop or a higher integrity level in front?)");
 }
 
 bool TargetLink::moved_there(LONG64 batch) const {
@@ -344,13 +365,14 @@ LONG64 TargetLink::next_number() {
 }
 
 bool TargetLink::post_fence(HWND w, LPARAM flags, DWORD timeout_ms) {
+  if (w) waiting_on_ = w;
   const LONG64 id = next_number();
   // A window's posted messages go with it: a fence to a window that closes meanwhile is given to
   // its thread instead.
   if (w && (!PostMessageW(w, fence_message(), static_cast<WPARAM>(id), flags) ||
             !wait_for([&] { return block_->fence == id || !IsWindow(w); }, timeout_ms)))
-    return !IsWindow(w) && post_fence(nullptr, flags & ~kFenceFocus, timeout_ms);
-  if (w) return block_->fence == id || post_fence(nullptr, flags & ~kFenceFocus, timeout_ms);
+    return !IsWindow(w) && post_fence(nullptr, flags & ~(kFenceFocus | kFenceRaise), timeout_ms);
+  if (w) return block_->fence == id || post_fence(nullptr, flags & ~(kFenceFocus | kFenceRaise), timeout_ms);
   return PostThreadMessageW(thread_id_, fence_message(), static_cast<WPARAM>(id), flags) &&
          wait_for([&] { return block_->fence == id; }, timeout_ms);
 }
@@ -366,6 +388,7 @@ bool TargetLink::wait_for(const std::function<bool()>& seen, DWORD timeout_ms) {
 }
 
 Taken TargetLink::wait_taken(unsigned long long batch, HWND w, DWORD timeout_ms) {
+  waiting_on_ = w;
   Taken t;
   const LONG64 wanted = static_cast<LONG64>(batch);
   t.retrieved = wait_for([&] { return block_->taken == wanted || moved_there(wanted) || moved_elsewhere(wanted); },
@@ -373,6 +396,7 @@ Taken TargetLink::wait_taken(unsigned long long batch, HWND w, DWORD timeout_ms)
                 !moved_elsewhere(wanted);
   t.moved_elsewhere = !t.retrieved && moved_elsewhere(wanted);
   t.misplaced = block_->misplaced_batch == wanted;
+  t.partly_pressed = t.misplaced && block_->pressed_batch == wanted;
   if (block_->diverted_batch == wanted) t.diverted_to = reinterpret_cast<HWND>(static_cast<INT_PTR>(block_->diverted_window));
   if (!t.retrieved) return t;
   // The last event has been retrieved; its own handling ends before the thread takes a sent
@@ -387,6 +411,8 @@ Taken TargetLink::wait_taken(unsigned long long batch, HWND w, DWORD timeout_ms)
 bool TargetLink::fence(HWND w, DWORD timeout_ms, bool focus) {
   return post_fence(w, focus ? kFenceFocus : 0, timeout_ms);
 }
+
+bool TargetLink::raise(HWND w, DWORD timeout_ms) { return post_fence(w, kFenceRaise, timeout_ms); }
 
 bool TargetLink::input_pending(HWND w, DWORD timeout_ms) {
   return post_fence(w, kFenceProbe, timeout_ms) && (block_->pending_input & (QS_KEY | QS_MOUSEBUTTON)) != 0;

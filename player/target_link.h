@@ -47,6 +47,7 @@ struct Taken {
   bool retrieved = false;      // the batch's last event was retrieved by the thread
   HWND diverted_to = nullptr;  // an event would have gone to this window instead (it was dropped)
   bool misplaced = false;      // a button event came at another point than the batch's (it was dropped)
+  bool partly_pressed = false;  // ... after another button event of the batch went through
   bool moved_elsewhere = false;  // the batch ended in a move, and a late move took the pointer elsewhere
 };
 
@@ -76,6 +77,8 @@ class TargetLink {
   // retrieved it; with `focus`, the thread then gives `w` the keyboard focus. False when the thread
   // did not retrieve it within `timeout_ms`.
   bool fence(HWND w, DWORD timeout_ms, bool focus = false);
+  // A fence after which the thread has put the top-level window `w` on top of the Z order itself.
+  bool raise(HWND w, DWORD timeout_ms);
   // Whether keyboard or mouse input waits in the thread's queue now (asked with a fence); false
   // when the thread did not answer.
   bool input_pending(HWND w, DWORD timeout_ms);
@@ -132,6 +135,7 @@ class TargetLink {
   bool moved_elsewhere(LONG64 batch) const;
 
   DWORD thread_id_ = 0;
+  HWND waiting_on_ = nullptr;  // the window whose thread the step waits for, for a watchdog
   LONG64 move_batch_ = -1;  // the last batch that ended in a move, its point, and the moves before it
   POINT move_to_ = {};
   LONG64 moves_before_ = 0;

@@ -515,8 +515,9 @@ static_assert(offsetof(mrLoggerRec, extra) == 40, "logger record layout");
 // ---- Hardening ----
 // What the recorder side checks in a record before any factory reads it, taken from the layouts
 // of the kinds above: where the action window lies, which fixed text fields must end with a zero
-// inside the field, and two rules of their own (a toolbar or menu chain's count must match its
-// size; a 32-byte CAD tree record must carry its marker). The action window is the record's first
+// inside the field, and rules of their own (a toolbar or menu chain's count must match its size;
+// a 32-byte CAD tree record must carry its marker; a short open/save record of a chosen file must
+// carry its path's atom, the path being behind the record only in the long form). The action window is the record's first
 // window handle; for a toolbar or menu chain it is the chain's start window, because the popups
 // of the chain are gone by the time the command arrives.
 constexpr size_t kRecordTextSize = 260;

@@ -186,6 +186,8 @@ void mrButtonFactory::copy_data(const void* record) {
     if (SendMessageTimeoutA(button, BM_GETCHECK, 0, 0, SMTO_NORMAL, kStateTimeoutMs, &state) == 0) state = 0;
     text = check_text(button_type_of(button), static_cast<LRESULT>(state));
   }
+  // A record of a kind this recorder does not know (or a state it cannot name) is no action.
+  if (text.empty()) return;
   auto& actions = recorder->get_actions();
   if (rec.kind == vantrel::brCHECK_CHANGED && !actions.empty()) {
     auto* last = dynamic_cast<mrButton*>(actions.back().get());

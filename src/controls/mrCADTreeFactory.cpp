@@ -53,8 +53,7 @@ bool mrCADTreeFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (HWND tree = is_tree_message(msg)) {
     // Only the two notifications a tree records are worth asking the tree about: a tree sends many
     // others (custom draw among them) that no tree recorder takes.
-    const UINT code = reinterpret_cast<const NMHDR*>(m.lParam)->code;
-    if ((code == TVN_SELCHANGEDA || code == TVN_ENDLABELEDITA) && is_cad_tree(tree)) {
+    if (is_recorded_notification(msg) && is_cad_tree(tree)) {
       return handle_tree_message(tree, msg);
     }
     return false;
@@ -93,10 +92,12 @@ void mrCADTreeFactory::copy_data(const void* record) {
   if (recorder == nullptr) return;
   const auto& rec = *static_cast<const vantrel::mrCADTreeChangeRec*>(record);
   HWND tree = reinterpret_cast<HWND>(rec.change.hwnd);
+  // A change of a kind this recorder does not know, or of no item, is no whole action.
+  const std::string change = change_text(rec.change.kind, rec.change.value);
+  if (change.empty() || rec.change.item == 0) return;
   const std::string path = numeric_path(tree, reinterpret_cast<HTREEITEM>(rec.change.item));
   std::unique_ptr<mrBaseWindow> made(get_action(tree));
-  made->set_action_string(vantrel::format("ItemByNumPath(\"%s\").", path.c_str()) +
-                          change_text(rec.change.kind, rec.change.value));
+  made->set_action_string(vantrel::format("ItemByNumPath(\"%s\").", path.c_str()) + change);
   recorder->get_actions().push_back(std::move(made));
 }
 

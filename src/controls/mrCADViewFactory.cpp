@@ -18,6 +18,7 @@
 #include "controls/ident_cache.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
+#include "support/window_text.h"
 
 namespace {
 
@@ -80,10 +81,9 @@ std::string mrCADViewFactory::position_text(HWND view) {
   const LRESULT answer = ask_view(view, vantrel::kViewPositionText);
   if (!vantrel::is_atom_answer(answer)) return std::string();
   const ATOM atom = static_cast<ATOM>(answer & 0xFFFF);
-  char text[kWindowTextSize] = {};
-  const UINT n = GlobalGetAtomNameA(atom, text, kWindowTextSize);
+  const std::string text = vantrel::atom_text(atom);
   GlobalDeleteAtom(atom);
-  return std::string(text, n < kWindowTextSize ? n : kWindowTextSize - 1);
+  return text;
 }
 
 SIZE mrCADViewFactory::view_size(HWND view) {

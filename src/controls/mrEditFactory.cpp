@@ -15,6 +15,7 @@
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/strings.h"
+#include "support/window_text.h"
 
 namespace {
 
@@ -106,15 +107,9 @@ void mrEditFactory::copy_data(const void* record) {
   const auto& rec = *static_cast<const vantrel::mrEditRec*>(record);
   if (rec.kind != vantrel::erTEXT_CHANGED) return;
   HWND edit = reinterpret_cast<HWND>(rec.hwnd);
-  char buffer[kWindowTextSize] = {};
-  DWORD_PTR copied = 0;
-  if (SendMessageTimeoutA(edit, WM_GETTEXT, kWindowTextSize, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
-                          kTextTimeoutMs, &copied) == 0) {
-    buffer[0] = '\0';
-  }
-  buffer[kWindowTextSize - 1] = '\0';
-  const std::string text =
-      vantrel::format("Text = \"%s\";", mrRecorder::quote_string(vantrel::bounded_text(buffer, kWindowTextSize)).c_str());
+  // Asked in UTF-16 (the system converts an ANSI edit's text on the way): at most 259 characters.
+  const std::string typed = vantrel::asked_window_text(edit, kWindowTextSize - 1, kTextTimeoutMs);
+  const std::string text = vantrel::format("Text = \"%s\";", mrRecorder::quote_string(typed).c_str());
 
   auto& actions = recorder->get_actions();
   if (!actions.empty()) {

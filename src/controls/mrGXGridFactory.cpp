@@ -8,6 +8,8 @@
 #include "controls/ident_cache.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -46,14 +48,15 @@ bool mrGXGridFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   g_record.grid = notice.grid;
   g_record.first = notice.first;
   g_record.second = notice.second;
-  vantrel::mrGridTextRequest request{notice.first, notice.second, g_record.text,
-                                     sizeof g_record.text, 0};
+  // The grid's protocol hands the text over in the application's code page.
+  char cell[sizeof g_record.text] = {};
+  vantrel::mrGridTextRequest request{notice.first, notice.second, cell, sizeof cell, 0};
   DWORD_PTR ignored = 0;
   SendMessageTimeoutA(grid, vantrel::registered_messages().request_grid_information,
                       vantrel::kGridAskCellText, reinterpret_cast<LPARAM>(&request),
                       SMTO_ABORTIFHUNG, 1000, &ignored);
-  // A grid that filled the whole field left no room for the end: the text is cut there.
-  g_record.text[sizeof g_record.text - 1] = '\0';
+  // A grid that filled the whole buffer left no room for the end: the text is cut there.
+  vantrel::copy_utf8_field(g_record.text, sizeof g_record.text, vantrel::ansi_field_to_utf8(cell, sizeof cell - 1));
   send_data(sizeof g_record, &g_record);
   return true;
 }

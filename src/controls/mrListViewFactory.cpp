@@ -1,5 +1,5 @@
-// List view selections and activations. LVM_GETITEMTEXTA is not carried between processes, so the
-// target side reads the texts (the hook runs on the control's own thread) and ships them in the
+// List view selections and activations. LVM_GETITEMTEXT is not carried between processes, so the
+// target side reads the texts (in UTF-16, shipped as UTF-8) (the hook runs on the control's own thread) and ships them in the
 // record; the recorder side only builds the lines and drops the selection lines a new selection
 // replaces.
 #include "controls/mrListViewFactory.h"
@@ -13,6 +13,8 @@
 #include "support/format.h"
 #include "support/list_helpers.h"
 #include "support/strings.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 mrListViewFactory::mrListViewFactory() : mrBaseWindowFactory("ListView", "SysListView32") {}
 
@@ -73,15 +75,7 @@ void mrListViewFactory::update_selected(HWND list) {
 
 void mrListViewFactory::get_name(HWND list, int item, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return;
-  buffer[0] = '\0';
-  LVITEMA request = {};
-  request.mask = LVIF_TEXT;
-  request.iItem = item;
-  request.iSubItem = 0;
-  request.pszText = buffer;
-  request.cchTextMax = static_cast<int>(size);
-  SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
-  buffer[size - 1] = '\0';
+  vantrel::copy_utf8_field(buffer, size, vantrel::list_view_item(list, item));
 }
 
 void mrListViewFactory::copy_data(const void* record) {

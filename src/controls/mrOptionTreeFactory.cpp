@@ -7,6 +7,8 @@
 #include "capture/hooked_message.h"
 #include "capture/registered_messages.h"
 #include "recorder/mrRecorder.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -58,9 +60,11 @@ bool mrOptionTreeFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   g_record = {};
   g_record.tree = reinterpret_cast<uint64_t>(tree);
   g_record.item = notice.item;
-  vantrel::mrOptionTreeRequest request{notice.item, g_record.value, sizeof g_record.value, 0};
+  // The tree's protocol hands its texts over in the application's code page.
+  char value[sizeof g_record.value] = {};
+  vantrel::mrOptionTreeRequest request{notice.item, value, sizeof value, 0};
   ask(tree, vantrel::kOptionTreeAskValue, reinterpret_cast<LPARAM>(&request));
-  g_record.value[sizeof g_record.value - 1] = '\0';
+  vantrel::copy_utf8_field(g_record.value, sizeof g_record.value, vantrel::ansi_field_to_utf8(value, sizeof value - 1));
   g_record.is_check =
       ask(tree, vantrel::kOptionTreeAskKind, static_cast<LPARAM>(notice.item)) == vantrel::kOptionTreeCheckItem;
 
@@ -72,11 +76,15 @@ bool mrOptionTreeFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
     char label[260] = {};
     vantrel::mrOptionTreeRequest ask_label{item, label, sizeof label, 0};
     ask(tree, vantrel::kOptionTreeAskLabel, reinterpret_cast<LPARAM>(&ask_label));
-    label[sizeof label - 1] = '\0';
-    path = path.empty() ? std::string(label) : std::string(label) + "|" + path;
+    const std::string text = vantrel::ansi_field_to_utf8(label, sizeof label - 1);
+    path = path.empty() ? text : text + "|" + path;
     item = static_cast<uint64_t>(ask(tree, vantrel::kOptionTreeAskParent, static_cast<LPARAM>(item)));
   }
-  if (path.size() >= sizeof g_record.path) path.erase(0, path.size() - (sizeof g_record.path - 1));
+  if (path.size() >= sizeof g_record.path) {
+    size_t cut = path.size() - (sizeof g_record.path - 1);
+    while (cut < path.size() && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) ++cut;  // a whole character
+    path.erase(0, cut);
+  }
   std::memcpy(g_record.path, path.c_str(), path.size() + 1);
   send_data(sizeof g_record, &g_record);
   return true;

@@ -9,6 +9,8 @@
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/strings.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -41,12 +43,15 @@ bool mrRibCustomiserFactory::handle_message(int kind, int, WPARAM, LPARAM lParam
 
   g_record = {};
   g_record.widget = reinterpret_cast<uint64_t>(m.hwnd);
-  vantrel::mrRibTextRequest request{g_record.text, sizeof g_record.text, 0};
+  // The widget's protocol hands the text over in the application's code page.
+  char selected[sizeof g_record.text] = {};
+  vantrel::mrRibTextRequest request{selected, sizeof selected, 0};
   DWORD_PTR ignored = 0;
   SendMessageTimeoutA(m.hwnd, vantrel::registered_messages().rib_customisation_widget_data,
                       vantrel::kRibAskSelectedText, reinterpret_cast<LPARAM>(&request),
                       SMTO_ABORTIFHUNG, 1000, &ignored);
-  g_record.text[sizeof g_record.text - 1] = '\0';
+  vantrel::copy_utf8_field(g_record.text, sizeof g_record.text,
+                           vantrel::ansi_field_to_utf8(selected, sizeof selected - 1));
   send_data(sizeof g_record, &g_record);
   return true;
 }

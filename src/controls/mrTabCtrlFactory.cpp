@@ -16,6 +16,8 @@
 #include "support/format.h"
 #include "support/list_helpers.h"
 #include "support/strings.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -59,18 +61,8 @@ bool mrTabCtrlFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   m_record = {};
   m_record.hwnd = reinterpret_cast<uint64_t>(tab);
   m_record.index = SendMessageA(tab, TCM_GETCURSEL, 0, 0);
-  TCITEMA item = {};
-  item.mask = TCIF_TEXT;
-  item.pszText = m_record.text;
-  item.cchTextMax = static_cast<int>(sizeof m_record.text);
-  SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(m_record.index), reinterpret_cast<LPARAM>(&item));
-  // A tab window may answer with a text of its own instead of filling the buffer.
-  if (item.pszText != nullptr && item.pszText != m_record.text) {
-    const size_t n = strnlen(item.pszText, sizeof m_record.text - 1);
-    std::memcpy(m_record.text, item.pszText, n);
-    m_record.text[n] = '\0';
-  }
-  m_record.text[sizeof m_record.text - 1] = '\0';
+  vantrel::copy_utf8_field(m_record.text, sizeof m_record.text,
+                           vantrel::tab_item(tab, static_cast<int>(m_record.index)));
   send_data(sizeof m_record, &m_record);
   return true;
 }

@@ -50,6 +50,9 @@ class VANTREL_API mrTreeViewFactory : public mrBaseWindowFactory {
 
   // The tree window that sent `msg` when it is a tree notification, else null.
   HWND is_tree_message(const MSG& msg);
+  // True for the notifications a tree recorder takes (a selection, the end of a label edit), in
+  // either form; `msg` is a tree's WM_NOTIFY.
+  static bool is_recorded_notification(const MSG& msg);
   // Sends the record of a selection or finished label edit; true when the message is consumed.
   bool handle_tree_message(HWND tree, const MSG& msg);
   // The context-menu answer with this factory's action, for a window already known to be a tree.

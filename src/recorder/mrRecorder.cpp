@@ -101,10 +101,12 @@ void mrRecorder::get_script(std::string& out) {
     std::string body;
     const mrWindowNode* focus = nullptr;
     for (const auto& action : m_actions) {
+      const auto* window_action = dynamic_cast<const mrBaseWindow*>(action.get());
+      // An action on a window without its text would be half a line ("Main_demo()."): none.
+      if (window_action != nullptr && window_action->get_action_string().empty()) continue;
       std::string line;
       action->get_script(line);
       line += "\r\n";
-      const auto* window_action = dynamic_cast<const mrBaseWindow*>(action.get());
       if (window_action != nullptr && !window_action->get_path().empty())
         body += tree.focus_line(&window_action->get_path().back(), focus);
       body += line;

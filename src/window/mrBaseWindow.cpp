@@ -15,7 +15,10 @@
 #include "capture/protocol.h"
 #include "capture/registered_messages.h"
 #include "recorder/mrRecorder.h"
+#include "recorder/script_text.h"
 #include "support/handles.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 #include "window/mrBaseWindowFactory.h"
 
 namespace {
@@ -64,13 +67,26 @@ void read_atom_answer(LRESULT answer, char (&field)[kWindowTextSize]) noexcept {
   field[0] = '\0';
   if (!vantrel::is_atom_answer(answer)) return;
   const ATOM atom = static_cast<ATOM>(answer & 0xFFFF);
-  const UINT n = GlobalGetAtomNameA(atom, field, kWindowTextSize);
-  field[n < kWindowTextSize ? n : kWindowTextSize - 1] = '\0';
+  try {
+    vantrel::copy_utf8_field(field, kWindowTextSize, vantrel::atom_text(atom));
+  } catch (...) {
+    // Out of memory: the name stays empty.
+  }
   GlobalDeleteAtom(atom);
 }
 
+// A window's text in the module's form (UTF-8), cut to the field at a character boundary.
+void read_window_text(HWND window, char (&field)[kWindowTextSize]) noexcept {
+  field[0] = '\0';
+  try {
+    vantrel::copy_utf8_field(field, kWindowTextSize, vantrel::window_text(window));
+  } catch (...) {
+    // Out of memory: the text stays empty.
+  }
+}
+
 void copy_text(char (&field)[kWindowTextSize], const char* text) noexcept {
-  const size_t n = std::min(std::strlen(text), kWindowTextSize - 1);
+  const size_t n = vantrel::utf8_fit(text, kWindowTextSize - 1);
   std::memmove(field, text, n);
   field[n] = '\0';
 }
@@ -89,16 +105,10 @@ std::string module_name_of(DWORD pid) {
   }
   vantrel::unique_process process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return std::string();
-  // The image name the system keeps for the process. The process's own loader lists are not read
-  // from outside: a process that loads or frees a library meanwhile changes them under the reader,
-  // whose walk can then run in a circle for ever.
-  char path[MAX_PATH * 2] = {};
-  DWORD size = sizeof path;
-  if (!QueryFullProcessImageNameA(process.get(), 0, path, &size)) return std::string();
-  char fname[_MAX_FNAME] = {};
-  char ext[_MAX_EXT] = {};
-  _splitpath(path, nullptr, nullptr, fname, ext);
-  const std::string name = std::string(fname) + ext;
+  // The image name the system keeps for the process, read in UTF-16 so that a name outside the
+  // code page stays whole (see process_image_base_name).
+  const std::string name = vantrel::process_image_base_name(process.get());
+  if (name.empty()) return std::string();
   // A few processes at most take part in a recording; the oldest is forgotten first.
   constexpr size_t kRemembered = 16;
   if (known.size() >= kRemembered) known.erase(known.begin());
@@ -137,7 +147,7 @@ BOOL CALLBACK probe_candidate(HWND candidate, LPARAM param) noexcept {
                      (std::strcmp(class_name, "Button") == 0 && (style & 0xF) == BS_GROUPBOX);
   if (!label) return TRUE;
   char text[kWindowTextSize] = {};
-  GetWindowTextA(candidate, text, kWindowTextSize);
+  read_window_text(candidate, text);
   if (text[0] == '\0') return TRUE;
   RECT r;
   if (!GetWindowRect(candidate, &r)) return TRUE;
@@ -180,9 +190,9 @@ mrBaseWindow::~mrBaseWindow() = default;
 void mrBaseWindow::get_script(std::string& out) {
   out.clear();
   // An action without a window (the message logger's) has nothing to find again: its text is a
-  // comment of the job.
+  // comment of the job, kept inside the comment whatever window texts it quotes.
   if (m_path.empty()) {
-    out = "  // " + m_action_string;
+    out = "  // " + vantrel::comment_text(m_action_string);
     return;
   }
   mrRecorder* recorder = m_factory != nullptr ? m_factory->get_recorder() : nullptr;
@@ -200,7 +210,7 @@ void mrBaseWindow::fill_hierarchy(HWND hwnd) {
     info.hwnd = current;
     info.flags = 0;
     read_module_name(current, info.module_name);
-    GetWindowTextA(current, info.text, kWindowTextSize);
+    read_window_text(current, info.text);
     GetClassNameA(current, info.class_name, kWindowTextSize);
     read_atom_answer(query(chain.root(depth), messages.get_window_name, 0,
                            reinterpret_cast<LPARAM>(current)),

@@ -11,5 +11,6 @@ g++ -std=c++17 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=undefin
   -I"$root/src" \
   "$root/tests/idnamer/native/fuzz_main.cpp" "$root/src/idnamer/mrIDNamer.cpp" "$root/src/idnamer/name_index.cpp" \
   "$root/src/idnamer/mrHeaderScan.cpp" "$root/src/idnamer/mrResScript.cpp" \
-  "$root/src/idnamer/xml_reader.cpp" "$root/src/support/zip.cpp" "$root/src/support/write_fault.cpp" -lz -o "$out/fuzz"
+  "$root/src/idnamer/xml_reader.cpp" "$root/src/support/wtf8.cpp" "$root/src/support/zip.cpp" \
+  "$root/src/support/write_fault.cpp" -lz -o "$out/fuzz"
 "$out/fuzz" "$root/tests/idnamer/data/scripts/messy.rc" "$out" "$seconds"

@@ -266,11 +266,11 @@ TEST(RecordTool, TourOfTheDemoApplication) {
   ASSERT_TRUE(tour.wait(90000));
   EXPECT_EQ(0u, tour.exit_code());
   ASSERT_EQ(0, tool.finish()) << tool.out();
-  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 40 action(s)")) << tool.out();
+  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 46 action(s)")) << tool.out();
 
   // Every step of the tour is one line by meaning: menu and toolbar choices as chains, the Control
-  // Lab's controls, the Planner pane's grid, option tree and ribbon widget, the lists, the trees and the model window; the edit box's own context menu,
-  // dismissed, records nothing.
+  // Lab's controls, the Planner pane's grid, option tree and ribbon widget, the lists, the trees and the model window, the
+  // Unicode window (its texts as \u escapes); the edit box's own context menu, dismissed, records nothing.
   const std::string job = read_shared(job_path);
   EXPECT_EQ(
       "  Main_demo().SetFocus();\r\n"
@@ -313,7 +313,14 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "  CADView().SetCameraPosition(\"yaw # pitch # pan # # zoom #\", #, #);\r\n"
       "  CADView().Click(#, #, #, #, #, #);\r\n"
       "  CADView().SetCameraPosition(\"yaw # pitch # pan # # zoom #\", #, #);\r\n"
-      "  CADView().Click(#, #, #, #, #, #);\r\n",
+      "  CADView().Click(#, #, #, #, #, #);\r\n"
+      "  TBB_Unicode_Window().Checked = true;\r\n"
+      "  ListBox_#().SelectItemByName(\"\\u#E#\\u#C\\u#A#E\");\r\n"
+      "  TabCtrl_#().SelectItemByName(\"\\u#\\u#BB\\u#BB\\u#B#\\u#BD\\u#B#\\u#BA\\u#AC\");\r\n"
+      "  TreeCtrl_#().SelectItem(\"#|#|#\");\r\n"
+      "  Edit_#().Text = \"Gr\\u#FC\\u#DFe \\u#E#\\u#C\\u#A#E \\u#\\u#BB\\u#BB\\u#B#\\u#BD\\u#B#\\u#BA\\u#AC "
+      "\\uD#D\\uDE#\";\r\n"
+      "  OK().Click();\r\n",
       digits_masked(between(job, "// Script begin\r\n", "  // Script end")))
       << job;
   EXPECT_TRUE(contains(job, "  Options().MouseDown(2, ")) << job;
@@ -386,6 +393,12 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "{\r\n"
       "  return PT_View().\r\n"
       "    GetItemByID(\"&Model Window\", 41200);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function TBB_Unicode_Window()\r\n"
+      "{\r\n"
+      "  return PT_View().\r\n"
+      "    GetItemByID(\"&Unicode Window...\", 41900);\r\n"
       "}\r\n"
       "\r\n"
       "function SettingsDialog()\r\n"
@@ -466,6 +479,36 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "{\r\n"
       "  return ActiveDialog().\r\n"
       "    Button(\"Close\", 2);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function ListBox_3601()\r\n"
+      "{\r\n"
+      "  return ActiveDialog().\r\n"
+      "    ListBox(3601);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function TabCtrl_3602()\r\n"
+      "{\r\n"
+      "  return ActiveDialog().\r\n"
+      "    TabCtrl(3602);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function TreeCtrl_3604()\r\n"
+      "{\r\n"
+      "  return ActiveDialog().\r\n"
+      "    TreeCtrl(3604);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function Edit_3606()\r\n"
+      "{\r\n"
+      "  return ActiveDialog().\r\n"
+      "    Edit(3606);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function OK()\r\n"
+      "{\r\n"
+      "  return ActiveDialog().\r\n"
+      "    Button(\"OK\", 1);\r\n"
       "}\r\n"
       "\r\n"
       "function Planner()\r\n"
@@ -551,7 +594,7 @@ TEST(RecordTool, TourOfTheDemoApplication) {
   // The stand-in player echoes one chain per line of the job, then the job's last words.
   const jobs::ScriptRun run = jobs::run_job(job, "record_tour");
   ASSERT_TRUE(run.ran) << run.error;
-  ASSERT_EQ(42u, run.lines.size()) << job;
+  ASSERT_EQ(48u, run.lines.size()) << job;
   EXPECT_EQ("Script ended", run.lines.back());
   EXPECT_EQ("MainWindow(\"demo\", \"\", \"VantrelDemoFrame\").SetFocus()", run.lines.front());
 }

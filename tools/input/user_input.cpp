@@ -121,12 +121,20 @@ bool chord(WORD modifier, WORD vk) {
 }
 
 bool type_text(const std::string& text) {
+  std::wstring units;
+  for (const char c : text) units += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return type_wide(units);
+}
+
+bool type_wide(const std::wstring& text) {
   std::vector<INPUT> events;
-  for (const char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    // A line end is the Enter key's character, as a user's Enter gives it.
+    if (text[i] == L'\n' && i > 0 && text[i - 1] == L'\r') continue;
     for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
       INPUT in{};
       in.type = INPUT_KEYBOARD;
-      in.ki.wScan = static_cast<unsigned char>(c);
+      in.ki.wScan = static_cast<WORD>(text[i]);
       in.ki.dwFlags = KEYEVENTF_UNICODE | up;
       events.push_back(in);
     }
@@ -153,10 +161,9 @@ bool button_at(POINT screen, DWORD down, DWORD up) {
 
 bool click(HWND w, POINT client, DWORD down, DWORD up, WORD held, int times) {
   set_target(w);
-  // Under Wine the display's answer to a move resets the state of the keys: the pointer moves
-  // first, and the key is pressed after it.
-  if (!move_to(screen_of(w, client))) return false;
-  std::vector<INPUT> events;
+  // The move goes in the same batch as the presses: each press then comes at the batch's point
+  // (the display's late answers to earlier moves cannot take it elsewhere in between).
+  std::vector<INPUT> events{move_event(screen_of(w, client))};
   if (held) events.push_back(key_event(held, false));
   for (int i = 0; i < times; ++i) {
     events.push_back(mouse_event_of(down));

@@ -29,8 +29,12 @@ bool key(WORD vk, bool up);
 bool press(WORD vk);
 // `vk` pressed while `modifier` is held.
 bool chord(WORD modifier, WORD vk);
-// Types `text` as characters (KEYEVENTF_UNICODE), each a key press the target turns into WM_CHAR.
+// Types `text` as characters (KEYEVENTF_UNICODE), each a key press the target turns into WM_CHAR:
+// each byte as the character of that number.
 bool type_text(const std::string& text);
+// The same for UTF-16 units (a character beyond the basic plane goes as its two units); CR LF is
+// typed as the one character of the Enter key.
+bool type_wide(const std::wstring& text);
 
 // Moves the cursor to `screen` (to `client` of `w`) through the input queue, so the window under
 // it sees WM_MOUSEMOVE.

@@ -23,6 +23,11 @@ bool register_player(const std::string& dll, std::string& error);
 
 bool running_on_wine();
 
+// The registered player file; when none is registered, or the registered file is gone (a removed
+// build), vantrel-player.dll in `folder` (with its separator) is registered first. "" with `error`
+// set when it cannot be registered; "" without an error when there is nothing to register.
+std::string ensure_player_registered(const std::string& folder, std::string& error);
+
 // The player module for the step log: loaded from the registered file (the same module the
 // engine's ActiveXObject gets). Null `set_observer` when the player has no step log.
 struct PlayerModule {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "outcome.h"
 #include "step_lines.h"
 
 namespace play {
@@ -26,6 +27,7 @@ struct StepRecord {
   std::string picture;     // file name in the report folder; empty when there is none
   std::string no_picture;  // why there is none
   int width = 0, height = 0;
+  bool running = false;  // the step had not ended when the page was written
 };
 
 struct ReportSummary {
@@ -39,12 +41,28 @@ struct ReportSummary {
   int failed_step = 0;         // the step that failed, 0 when the error was not a player call's
   std::string error_picture;   // picture at the moment of a failure outside a player call
   std::string error_no_picture;
-  std::string charset = "utf-8";  // the charset of the job's text
+  std::string charset = "utf-8";  // the page's charset: the runner's texts are UTF-8
   std::string ended;              // how the job ended: "ran to its end", "WScript.Quit(2)", ...
+  std::string kind;               // what failed: "step failed", "script error", "time limit", ...
 };
 
 // The page's text.
 std::string report_html(const ReportSummary& summary, const std::vector<StepRecord>& steps);
+
+// The page in pieces, for writing it while the job runs: its start (a summary that says it is
+// running, and the table's head), one row per step, and its end.
+std::string report_start(const ReportSummary& summary);
+std::string report_row(const StepRecord& step);
+std::string report_end(bool running);
+
+struct SuiteSummary {
+  std::string name;  // what was replayed: the folder or the jobs
+  std::string note;  // e.g. "shard 1/2", "stopped by Ctrl+C"
+  std::string charset = "utf-8";
+};
+
+// The index page of a suite's report: one row per job (result, time, first failure, link).
+std::string suite_index_html(const SuiteSummary& suite, const std::vector<JobOutcome>& jobs);
 
 // Name of the picture of step `number`: step-001.png.
 std::string step_picture_name(int number);

@@ -1,5 +1,6 @@
 #include "live_view.h"
 
+#include "support/console_text.h"
 #include "window/mrBaseWindow.h"
 
 namespace record {
@@ -39,7 +40,10 @@ void LiveView::show_changes(const mrRecorder::action_list& actions) {
   if (shown_.size() < count) shown_.resize(count);
   for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
     const std::string text = action_text(c->second);
-    std::fprintf(out_, "%4zu  %s%s\n", c->first + 1, text.c_str(), window_of(c->second).c_str());
+    char number[16];
+    std::snprintf(number, sizeof number, "%4zu  ", c->first + 1);
+    // The window's text is UTF-8: shown whole on a console of any code page.
+    vantrel::print_text(out_, number + text + window_of(c->second) + "\n");
     shown_[c->first] = {c->second, text};
   }
   for (size_t gone = count; gone < shown_.size(); ++gone) std::fprintf(out_, "%4zu  (removed)\n", gone + 1);

@@ -5,6 +5,7 @@
 // The recorder window is a message-only window of this program; it hands every WM_COPYDATA record
 // to the recorder with its size.
 #include <windows.h>
+#include <shellapi.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -17,7 +18,10 @@
 #include "live_view.h"
 #include "options.h"
 #include "recorder/vantrel.h"
+#include "support/console_text.h"
 #include "support/handles.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -107,7 +111,7 @@ struct Target {
 };
 
 int fail(int code, const std::string& message) {
-  std::fprintf(stderr, "vantrel-record: %s\n", message.c_str());
+  vantrel::print_text(stderr, "vantrel-record: " + message + "\n");
   return code;
 }
 
@@ -116,11 +120,11 @@ int find_target(const record::Options& o, Target& t) {
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(o.wait * 1000);
   vantrel::unique_process launched;
   if (!o.launch.empty()) {
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::string command = o.launch;
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    std::wstring command = vantrel::to_wide(o.launch);
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
       return fail(record::kExitTargetNotFound,
                   "cannot start \"" + o.launch + "\" (error " + std::to_string(GetLastError()) + ")");
     CloseHandle(pi.hThread);
@@ -136,8 +140,8 @@ int find_target(const record::Options& o, Target& t) {
     if (t.pid)
       t.window = main_window_of(t.pid);
     else
-      t.window = FindWindowA(o.class_name.empty() ? nullptr : o.class_name.c_str(),
-                             o.title.empty() ? nullptr : o.title.c_str());
+      t.window = FindWindowW(o.class_name.empty() ? nullptr : vantrel::to_wide(o.class_name).c_str(),
+                             o.title.empty() ? nullptr : vantrel::to_wide(o.title).c_str());
     if (t.window) break;
     if (launched && WaitForSingleObject(launched.get(), 0) == WAIT_OBJECT_0)
       return fail(record::kExitTargetNotFound, "\"" + o.launch + "\" ended before it showed a window");
@@ -162,13 +166,14 @@ int find_target(const record::Options& o, Target& t) {
 
 // Fails early when the job file cannot be written, without truncating a file that exists.
 bool output_writable(const std::string& path) {
-  const DWORD before = GetFileAttributesA(path.c_str());
+  const std::wstring wide = vantrel::to_wide(path);
+  const DWORD before = GetFileAttributesW(wide.c_str());
   if (before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  vantrel::unique_file f(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  vantrel::unique_file f(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f) return false;
   f.reset();
-  if (before == INVALID_FILE_ATTRIBUTES) DeleteFileA(path.c_str());
+  if (before == INVALID_FILE_ATTRIBUTES) DeleteFileW(wide.c_str());
   return true;
 }
 
@@ -178,7 +183,7 @@ bool write_job(const std::string& path, const std::string& job) {
     const bool ok = std::fwrite(job.data(), 1, job.size(), stdout) == job.size();
     return std::fflush(stdout) == 0 && ok;
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = _wfopen(vantrel::to_wide(path).c_str(), L"wb");
   if (!f) return false;
   const bool ok = std::fwrite(job.data(), 1, job.size(), f) == job.size();
   return std::fclose(f) == 0 && ok;
@@ -227,13 +232,10 @@ int run(const record::Options& o) {
     ~StopGuard() { r.stop_recording(); }
   } stop_guard{recorder};
 
-  char title[260] = {};
-  GetWindowTextA(target.window, title, sizeof title);
   if (live) {
-    std::fprintf(live,
-                 "recording thread %lu of process %lu (window \"%s\"); stop with Ctrl+Break in the "
-                 "target or Ctrl+C here\n",
-                 target.thread, target.pid, title);
+    vantrel::print_text(live, "recording thread " + std::to_string(target.thread) + " of process " +
+                                  std::to_string(target.pid) + " (window \"" + vantrel::window_text(target.window) +
+                                  "\"); stop with Ctrl+Break in the target or Ctrl+C here\n");
     std::fflush(live);
   }
 
@@ -275,19 +277,25 @@ int run(const record::Options& o) {
 
   if (!write_job(o.output, job))
     return fail(record::kExitOutputFailed, "cannot write the job to \"" + o.output + "\"");
-  if (!o.output.empty() && !o.quiet) std::printf("job written to %s\n", o.output.c_str());
+  if (!o.output.empty() && !o.quiet) vantrel::print_text(stdout, "job written to " + o.output + "\n");
   return record::kExitOk;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   try {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // From the Unicode command line: a title or file name outside the machine's code page stays whole.
+    std::vector<std::string> args;
+    int count = 0;
+    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+      for (int i = 1; i < count; ++i) args.push_back(vantrel::to_utf8(argv[i]));
+      LocalFree(argv);
+    }
     record::Options options;
     std::string error;
     if (!record::parse_options(args, options, error)) {
-      std::fprintf(stderr, "vantrel-record: %s\n\n%s", error.c_str(), record::usage_text);
+      vantrel::print_text(stderr, "vantrel-record: " + error + "\n\n" + record::usage_text);
       return record::kExitUsage;
     }
     if (options.help) {

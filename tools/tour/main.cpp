@@ -4,7 +4,9 @@
 // dialog from its system menu, a context menu asked for on an edit box and dismissed, the
 // toolbar and menu steps (menus_tour.cpp), the controls of the Control Lab (control_lab_tour.cpp),
 // the grid, option tree and ribbon widget of the frame's Planner pane (grids_tour.cpp), the lists (lists_tour.cpp: the Lists window, a tab, two list boxes), the trees and the model
-// (trees_tour.cpp: the project tree, the model window's CAD tree and CAD view), and at the end
+// (trees_tour.cpp: the project tree, the model window's CAD tree and CAD view), the Unicode window
+// (unicode_tour.cpp: a list word, a tab, a place three levels down a lazily filled tree, a text
+// beyond any code page, OK), and at the end
 // Ctrl+Break in the demo, which ends the recording. Each step is announced on standard output.
 // Exit code 0 when every step found its window, 1 otherwise.
 #include <windows.h>
@@ -19,6 +21,7 @@
 #include "resource.h"
 #include "tour_input.h"
 #include "trees_tour.h"
+#include "unicode_tour.h"
 
 // Steps in files of their own.
 int tour_control_lab(HWND frame);
@@ -93,6 +96,7 @@ int main() {
   if (grids_tour(frame) != 0) return 1;
   if (lists_tour(frame) != 0) return 1;
   if (trees_tour(frame) != 0) return 1;
+  if (unicode_tour(frame) != 0) return 1;
 
   step("Ctrl+Break in the demo");
   if (!tour::bring_to_front(frame)) return fail("the demo's main window did not come to the front");

@@ -32,6 +32,14 @@ bool menu_keys(HWND frame, const char* letters) {
   return ok;
 }
 
+HWND open_from_menu(HWND frame, char menu, char item, const std::function<HWND()>& opened) {
+  const char letters[] = {menu, item, '\0'};
+  if (!bring_to_front(frame) || !menu_keys(frame, letters)) return nullptr;
+  HWND window = nullptr;
+  wait_until([&] { return (window = opened()) != nullptr; }, 10000);
+  return window;
+}
+
 void step(const char* what) {
   std::printf("tour: %s\n", what);
   std::fflush(stdout);

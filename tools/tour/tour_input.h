@@ -26,6 +26,9 @@ using userinput::open_menus;
 // Chooses a menu bar command from the keyboard: F10, then each of `letters` (the mnemonics);
 // every letter but the last must open a pop-up. False, with the menus closed, when one did not.
 bool menu_keys(HWND frame, const char* letters);
+// Chooses an item of the menu bar of `frame` from the keyboard (menu_keys) and waits until
+// `opened` gives the window the item opens; null when it does not open.
+HWND open_from_menu(HWND frame, char menu, char item, const std::function<HWND()>& opened);
 // Announces a step on standard output; fail() announces and returns 1.
 void step(const char* what);
 int fail(const char* what);

@@ -98,11 +98,8 @@ POINT hit_point(HWND tree, const std::string& path, UINT flag) {
 
 int trees_tour(HWND frame) {
   step("View > Model Window from the keyboard (F10, V, M)");
-  if (!tour::bring_to_front(frame)) return fail("the demo's main window did not come to the front");
-  if (!tour::menu_keys(frame, "VM")) return fail("View > Model Window was not chosen");
-  HWND model = nullptr;
-  if (!wait_until([&] { return (model = FindWindowA(demo::kDialogClass, demo::kModelTitle)) != nullptr; }, 10000))
-    return fail("the model window did not open");
+  HWND model = tour::open_from_menu(frame, 'V', 'M', [] { return FindWindowA(demo::kDialogClass, demo::kModelTitle); });
+  if (!model) return fail("the model window did not open");
   HWND cad_tree = GetDlgItem(model, IDC_CAD_TREE);
   HWND view = GetDlgItem(model, IDC_CAD_VIEW);
   if (!cad_tree || !view) return fail("the model window has no CAD tree or view");
