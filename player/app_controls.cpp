@@ -121,15 +121,16 @@ HTREEITEM select_option(HWND tree, const std::string& path) {
   return item;
 }
 
-// Runs `attempt` (the user's keys) until `now()` reads `wanted`, twice at most: input the
-// application lost is given once more, and the step log says so. Fails with `what` and the value read.
-void until_shown(const std::function<void()>& attempt, const std::function<std::string()>& now,
+// Runs `attempt` (the user's keys to `window`) until `now()` reads `wanted`, twice at most: input
+// the application lost is given once more, and the step log says so. Fails with `what` and the
+// value read.
+void until_shown(HWND window, const std::function<void()>& attempt, const std::function<std::string()>& now,
                  const std::string& wanted, const std::string& what) {
   std::string first;
   for (int i = 0; i < 2; ++i) {
     attempt();
-    const std::string shown = now();
-    if (shown == wanted) {
+    std::string shown;
+    if (effect_shows(window, [&] { return (shown = now()) == wanted; })) {
       if (i) note_second_try(what + " read \"" + first + "\" after the keys; given once more");
       return;
     }
@@ -144,6 +145,7 @@ void grid_set_text(HWND grid, long long row, long long column, const std::string
   expect_ident(grid, grid_query(), "a grid");
   if (row < 1 || column < 1) fail("SetText: rows and columns count from 1");
   until_shown(
+      grid,
       [&] {
         focus(grid);
         key(grid, VK_HOME, true);
@@ -161,6 +163,7 @@ void grid_set_text(HWND grid, long long row, long long column, const std::string
 void option_set_text(HWND tree, const std::string& path, const std::string& value) {
   HTREEITEM item = nullptr;
   until_shown(
+      tree,
       [&] {
         item = select_option(tree, path);
         key(tree, VK_F2);
@@ -176,12 +179,14 @@ void option_set_checked(HWND tree, const std::string& path, bool checked) {
   LRESULT kind = 0;
   try_send(tree, option_query(), 6, reinterpret_cast<LPARAM>(item), kind);
   if (kind != 2) fail("Checked: the option \"" + path + "\" is not a check item");
-  for (int i = 0; i < 2 && (option_text(tree, 8, item) == "1") != checked; ++i) {
+  const auto shown = [&] { return (option_text(tree, 8, item) == "1") == checked; };
+  for (int i = 0; i < 2 && !shown(); ++i) {
     if (i) note_second_try("Checked: the option \"" + path + "\" did not change with Space; pressed once more");
     select_option(tree, path);
     key(tree, VK_SPACE);
+    if (effect_shows(tree, shown)) break;
   }
-  if ((option_text(tree, 8, item) == "1") != checked)
+  if (!shown())
     fail("Checked: the option \"" + path + "\" did not change to " + (checked ? "checked" : "unchecked"));
 }
 
@@ -196,6 +201,7 @@ void ribbon_select(HWND widget, const std::string& text) {
   if (send(widget, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
     fail("Selected: the entry \"" + text + "\" of " + describe(widget) + " has no place on screen");
   until_shown(
+      widget,
       [&] {
         send(widget, LB_SETTOPINDEX, index, 0);
         send(widget, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));

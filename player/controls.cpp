@@ -234,11 +234,13 @@ void select_item(HWND w, int index, bool add) {
       if (add) fail(describe(w) + ": a tab control selects one tab only");
       // The user clicks the tab: the control sends TCN_SELCHANGING and TCN_SELCHANGE itself. A
       // click the application lost is given once more.
-      for (int attempt = 0; attempt < 2 && send(w, TCM_GETCURSEL, 0, 0) != index; ++attempt) {
+      const auto current = [&] { return send(w, TCM_GETCURSEL, 0, 0) == index; };
+      for (int attempt = 0; attempt < 2 && !current(); ++attempt) {
         if (attempt) note_second_try("the click on tab " + std::to_string(index) + " did not make it current; clicked once more");
         click_rect(w, remote_rect(w, TCM_GETITEMRECT, index, RECT{}));
+        if (effect_shows(w, current)) break;
       }
-      if (send(w, TCM_GETCURSEL, 0, 0) != index)
+      if (!current())
         fail(describe(w) + ": tab " + std::to_string(index) + " did not become the current tab");
       break;
     }
@@ -324,14 +326,16 @@ void click_window(HWND w) {
     click_rect(w, c);
     return;
   }
+  const std::string what = describe(w);
   const TargetLink::SentCommands watch(TargetLink::of(w), w);
   for (int attempt = 0; attempt < 2; ++attempt) {
     const unsigned long long before = watch.clicks();
     click_rect(w, c);
-    if (watch.clicks() != before) return;
-    if (attempt == 0) note_second_try(describe(w) + " told its parent of no click; clicked once more");
+    // A button that went away with its click (Close, OK) has done what it was clicked for.
+    if (effect_shows(w, [&] { return watch.clicks() != before || !IsWindow(w); })) return;
+    if (attempt == 0) note_second_try(what + " told its parent of no click; clicked once more");
   }
-  fail(describe(w) + " told its parent of no click, twice");
+  fail(what + " told its parent of no click, twice");
 }
 
 void type_into(HWND w, const std::string& text) {
@@ -356,8 +360,8 @@ void type_into(HWND w, const std::string& text) {
     send(edit, EM_SETSEL, 0, -1);
     if (keys.empty()) key(edit, VK_DELETE);
     else type_text(edit, keys);
-    const std::string now = text_of(edit);
-    if (now == text) {
+    std::string now;
+    if (effect_shows(edit, [&] { return (now = text_of(edit)) == text; })) {
       if (attempt) note_second_try(describe(edit) + " showed \"" + first + "\" after the typing; typed once more");
       return;
     }
@@ -383,7 +387,7 @@ void set_check_state(HWND w, int state) {
   for (int clicks = 0; clicks < 3 && send(w, BM_GETCHECK, 0, 0) != state; ++clicks) {
     const LRESULT before = send(w, BM_GETCHECK, 0, 0);
     click_rect(w, r);
-    if (send(w, BM_GETCHECK, 0, 0) != before) continue;
+    if (effect_shows(w, [&] { return send(w, BM_GETCHECK, 0, 0) != before; })) continue;
     if (lost) break;
     lost = true;
     note_second_try(describe(w) + " did not change its state when clicked; clicked once more");

@@ -322,6 +322,8 @@ bool wait_until(HWND w, const std::function<bool()>& done, DWORD timeout_ms) {
   return TargetLink::of(w).wait_until(done, timeout_ms);
 }
 
+bool effect_shows(HWND w, const std::function<bool()>& effect) { return wait_until(w, effect, kEffectWaitMs); }
+
 void wait_for_progress(HWND w, DWORD max_ms) {
   if (IsWindow(w)) TargetLink::of(w).wait_progress(max_ms);
 }
@@ -401,8 +403,6 @@ void mouse(HWND w, int button, int x, int y, MouseStep step, int keys) {
     in.mi.dwFlags = flag;
     return in;
   };
-  // The pointer moves first, in a batch of its own: under Wine the display's answer to a move
-  // resets the state of the keys, which would let go of Ctrl or Shift held before it.
   // The move goes in the same batch as the presses: each press then comes at the batch's point.
   add(move, Reach::Window);
   // Held keys reach the window with the focus, which may be another one of the top-level window.

@@ -86,6 +86,14 @@ void focus(HWND w);
 // that opens, a dialog that closes, a control that shows a value.
 bool wait_until(HWND w, const std::function<bool()>& done, DWORD timeout_ms);
 
+// How long the effect of input the target took may take to show before the input counts as lost
+// (and is given once more). The round trip after a batch ends its handling only while the thread
+// takes no sent message in the middle of it; a thread that does (a hook that asks another process,
+// a call that waits with messages) shows the effect a little later.
+constexpr DWORD kEffectWaitMs = 2000;
+// wait_until(w, effect, kEffectWaitMs): whether the effect of the input just given shows.
+bool effect_shows(HWND w, const std::function<bool()>& effect);
+
 // Waits until the thread of `w` has retrieved a message, at most `max_ms`.
 void wait_for_progress(HWND w, DWORD max_ms);
 

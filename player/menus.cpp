@@ -214,16 +214,19 @@ bool try_mnemonics(HWND top, bool menu_bar, const std::basic_string<WORD>& press
   const unsigned long long before = link.commands();
   if (menu_bar) {
     key(top, VK_F10);
-    if (!in_menu(top)) return false;
+    if (!effect_shows(top, [&] { return in_menu(top); })) return false;
   }
   for (size_t i = 0; i < presses.size(); ++i) {
     const int popups = open_popups(top);
     key(top, presses[i]);
-    if (i + 1 < presses.size() && open_popups(top) <= popups) return false;
+    if (i + 1 < presses.size() && !effect_shows(top, [&] { return open_popups(top) > popups; })) return false;
   }
-  const bool commanded =
-      link.commands() != before && (last.item_id == 0 || LOWORD(link.last_command()) == static_cast<WORD>(last.item_id));
-  return !in_menu(top) && (commanded || !command_expected);
+  const auto picked = [&] {
+    const bool commanded = link.commands() != before &&
+                           (last.item_id == 0 || LOWORD(link.last_command()) == static_cast<WORD>(last.item_id));
+    return !in_menu(top) && (commanded || !command_expected);
+  };
+  return effect_shows(top, picked);
 }
 
 // Picks `last` through the menus of `top` with `presses`; a menu of the menu bar always posts its

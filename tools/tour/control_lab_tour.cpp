@@ -33,7 +33,7 @@ void click_center(HWND w) { click(w, center_of(w)); }
 // and pointer events) can make a button let go of a press; such a click is given once more.
 bool click_until(HWND w, const std::function<bool()>& done) {
   click_center(w);
-  if (wait_until(done, 1000)) return true;
+  if (wait_until(done, 2000)) return true;
   step("(the demo lost the click; it is given once more)");
   click_center(w);
   return wait_until(done, 5000);
