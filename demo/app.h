@@ -61,6 +61,11 @@ using StateDescriber = std::string (*)(HWND control);
 void register_state_describer(const char* class_prefix, StateDescriber describe);
 bool answer_state_query(UINT msg, WPARAM wp, LRESULT& result);
 
+// The input faults the player's tests ask for (kMsgInputFault): answers the request, and tells the
+// message loop to skip a retrieved message (it has been dropped, or held and handled here).
+bool answer_fault_request(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+bool fault_takes(MSG& msg);
+
 // ---- Buttons, edit boxes, combo boxes and group combos ----
 // The Control Lab (control_lab.cpp): the open dialog or null, whether a command opens it, and
 // running it modally over `frame`.

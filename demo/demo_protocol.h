@@ -344,6 +344,13 @@ struct RibbonTextRequest {
 };
 
 
+// ---- Faults of input, for the playback object's tests ----
+// kMsgInputFault, sent to any window of the demo with wParam = a message number (WM_CHAR,
+// WM_LBUTTONDOWN, ...): the demo's own message loop drops the next message of that kind it
+// retrieves (lParam 0: input the application lost), or holds it for lParam milliseconds before
+// it handles it (an application that does not answer for a moment, or for good). Answers 1.
+constexpr const char kMsgInputFault[] = "VantrelDemo_InputFault";
+
 // ---- Common file dialogs and the message logger ----
 
 // ---- Hardening ----

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "core.h"
+#include "input.h"
 #include "members.h"
 #include "player_observer.h"
 #include "support/long_text.h"
+#include "target_link.h"
 #include "wait_note.h"
 
 namespace player {
@@ -63,7 +65,7 @@ void report_step_start(const Call& call) {
   observer.on_step_start(observer.context, &step);
 }
 
-void report_step(const Call& call, double ms, HRESULT result, const std::string& error) {
+void report_step(const Call& call, double ms, HRESULT result, const std::string& error, const SecondTries& tries) {
   const VantrelPlayerObserver observer = current_observer();
   if (!observer.on_step) return;
   const std::string text = call.text_of_call();
@@ -80,13 +82,18 @@ void report_step(const Call& call, double ms, HRESULT result, const std::string&
   step.check = call.check ? 1 : 0;
   step.expected = call.expected.c_str();
   step.actual = call.actual.c_str();
+  step.attempts = 1 + tries.count;
+  step.note = tries.why.c_str();
   observer.on_step(observer.context, &step);
 }
 
 class PlayerObject final : public IDispatch {
  public:
   explicit PlayerObject(NodePtr node) : node_(std::move(node)) { InterlockedIncrement(&g_objects); }
-  ~PlayerObject() { InterlockedDecrement(&g_objects); }
+  ~PlayerObject() {
+    // The last object of the playback object takes the hooks it set in the targets with it.
+    if (InterlockedDecrement(&g_objects) == 0) TargetLink::release_all();
+  }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (!out) return E_POINTER;
@@ -160,6 +167,7 @@ class PlayerObject final : public IDispatch {
     const bool logged = member.kind == MemberKind::Action || (member.kind == MemberKind::Property && put);
     const auto start = std::chrono::steady_clock::now();
     std::string error;
+    take_second_tries();
     try {
       if (logged) report_step_start(call);
       member.handler(call);
@@ -175,7 +183,8 @@ class PlayerObject final : public IDispatch {
     error = vantrel::message_cut(error, kLongestMessage);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const HRESULT hr = error.empty() ? S_OK : DISP_E_EXCEPTION;
-    if (logged) report_step(call, ms, error.empty() ? S_OK : E_FAIL, error);
+    const SecondTries tries = take_second_tries();
+    if (logged) report_step(call, ms, error.empty() ? S_OK : E_FAIL, error, tries);
     if (error.empty()) return S_OK;
     if (result) VariantClear(result);
     exception(excep, error);
@@ -384,6 +393,8 @@ HRESULT WINAPI DllInstall(BOOL install, PCWSTR) {
   return install ? register_in(HKEY_CURRENT_USER, "Software\\Classes\\", true)
                  : unregister_in(HKEY_CURRENT_USER, "Software\\Classes\\", true);
 }
+
+size_t WINAPI VantrelPlayerStepSize() { return sizeof(VantrelPlayerStep); }
 
 void WINAPI VantrelPlayerSetObserver(const VantrelPlayerObserver* observer) {
   EnterCriticalSection(&g_observer_lock);

@@ -11,6 +11,7 @@
 #include "../src/support/control_classes.h"
 #include "core.h"
 #include "input.h"
+#include "target_link.h"
 
 namespace player {
 
@@ -37,22 +38,14 @@ Kind kind_of(HWND w) {
 
 constexpr size_t kTextRoom = 1024;
 
-// Posts WM_COMMAND with a notification to the control's parent, as the control itself does.
-// Posted, so that an application opening a modal dialog in its handler does not stop the job.
+// Posts WM_COMMAND with a notification to the control's parent, as the control itself does, and
+// waits until the parent has handled it. Posted, so that an application opening a modal dialog in
+// its handler does not stop the job.
 void notify_parent(HWND control, WORD code) {
   HWND parent = GetParent(control);
   if (!parent) fail(describe(control) + " has no parent to notify");
   post(parent, WM_COMMAND, MAKEWPARAM(GetWindowLongPtrA(control, GWLP_ID), code),
        reinterpret_cast<LPARAM>(control));
-}
-
-void wait_for(const std::function<bool()>& done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < ms) {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
 }
 
 void check_index(HWND w, int index) {
@@ -240,11 +233,15 @@ void select_item(HWND w, int index, bool add) {
       break;
     case Kind::Tab: {
       if (add) fail(describe(w) + ": a tab control selects one tab only");
-      // The user clicks the tab: the control sends TCN_SELCHANGING and TCN_SELCHANGE itself.
-      const RECT r = remote_rect(w, TCM_GETITEMRECT, index, RECT{});
-      click_rect(w, r);
-      wait_for([&] { return send(w, TCM_GETCURSEL, 0, 0) == index; }, 2000);
-      if (send(w, TCM_GETCURSEL, 0, 0) != index)
+      // The user clicks the tab: the control sends TCN_SELCHANGING and TCN_SELCHANGE itself. A
+      // click the application lost is given once more.
+      const auto current = [&] { return send(w, TCM_GETCURSEL, 0, 0) == index; };
+      for (int attempt = 0; attempt < 2 && !current(); ++attempt) {
+        if (attempt) note_second_try("the click on tab " + std::to_string(index) + " did not make it current; clicked once more");
+        click_rect(w, remote_rect(w, TCM_GETITEMRECT, index, RECT{}));
+        if (effect_shows(w, current)) break;
+      }
+      if (!current())
         fail(describe(w) + ": tab " + std::to_string(index) + " did not become the current tab");
       break;
     }
@@ -332,6 +329,26 @@ void context_menu_on_selection(HWND w, bool on_selection) {
   click_rect(w, target, 2);
 }
 
+void click_window(HWND w) {
+  RECT c;
+  GetClientRect(w, &c);
+  const LONG_PTR type = GetWindowLongPtrA(w, GWL_STYLE) & 0xF;
+  if (kind_of(w) != Kind::Button || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)) {
+    click_rect(w, c);
+    return;
+  }
+  const std::string what = describe(w);
+  const TargetLink::SentCommands watch(TargetLink::of(w), w);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const unsigned long long before = watch.clicks();
+    click_rect(w, c);
+    // A button that went away with its click (Close, OK) has done what it was clicked for.
+    if (effect_shows(w, [&] { return watch.clicks() != before || !IsWindow(w); })) return;
+    if (attempt == 0) note_second_try(what + " told its parent of no click; clicked once more");
+  }
+  fail(what + " told its parent of no click, twice");
+}
+
 void type_into(HWND w, const std::string& text) {
   HWND edit = w;
   if (kind_of(w) == Kind::Combo || kind_of(w) == Kind::ComboEx) {
@@ -343,16 +360,25 @@ void type_into(HWND w, const std::string& text) {
   }
   if (!IsWindowEnabled(edit)) fail(describe(edit) + " is disabled");
   if (GetWindowLongPtrA(edit, GWL_STYLE) & ES_READONLY) fail(describe(edit) + " is read-only");
-  focus(edit);
-  send(edit, EM_SETSEL, 0, -1);
   std::string keys;
   for (size_t i = 0; i < text.size(); ++i)
     if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) keys += text[i];  // CR LF is one Enter
-  if (keys.empty()) key(VK_DELETE);
-  else type_text(keys);
-  wait_for([&] { return text_of(edit) == text; }, 3000);
-  const std::string now = text_of(edit);
-  if (now != text) fail(describe(edit) + " shows \"" + now + "\" after typing \"" + text + "\"");
+  // The edit handles each character as it takes it: once the keys are taken, the text is there.
+  // Text the application lost is typed once more.
+  std::string first;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    focus(edit);
+    send(edit, EM_SETSEL, 0, -1);
+    if (keys.empty()) key(edit, VK_DELETE);
+    else type_text(edit, keys);
+    std::string now;
+    if (effect_shows(edit, [&] { return (now = text_of(edit)) == text; })) {
+      if (attempt) note_second_try(describe(edit) + " showed \"" + first + "\" after the typing; typed once more");
+      return;
+    }
+    if (attempt) fail(describe(edit) + " shows \"" + now + "\" after typing \"" + text + "\" twice (\"" + first + "\" the first time)");
+    first = now;
+  }
 }
 
 void set_check_state(HWND w, int state) {
@@ -366,10 +392,16 @@ void set_check_state(HWND w, int state) {
   if (!IsWindowEnabled(w)) fail(describe(w) + " is disabled");
   RECT r;
   GetClientRect(w, &r);
+  // A three-state box may take two clicks. A click after which the state stayed was lost by the
+  // application: given once more (once).
+  bool lost = false;
   for (int clicks = 0; clicks < 3 && send(w, BM_GETCHECK, 0, 0) != state; ++clicks) {
     const LRESULT before = send(w, BM_GETCHECK, 0, 0);
     click_rect(w, r);
-    wait_for([&] { return send(w, BM_GETCHECK, 0, 0) != before; }, 2000);
+    if (effect_shows(w, [&] { return send(w, BM_GETCHECK, 0, 0) != before; })) continue;
+    if (lost) break;
+    lost = true;
+    note_second_try(describe(w) + " did not change its state when clicked; clicked once more");
   }
   if (send(w, BM_GETCHECK, 0, 0) != state)
     fail(describe(w) + " does not take the state " + std::to_string(state) + " when clicked");
@@ -387,7 +419,6 @@ void set_track_position(HWND w, long long pos) {
   // What a drag that ends at `pos` sends: the thumb's final position, then the end of the scroll.
   post(parent, msg, MAKEWPARAM(TB_THUMBPOSITION, pos), reinterpret_cast<LPARAM>(w));
   post(parent, msg, TB_ENDTRACK, reinterpret_cast<LPARAM>(w));
-  settle(w);
 }
 
 namespace {
@@ -511,7 +542,7 @@ void choose_file(HWND dialog, const std::string& path, DWORD timeout_ms) {
     file = file.substr(0, start) + file.substr(start + 1, file.size() - start - 2);
   send_wide(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(file).c_str()));
   post(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-  wait_for([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, timeout_ms);
+  wait_until(dialog, [&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, timeout_ms);
   if (IsWindow(dialog) && IsWindowVisible(dialog))
     fail(describe(dialog) + " did not take the file \"" + path + "\" within " + std::to_string(timeout_ms) + " ms");
 }
@@ -522,7 +553,7 @@ void apply_cad_tree_change(HWND tree, HTREEITEM item, unsigned kind, int value) 
   const UINT message = RegisterWindowMessageA(vantrel::kMsgCadTreeApplyChange);
   if (send(tree, message, reinterpret_cast<WPARAM>(item), vantrel::cad_tree_change_lparam(kind, value)) != 1)
     fail(describe(tree) + " did not make the change of its item (is it a CAD tree?)");
-  settle(tree);
+  wait_handled(tree);
 }
 
 void set_camera_position(HWND view, const std::string& position) {
@@ -532,7 +563,7 @@ void set_camera_position(HWND view, const std::string& position) {
   const bool answered = try_send(view, RegisterWindowMessageA(vantrel::kMsgSetViewPosition), 0, atom, taken, 5000);
   GlobalDeleteAtom(atom);
   if (!answered || taken != 1) fail(describe(view) + " did not take the camera position \"" + position + "\"");
-  settle(view);
+  wait_handled(view);
 }
 
 }  // namespace player

@@ -29,6 +29,10 @@ void activate_item(HWND w);
 // Right-clicks on the selected item (on_selection) or away from any selected item.
 void context_menu_on_selection(HWND w, bool on_selection);
 
+// Clicks the middle of a window; a push button must tell its parent of the click (BN_CLICKED): a
+// click the application lost is given once more.
+void click_window(HWND w);
+
 // Types `text` into an edit box (or the edit of a combo box), replacing its content.
 void type_into(HWND w, const std::string& text);
 // Clicks a check box until it shows `state` (BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE).

@@ -1,7 +1,5 @@
 #include "finders.h"
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
@@ -176,27 +174,18 @@ std::string app_name(HWND w) {
 std::string module_of(HWND w) {
   DWORD pid = 0;
   GetWindowThreadProcessId(w, &pid);
+  // The image name the system keeps for the process: asked of the system, never read from the
+  // process's own loader lists, which a process that loads or frees a library changes under the
+  // reader's feet (a walk of them can run in a circle for ever).
   std::string base;
-  if (HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid)) {
-    HMODULE first = nullptr;
-    DWORD needed = 0;
-    char name[MAX_PATH] = {};
-    if (K32EnumProcessModules(p, &first, sizeof first, &needed) &&
-        K32GetModuleBaseNameA(p, first, name, sizeof name))
-      base = name;
-    CloseHandle(p);
-  }
-  if (base.empty()) {
-    // An elevated target refuses the full query; its image name is still readable.
-    if (HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
-      char path[MAX_PATH] = {};
-      DWORD size = sizeof path;
-      if (QueryFullProcessImageNameA(p, 0, path, &size)) {
-        const char* slash = std::strrchr(path, '\\');
-        base = slash ? slash + 1 : path;
-      }
-      CloseHandle(p);
+  if (HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+    char path[MAX_PATH * 2] = {};
+    DWORD size = sizeof path;
+    if (QueryFullProcessImageNameA(p, 0, path, &size)) {
+      const char* slash = std::strrchr(path, '\\');
+      base = slash ? slash + 1 : path;
     }
+    CloseHandle(p);
   }
   return trim_module_name(base);
 }
@@ -302,11 +291,52 @@ bool is_item_kind(NodeKind k) { return k != NodeKind::Root && k != NodeKind::Win
 
 }  // namespace
 
+namespace {
+
+// Whether a window an earlier step found for `q` below `parent` may be taken again: it lives,
+// hangs below the same window, is visible, and still passes the finder's tests that need no
+// message (its class, ID and text; a name or an answer to a query cannot change while it lives).
+// Finders of whatever is active now, or of the file dialog open now, always look again.
+bool still_matches(const WindowQuery& q, const FoundWindow& f, HWND parent) {
+  if (f.parent != parent || !IsWindow(f.window) || !IsWindowVisible(f.window)) return false;
+  if (!q.recursive && q.type != WindowQuery::ByName && q.control != ControlKind::CADView &&
+      GetParent(f.window) != parent)
+    return false;
+  switch (q.type) {
+    case WindowQuery::Main:
+      return class_matches(q.class_name, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::ByName:
+      return true;
+    case WindowQuery::Child:
+      return id_matches(q.id, f.window) && class_matches(q.class_name, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::Dialog:
+    case WindowQuery::DialogByControl:
+    case WindowQuery::DialogByVisibleControl:
+      return id_matches(q.id, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::Control:
+      return id_matches(q.id, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::ActiveDialog:
+    case WindowQuery::ActiveDocument:
+    case WindowQuery::OpenSave:
+      return false;
+  }
+  return false;
+}
+
+bool keeps(const WindowQuery& q) {
+  return q.type != WindowQuery::ActiveDialog && q.type != WindowQuery::ActiveDocument && q.type != WindowQuery::OpenSave &&
+         q.type != WindowQuery::DialogByControl && q.type != WindowQuery::DialogByVisibleControl;
+}
+
+}  // namespace
+
 bool try_resolve(Call& call, Resolved& out) {
   std::vector<const Node*> chain;
   for (const Node* n = call.node().get(); n; n = n->parent.get()) chain.push_back(n);
   std::reverse(chain.begin(), chain.end());
   out = Resolved{};
+  Settings& settings = *call.node()->settings;
+  if (settings.found.size() > 512) settings.found.clear();
   HWND current = nullptr;
   std::string found;
   bool complete = true;
@@ -316,8 +346,17 @@ bool try_resolve(Call& call, Resolved& out) {
       continue;
     }
     if (n->kind != NodeKind::Window || !complete) continue;
-    out.stopped_below = current;
-    current = find_window(n->query, current);
+    const WindowQuery& q = n->query;
+    const std::string key = n->chain();
+    const HWND parent = current;
+    out.stopped_below = parent;
+    const auto known = settings.found.find(key);
+    if (known != settings.found.end() && still_matches(q, known->second, parent)) {
+      current = known->second.window;
+    } else {
+      current = find_window(q, parent);
+      if (current && keeps(q) && IsWindowVisible(current)) settings.found[key] = FoundWindow{current, parent};
+    }
     if (!current) {
       found += n->call + ": not found\n";
       complete = false;
@@ -339,13 +378,21 @@ Resolved resolve(Call& call) {
   Resolved out;
   for (;;) {
     if (try_resolve(call, out)) return out;
-    if (GetTickCount() - start >= timeout) break;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout) break;
+    const DWORD round = timeout - elapsed < 50 ? timeout - elapsed : 50;
+    if (out.stopped_below) {
+      // The window above is there: its thread makes the missing one, so look again as it works.
+      wait_for_progress(out.stopped_below, round);
+    } else {
+      // Not even the top-level window is there yet: look again in a moment.
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, round, QS_ALLINPUT);
     }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
   fail(not_found_message(call, out.stopped_below));
 }

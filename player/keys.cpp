@@ -27,15 +27,7 @@ void press_keys(HWND w, const std::string& line) {
       const SHORT scan = s.character <= 0xFFFF ? VkKeyScanW(static_cast<wchar_t>(s.character)) : -1;
       if (scan == -1 || LOBYTE(scan) == 0xFF) {
         if (ctrl || alt) fail("Keys: no key of this keyboard types \"" + vantrel::utf8_of(s.character) + "\"");
-        std::wstring units;
-        if (s.character > 0xFFFF) {
-          units += static_cast<wchar_t>(0xD800 + ((s.character - 0x10000) >> 10));
-          units += static_cast<wchar_t>(0xDC00 + ((s.character - 0x10000) & 0x3FF));
-        } else {
-          units += static_cast<wchar_t>(s.character);
-        }
-        type_wide(units);
-        settle(w);
+        type_text(w, vantrel::utf8_of(s.character));
         continue;
       }
       vk = LOBYTE(scan);
@@ -43,8 +35,7 @@ void press_keys(HWND w, const std::string& line) {
       ctrl = ctrl || (HIBYTE(scan) & 2) != 0;
       alt = alt || (HIBYTE(scan) & 4) != 0;
     }
-    key(vk, ctrl, shift, alt);
-    settle(w);
+    key(w, vk, ctrl, shift, alt);
   }
 }
 

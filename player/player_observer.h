@@ -8,6 +8,10 @@
 // front, a focus change, input), with a null wait when that call returned: a runner's watchdog
 // can so tell which step did not end and what it is waiting in. Both may be null. Strings and
 // windows are valid only during the call.
+//
+// The fields of VantrelPlayerStep after `error` came later: a runner reads them only when the
+// player's VantrelPlayerStepSize export says that its steps are that long (an older player has
+// neither).
 #ifndef VANTREL_PLAYER_OBSERVER_H
 #define VANTREL_PLAYER_OBSERVER_H
 
@@ -28,6 +32,8 @@ struct VantrelPlayerStep {
   int check;              // 1 for a check (Verify), 0 for any other step
   const char* expected;   // a check: the value it waited for, as the job writes it ("Total: 42", true)
   const char* actual;     // a check: the value it read last ("" when it could read none)
+  int attempts;           // 1, or more when input the application lost was given again (once per input)
+  const char* note;       // why it was given again, "" when it was not
 };
 
 struct VantrelPlayerStepStart {
@@ -52,6 +58,10 @@ struct VantrelPlayerObserver {
 
 // Installs `observer` (copied; null removes it). Exported by vantrel-player.dll under this name.
 typedef void(WINAPI* VantrelPlayerSetObserverFn)(const VantrelPlayerObserver* observer);
+
+// The size of the VantrelPlayerStep the player passes (sizeof as the player was built). Exported
+// under this name by players that fill `attempts` and `note`.
+typedef size_t(WINAPI* VantrelPlayerStepSizeFn)();
 }
 
 #endif

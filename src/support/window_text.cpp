@@ -215,10 +215,13 @@ std::string ansi_field_to_utf8(const char* field, size_t size) {
   return ansi_to_utf8(field, strnlen(field, size));
 }
 
-std::string module_base_name(HANDLE process, HMODULE module) {
-  wchar_t base[MAX_PATH] = {};
-  const DWORD n = K32GetModuleBaseNameW(process, module, base, MAX_PATH);
-  return n > 0 ? to_utf8(base, n < MAX_PATH ? n : MAX_PATH - 1) : std::string();
+std::string process_image_base_name(HANDLE process) {
+  wchar_t path[MAX_PATH * 2] = {};
+  DWORD size = MAX_PATH * 2;
+  if (!QueryFullProcessImageNameW(process, 0, path, &size) || size == 0) return std::string();
+  size_t start = size;
+  while (start > 0 && path[start - 1] != L'\\' && path[start - 1] != L'/') --start;
+  return to_utf8(path + start, size - start);
 }
 
 }  // namespace vantrel

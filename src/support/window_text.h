@@ -65,7 +65,9 @@ inline std::string ansi_to_utf8(const std::string& text) { return ansi_to_utf8(t
 // A zero-terminated ANSI text of a fixed buffer (read up to its first zero, never past `size`).
 VANTREL_API std::string ansi_field_to_utf8(const char* field, size_t size);
 
-// The base name of a module of another process (K32GetModuleBaseNameW). Any process.
-VANTREL_API std::string module_base_name(HANDLE process, HMODULE module);
+// The base name of the image a process runs (QueryFullProcessImageNameW: the name the system
+// keeps, never read from the process's own loader lists, which change under a reader while the
+// process loads or frees a library). `process` needs PROCESS_QUERY_LIMITED_INFORMATION.
+VANTREL_API std::string process_image_base_name(HANDLE process);
 
 }  // namespace vantrel

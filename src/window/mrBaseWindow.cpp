@@ -123,12 +123,15 @@ KnownProcess* known_process(DWORD pid) {
   }
   vantrel::unique_process process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
   if (!process) return nullptr;
+  // The image name the system keeps for the process, read in UTF-16 so that a name outside the
+  // code page stays whole (see process_image_base_name).
+  const std::string name = vantrel::process_image_base_name(process.get());
+  if (name.empty()) return nullptr;
+  // Its main module tells the program's own windows from those the system's modules made; when it
+  // cannot be read, no window counts as the system's.
   HMODULE module = nullptr;
   DWORD needed = 0;
-  if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) return nullptr;
-  // The base name has no folder part; read in UTF-16, a name outside the code page stays whole.
-  const std::string name = vantrel::module_base_name(process.get(), module);
-  if (name.empty()) return nullptr;
+  if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) module = nullptr;
   // A few processes at most take part in a recording; the oldest is forgotten first.
   constexpr size_t kRemembered = 16;
   if (known.size() >= kRemembered) known.erase(known.begin());
@@ -153,7 +156,7 @@ bool in_system_folder(const std::wstring& path) {
 // Whether a module of the system, other than the program itself, made `window` (its instance).
 bool made_by_system(KnownProcess& process, HWND window) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
-  if (instance == nullptr || instance == reinterpret_cast<HINSTANCE>(process.main)) return false;
+  if (instance == nullptr || process.main == nullptr || instance == reinterpret_cast<HINSTANCE>(process.main)) return false;
   for (const auto& known : process.system_instances) {
     if (known.first == instance) return known.second;
   }

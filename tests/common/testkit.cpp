@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "demo_protocol.h"
+#include "user_input.h"
 
 namespace testkit {
 
@@ -122,16 +123,7 @@ std::string demo_state(HWND demo_window, DWORD timeout_ms) {
   return sent && ok == 1 ? answer : std::string();
 }
 
-bool bring_to_front(HWND top) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    SetForegroundWindow(top);
-    if (wait_until([&] { return GetForegroundWindow() == top; }, 3000)) {
-      pump_for(200);
-      return true;
-    }
-  }
-  return false;
-}
+bool bring_to_front(HWND top) { return userinput::bring_to_front(top); }
 
 std::string class_of(HWND w) {
   char buf[260] = {};

@@ -61,8 +61,8 @@ HWND find_descendant(HWND parent, const char* class_name, const char* text = nul
 // empty when the demo does not answer within `timeout_ms`.
 std::string demo_state(HWND demo_window, DWORD timeout_ms = 5000);
 
-// Brings top-level window `top` (of another process) to the foreground, a few times if it does not
-// take it at once, and lets it settle; false when it never became the foreground window.
+// Brings top-level window `top` (of another process) to the foreground and makes it the target of
+// the input (user_input.h); false when it does not come.
 bool bring_to_front(HWND top);
 
 std::string class_of(HWND w);

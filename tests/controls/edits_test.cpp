@@ -80,15 +80,8 @@ const Scenario kEditScenarios[] = {
     // A right click opens the edit's own context menu; neither it nor Escape is recorded.
     {"context_menu_on_edit_not_recorded", true,
      [](Demo& d) {
-       POINT p{8, 6};
-       ClientToScreen(d.item(IDC_LAB_FIRST), &p);
-       SetCursorPos(p.x, p.y);
-       INPUT in[2] = {};
-       in[0].type = in[1].type = INPUT_MOUSE;
-       in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-       in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-       SendInput(2, in, sizeof in[0]);
-       testkit::pump_for(500);
+       lab::click(d.item(IDC_LAB_FIRST), POINT{8, 6}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+       lab::wait_for([&] { return userinput::open_menus(d.frame()) > 0; });
        lab::press(VK_ESCAPE);
      },
      [](const Demo&) { return true; },

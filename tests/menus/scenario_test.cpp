@@ -28,35 +28,14 @@ const std::string kMain = "MainWindow(\"demo\", \"\", \"VantrelDemoFrame\")";
 
 // ---- Input ----------------------------------------------------------------------------------------
 
+using userinput::chord;
 using userinput::key;
 using userinput::move_to;
 using userinput::press;
 
-void chord(WORD modifier, WORD vk) {
-  key(modifier, false);
-  press(vk);
-  key(modifier, true);
-}
+void click(POINT screen) { userinput::button_at(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
 
-void mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-  testkit::pump_for(80);
-}
-
-void click(POINT screen) {
-  move_to(screen);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  mouse(MOUSEEVENTF_LEFTUP);
-}
-
-void right_click(POINT screen) {
-  move_to(screen);
-  mouse(MOUSEEVENTF_RIGHTDOWN);
-  mouse(MOUSEEVENTF_RIGHTUP);
-}
+void right_click(POINT screen) { userinput::button_at(screen, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
 
 POINT unpack(LRESULT packed) {
   return POINT{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))};
@@ -108,7 +87,6 @@ HWND start_demo(testkit::ChildProcess& app) {
 class MenuScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    userinput::set_pause(testkit::pump_for);  // the recorder window here must keep answering
     app_ = std::make_unique<testkit::ChildProcess>();
     frame_ = start_demo(*app_);
     ASSERT_NE(nullptr, frame_);
@@ -118,9 +96,7 @@ class MenuScenario : public ::testing::Test {
     // The demo's thread notices hooks set from here after its next message retrieval.
     PostMessageA(frame_, WM_NULL, 0, 0);
     send(frame_, WM_NULL, 0, 0);
-    SetForegroundWindow(frame_);
-    testkit::wait_until([] { return GetForegroundWindow() == frame_; }, 3000);
-    testkit::pump_for(300);
+    ASSERT_TRUE(userinput::bring_to_front(frame_));
   }
 
   void TearDown() override {
@@ -390,9 +366,9 @@ TEST_F(MenuScenario, ToolbarsOfTheToolbarLibraryAndAPopupToolbar) {
 TEST_F(MenuScenario, ButtonHeldLongerThanASecondRecordsNothing) {
   reset_status();
   move_to(button(GetDlgItem(frame_, IDC_TOOLBAR), IDM_FILE_SAVE));
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  testkit::pump_for(1500);
-  mouse(MOUSEEVENTF_LEFTUP);
+  userinput::button(MOUSEEVENTF_LEFTDOWN);
+  testkit::pump_for(1500);  // the user holds the button
+  userinput::button(MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(status_is("Drawing saved"));
   click(button(GetDlgItem(frame_, IDC_DRAWING_BAR), IDM_BAR_ZOOM_OUT));
   ASSERT_TRUE(status_is("Zoomed out"));
@@ -460,7 +436,6 @@ TEST_F(MenuScenario, MenuItemPickedByKeyboard) {
   press(VK_F10);
   for (int i = 0; i < 3; ++i) press(VK_RIGHT);
   press(VK_DOWN);
-  testkit::pump_for(300);
   press(VK_DOWN);
   press(VK_RETURN);
   ASSERT_TRUE(status_is("Snap toggled"));
@@ -483,7 +458,6 @@ TEST_F(MenuScenario, AcceleratorDoesNotMatchTheItemLastSelected) {
   // its WM_COMMAND carries the accelerator mark and is the generic recorder's.
   press(VK_F10);
   press(VK_DOWN);
-  testkit::pump_for(300);
   press(VK_ESCAPE);
   press(VK_ESCAPE);
   chord(VK_CONTROL, 'N');
@@ -629,8 +603,7 @@ TEST_F(MenuScenario, ContextMenuOnTheCadView) {
   HWND view = nullptr;
   ASSERT_TRUE(testkit::wait_until([&] { return (view = GetDlgItem(model, IDC_CAD_VIEW)) != nullptr; }, kTimeout));
   ASSERT_TRUE(wait_actions(1));
-  SetForegroundWindow(model);
-  testkit::pump_for(300);
+  ASSERT_TRUE(userinput::bring_to_front(model));
   POINT at{30, 30};
   ClientToScreen(view, &at);
   std::set<HWND> known;

@@ -94,12 +94,11 @@ TEST(PlayStop, AStepThatDoesNotEndIsGivenUpNamingTheStep) {
     std::string where;   // also in it: what the step waited in
   };
   const Case cases[] = {
+      // The player asks the target's own thread to set its focus: the step ends by its own bound.
       {"focus_stall.wsf", "--focus-stall 120", false,
        "Main().SetFocus();\r\n"                // 6: passes
        "Main().Edit(100).Text = \"abc\";\r\n",  // 7: the edit takes two minutes over its focus
-       "focus_stall.wsf(7): step 3, MainWindow(\"\", \"Stall Target\", \"VantrelStallTarget\").Edit(100).Text = \"abc\", "
-       "did not end within ",
-       "it waits in SetFocus on Edit \"\" id=100"},
+       "focus_stall.wsf(7): the window Edit \"\" id=100", "does not answer within 5000 ms (hung?)"},
       {"vanish.wsf", "--vanish-on-activate", true,
        "Main().Edit(100).Click(1, 2, 3, 0);\r\n",  // 6: the window goes when it is brought to the front
        "vanish.wsf(6): the window Edit \"\" id=100 hwnd=", "went away while it was brought to the front"},
@@ -197,7 +196,7 @@ TEST(PlayStop, AnInterruptedJobEndsAtItsRunningStepWithItsReport) {
   // Once step 3 (line 7) runs, ask the runner to close.
   ASSERT_TRUE(testkit::wait_until([&] { return contains(testkit::read_shared(out), "trace: starting step 3"); }, 30000))
       << testkit::read_shared(out);
-  Sleep(2000);  // the step is in its focus change by now (it stays there two minutes)
+  Sleep(2000);  // the step waits for the target's thread to take its focus by now (for up to 5 s)
   HWND stop = nullptr;
   ASSERT_TRUE(testkit::wait_until([&] {
     stop = FindWindowA("VantrelPlayRunner", ("vantrel-play " + std::to_string(GetProcessId(process.get()))).c_str());
@@ -209,7 +208,7 @@ TEST(PlayStop, AnInterruptedJobEndsAtItsRunningStepWithItsReport) {
   GetExitCodeProcess(process.get(), &code);
   EXPECT_EQ(3u, code);
   const std::string text = testkit::read_shared(out);
-  EXPECT_TRUE(contains(text, job + "(7): the job was interrupted by a request to close while it waited in SetFocus on Edit"))
+  EXPECT_TRUE(contains(text, job + "(7): the job was interrupted by a request to close while it waited in MsgWaitForMultipleObjects on Edit"))
       << text;
   const std::string page = testkit::read_shared(report + "\\index.html");
   EXPECT_TRUE(contains(page, "<strong>Failed</strong> (interrupted by a request to close)")) << page;

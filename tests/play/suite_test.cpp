@@ -176,7 +176,8 @@ TEST(PlaySuite, HungApplicationsAndEndlessJobsEndWhileTheSuiteGoesOn) {
   EXPECT_EQ(3u, run.exit_code) << run.out << run.err;
   EXPECT_LT(took, 120000u);
   EXPECT_TRUE(contains(run.out, "FAIL   001 1_hang.wsf (")) << run.out;
-  EXPECT_TRUE(contains(run.out, "1_hang.wsf(7): the window VantrelStallTarget \"Stall Target\" id=0 hwnd=")) << run.out;
+  // The command hangs the application: the step that gave it ends by its bound.
+  EXPECT_TRUE(contains(run.out, "1_hang.wsf(6): the window VantrelStallTarget \"Stall Target\" id=0 hwnd=")) << run.out;
   EXPECT_TRUE(contains(run.out, "FAIL   002 2_loop.js (")) << run.out;
   EXPECT_TRUE(contains(run.out, "2_loop.js: the job ran longer than its limit of 8 s")) << run.out;
   EXPECT_TRUE(contains(run.out, "PASS   003 3_pass.wsf (")) << run.out;

@@ -206,7 +206,7 @@ TEST(Verify, WaitsForALabelTheApplicationChangesLate) {
 // ends with an error when its wait is over instead of hanging the job.
 TEST(Verify, AHungWindowEndsTheCheckWithAnError) {
   ASSERT_EQ(S_OK, register_player());
-  HWND top = hung_top_window("VantrelHungCheck", "Hung");
+  HWND top = test_window("VantrelHungCheck", "Hung", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{10, 10, 310, 210});
   ASSERT_NE(nullptr, top);
   testkit::pump_for(200);
   const JobRun run = run_job("verify_hung",

@@ -86,12 +86,6 @@ POINT list_view_point(HWND view, int item) {
 // A visible dialog ("#32770") of process `pid` other than its main window, or null.
 HWND dialog_of(DWORD pid) { return userinput::visible_window_of_class(pid, "#32770"); }
 
-void double_click_at(HWND w, POINT client) {
-  ClientToScreen(w, &client);
-  userinput::move_to(client);
-  for (int i = 0; i < 2; ++i) userinput::button_at(client, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-}
-
 bool has_line_with(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& line : lines)
     if (line.find(part) != std::string::npos) return true;
@@ -126,7 +120,6 @@ std::string text_of(HWND w) {
 class ProgramScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    userinput::set_pause(testkit::pump_for);
     window_ = testkit::make_copydata_window();
   }
   void TearDown() override {
@@ -209,7 +202,7 @@ TEST_F(ProgramScenario, WordpadDocumentIsAnEditBox) {
       HWND document = testkit::find_descendant(wordpad.main, "RichEdit20W");
       ASSERT_NE(nullptr, document);
       ASSERT_TRUE(record(wordpad));
-      userinput::click_at(document, POINT{30, 20});
+      userinput::click(document, POINT{30, 20});
       userinput::type_text(c.typed);
       ASSERT_TRUE(testkit::wait_until([&] { return text_of(document) == c.typed; }, 10000)) << text_of(document);
       std::vector<std::string> lines;
@@ -264,7 +257,7 @@ TEST_F(ProgramScenario, WinefileFolderOpenedByDoubleClick) {
     ASSERT_TRUE(record(winefile));
     RECT r{};
     SendMessageA(files, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));  // alpha, the only folder
-    double_click_at(files, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    userinput::double_click(files, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     // The folder opens in the tree pane.
     ASSERT_TRUE(testkit::wait_until([&] { return (opened = shown(winefile)) != before; }, 10000)) << before;
     std::vector<std::string> lines;
@@ -303,7 +296,7 @@ TEST_F(ProgramScenario, RegeditValueOpenedByDoubleClickIsNoCommand) {
   ASSERT_TRUE(testkit::wait_until([&] { return (item = list_view_item(values, "Greeting")) >= 0; }, 10000))
       << "regedit did not open the key";
   ASSERT_TRUE(record(regedit));
-  double_click_at(values, list_view_point(values, item));
+  userinput::double_click(values, list_view_point(values, item));
   HWND editor = nullptr;
   ASSERT_TRUE(testkit::wait_until([&] { return (editor = dialog_of(regedit.process.pid())) != nullptr; }, 10000));
   userinput::press(VK_ESCAPE);
@@ -340,7 +333,7 @@ TEST_F(ProgramScenario, NotepadFontDialogChoosesItsOwnStyleAndSize) {
   ASSERT_GE(count, 3u);
   RECT r{};
   SendMessageA(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
-  userinput::click_at(list, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  userinput::click(list, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   testkit::pump_for(500);
   userinput::press(VK_ESCAPE);
   ASSERT_TRUE(testkit::wait_until([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000));

@@ -13,6 +13,7 @@
 
 #include "run_captured.h"
 #include "testkit.h"
+#include "user_input.h"
 
 namespace {
 
@@ -20,42 +21,10 @@ constexpr DWORD kTimeout = 20000;
 
 using testkit::read_shared;
 
-void key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (vk == VK_CANCEL ? KEYEVENTF_EXTENDEDKEY : 0);
-  SendInput(1, &in, sizeof in);
-  Sleep(60);
-}
-
 // The user's Ctrl+Break in the demo, which ends a recording.
 void ctrl_break(HWND frame) {
-  SetForegroundWindow(frame);
-  testkit::wait_until([&] { return GetForegroundWindow() == frame; }, 3000);
-  key(VK_CONTROL, false);
-  key(VK_CANCEL, false);
-  key(VK_CANCEL, true);
-  key(VK_CONTROL, true);
-}
-
-// True when a pop-up menu of process `pid` is showing.
-bool open_popup_menu(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    bool found;
-  } search{pid, false};
-  EnumWindows(
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == s->pid && IsWindowVisible(w) && testkit::class_of(w) == "#32768") s->found = true;
-        return !s->found;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  userinput::bring_to_front(frame);
+  userinput::chord(VK_CONTROL, VK_CANCEL);
 }
 
 // A demo with vantrel-record recording it into `job_path` (the recorder's output goes to files
@@ -136,9 +105,9 @@ TEST(RoundTrip, RecordReplayRecordOnTheDemo) {
 
   // The tour ends by dismissing the edit box's context menu with Escape, which a recording does
   // not keep (the job ends with the right click that opened it): the user presses it again here.
-  if (testkit::wait_until([&] { return open_popup_menu(session.demo.pid()); }, 3000)) {
-    key(VK_ESCAPE, false);
-    key(VK_ESCAPE, true);
+  if (testkit::wait_until([&] { return userinput::open_menus(session.frame) > 0; }, 3000)) {
+    userinput::set_target(session.frame);
+    userinput::press(VK_ESCAPE);
   }
   std::string replayed_state;
   EXPECT_TRUE(testkit::wait_until(

@@ -117,13 +117,11 @@ testkit::CapturedRun play(const std::string& path) {
 class UnicodeWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_pause_ = userinput::set_pause(settle);
     std::string why;
     ASSERT_TRUE(demo_.start(why)) << why;
   }
   void TearDown() override {
     recorder_.stop_recording();
-    userinput::set_pause(previous_pause_);
   }
   bool record() {
     if (!recorder_.start_recording(window_.hwnd(), GetWindowThreadProcessId(demo_.frame(), nullptr))) return false;
@@ -139,7 +137,6 @@ class UnicodeWindow : public ::testing::Test {
   UnicodeDemo demo_;
   mrRecorder recorder_;
   capture_test::RecorderWindow window_{&recorder_};
-  userinput::Pause previous_pause_ = nullptr;
 };
 
 TEST_F(UnicodeWindow, HostileAndForeignTextsRecordAndReplayToTheSameUtf16Texts) {
@@ -149,7 +146,7 @@ TEST_F(UnicodeWindow, HostileAndForeignTextsRecordAndReplayToTheSameUtf16Texts) 
   HWND list = demo_.item(IDC_UNI_LIST);
   RECT item{};
   SendMessageW(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
-  userinput::click_at(list, centre(item));  // the third word
+  userinput::click(list, centre(item));  // the third word
   userinput::press(VK_TAB);                 // the tab control: the next tab
   userinput::press(VK_RIGHT);
   userinput::press(VK_TAB);                 // the tree: down to the third level, opening each branch
@@ -158,13 +155,13 @@ TEST_F(UnicodeWindow, HostileAndForeignTextsRecordAndReplayToTheSameUtf16Texts) 
   HWND add = demo_.item(IDC_UNI_ADD);
   for (const Typed& typed : kTyped) {
     userinput::type_wide(typed.text);
-    userinput::click_at(add, middle_of(add));
+    userinput::click(add, middle_of(add));
     userinput::key(VK_SHIFT, false);  // back to the edit box, its text selected again
     userinput::press(VK_TAB);
     userinput::key(VK_SHIFT, true);
   }
   HWND ok = demo_.item(IDOK);
-  userinput::click_at(ok, middle_of(ok));
+  userinput::click(ok, middle_of(ok));
 
   std::vector<std::string> expected = {
       "SelectItemByName(\"\\u65E5\\u672C\\u8A9E\");",

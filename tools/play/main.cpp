@@ -130,6 +130,7 @@ int run_single(const Options& options) {
   }
   replay_for_stop = &replay;
   PlayerModule player = load_player(player_path);
+  replay.set_step_size(player.step_size);
   VantrelPlayerObserver observer = replay.observer();
   if (player.set_observer) {
     player.set_observer(&observer);

@@ -70,9 +70,12 @@ PlayerModule load_player(const std::string& path) {
   PlayerModule player;
   if (path.empty()) return player;
   player.module = LoadLibraryW(widen(path).c_str());
-  if (player.module)
-    player.set_observer = reinterpret_cast<VantrelPlayerSetObserverFn>(
-        reinterpret_cast<void*>(GetProcAddress(player.module, "VantrelPlayerSetObserver")));
+  if (!player.module) return player;
+  player.set_observer = reinterpret_cast<VantrelPlayerSetObserverFn>(
+      reinterpret_cast<void*>(GetProcAddress(player.module, "VantrelPlayerSetObserver")));
+  const auto step_size = reinterpret_cast<VantrelPlayerStepSizeFn>(
+      reinterpret_cast<void*>(GetProcAddress(player.module, "VantrelPlayerStepSize")));
+  if (step_size) player.step_size = step_size();
   return player;
 }
 

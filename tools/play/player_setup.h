@@ -33,6 +33,7 @@ std::string ensure_player_registered(const std::string& folder, std::string& err
 struct PlayerModule {
   HMODULE module = nullptr;
   VantrelPlayerSetObserverFn set_observer = nullptr;
+  size_t step_size = 0;  // the size of the player's steps (0: an older player, without attempts and note)
 };
 PlayerModule load_player(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "replay.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <sstream>
 
@@ -156,6 +157,7 @@ void Replay::on_step(const VantrelPlayerStep& s) {
     record.check = s.check != 0;
     record.expected = s.expected ? s.expected : "";
     record.actual = s.actual ? s.actual : "";
+    if (step_size_ >= offsetof(VantrelPlayerStep, note) + sizeof s.note && s.note) record.second_try = s.note;
     pending_failure_ = record.ok ? 0 : record.number;
     track_target(s.top_level);
     if (!options_.report_dir.empty()) record.picture = step_picture_name(record.number);
@@ -185,6 +187,7 @@ void Replay::print_trace_end(const StepRecord& step) {
   std::snprintf(ms, sizeof ms, " (%.0f ms)", step.milliseconds);
   std::string text = "trace: step " + std::to_string(step.number) + " " + where + ": " + shown_call(step) + " -> " +
                      (step.ok ? std::string("ok") : "failed: " + step.error) + ms;
+  if (!step.second_try.empty()) text += "\ntrace:     given again: " + step.second_try;
   std::istringstream found(step.found);
   for (std::string line; std::getline(found, line);) text += "\ntrace:     " + line;
   out_line(text);

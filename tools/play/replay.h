@@ -52,6 +52,11 @@ class Replay {
   void on_step_start(const VantrelPlayerStepStart& s);
   void on_step(const VantrelPlayerStep& s);
   void print_trace_end(const StepRecord& step);
+ public:
+  // The size of the player's steps: their fields after `error` are read only when they are there.
+  void set_step_size(size_t size) { step_size_ = size; }
+
+ private:
   void track_target(HWND top_level);
   bool target_alive() const;
   void note_target_exit();
@@ -72,6 +77,7 @@ class Replay {
   ReportFile page_;
   bool page_open_ = false;
   int pending_failure_ = 0;
+  size_t step_size_ = 0;
   HWND target_ = nullptr;
   DWORD target_pid_ = 0;
   vantrel::unique_process target_process_;

@@ -74,7 +74,8 @@ const char kStyle[] =
     "tr.check td.kind{font-weight:bold}"
     ".values{display:inline-block;vertical-align:top;margin-left:1em}"
     ".values dt{font-weight:bold}"
-    ".none{color:#777;font-style:italic}";
+    ".none{color:#777;font-style:italic}"
+    ".again{color:#a60}";
 
 }  // namespace
 
@@ -160,10 +161,16 @@ std::string report_row(const StepRecord& step) {
     h += "<td>-</td><td class=\"result\">running</td><td></td>";
   } else {
     h += "<td>" + ms_text(step.milliseconds) + "</td>";
-    if (step.check && step.ok)
-      h += "<td class=\"result\">check passed: <code>" + escaped(step.actual) + "</code></td>";
-    else
-      h += "<td class=\"result\">" + (step.ok ? std::string("ok") : "failed: " + escaped(step.error)) + "</td>";
+    {
+      std::string result;
+      if (step.check && step.ok)
+        result = "check passed: <code>" + escaped(step.actual) + "</code>";
+      else
+        result = step.ok ? std::string("ok") : "failed: " + escaped(step.error);
+      if (!step.second_try.empty())
+        result += "<br><span class=\"again\">given again: " + escaped(step.second_try) + "</span>";
+      h += "<td class=\"result\">" + result + "</td>";
+    }
     h += "<td>" + picture_cell(step.picture, step.no_picture, "thumb") + "</td>";
   }
   h += "</tr>\n";

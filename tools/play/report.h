@@ -27,6 +27,7 @@ struct StepRecord {
   bool check = false;    // a check (Verify): it compares what the target shows with `expected`
   std::string expected;  // a check: the value it waited for, as the job writes it
   std::string actual;    // a check: the value it found last ("" when it could read none)
+  std::string second_try;  // why the player gave input once more, "" when it did not
   std::string picture;     // file name in the report folder; empty when there is none
   std::string no_picture;  // why there is none
   int width = 0, height = 0;

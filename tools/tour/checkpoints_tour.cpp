@@ -52,11 +52,11 @@ bool checkpoint(HWND w, POINT client, const char* what) {
     return false;
   }
   userinput::move_to(screen);
-  key(VK_CONTROL, false);
-  key(VK_SHIFT, false);
-  press(VK_F11);
-  key(VK_SHIFT, true);
-  key(VK_CONTROL, true);
+  userinput::key(VK_CONTROL, false);
+  userinput::key(VK_SHIFT, false);
+  userinput::press(VK_F11);
+  userinput::key(VK_SHIFT, true);
+  userinput::key(VK_CONTROL, true);
   Sleep(300);
   return true;
 }

@@ -30,8 +30,8 @@ int unicode_tour(HWND frame) {
   step("View > Unicode Window... from the keyboard (F10, V, U)");
   HWND dialog = tour::open_from_menu(frame, 'V', 'U', unicode_window);
   if (!dialog) return fail("the Unicode window did not open");
-  tour::wait_until([&] { return GetForegroundWindow() == dialog; }, 3000);
-  Sleep(400);
+  if (!tour::wait_until([&] { return GetForegroundWindow() == dialog; }, 5000) || !tour::bring_to_front(dialog))
+    return fail("the Unicode window did not take the foreground");
 
   step("click the third word of the Unicode window's list");
   HWND list = GetDlgItem(dialog, IDC_UNI_LIST);
@@ -44,12 +44,10 @@ int unicode_tour(HWND frame) {
   press(VK_RIGHT);
   press(VK_TAB);
   for (const WORD vk : {VK_HOME, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN}) press(vk);
-  Sleep(300);
 
   step("type a text beyond any code page into the edit box");
   press(VK_TAB);
   userinput::type_wide(L"Gr\u00FC\u00DFe \u65E5\u672C\u8A9E \u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \U0001F600");
-  Sleep(300);
 
   step("OK in the Unicode window");
   HWND ok = GetDlgItem(dialog, IDOK);
