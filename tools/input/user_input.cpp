@@ -45,11 +45,17 @@ void press(WORD vk) {
 }
 
 void type_text(const std::string& text) {
-  for (char c : text) {
+  std::wstring units;
+  for (char c : text) units += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  type_text(units);
+}
+
+void type_text(const std::wstring& text) {
+  for (wchar_t c : text) {
     for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
       INPUT in{};
       in.type = INPUT_KEYBOARD;
-      in.ki.wScan = static_cast<unsigned char>(c);
+      in.ki.wScan = static_cast<WORD>(c);
       in.ki.dwFlags = KEYEVENTF_UNICODE | up;
       send_input(in);
     }
@@ -77,6 +83,15 @@ void button_at(POINT screen, DWORD down, DWORD up) {
 void click_at(HWND w, POINT client) {
   ClientToScreen(w, &client);
   button_at(client, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+void double_click_at(HWND w, POINT client) {
+  ClientToScreen(w, &client);
+  move_to(client);
+  mouse(MOUSEEVENTF_LEFTDOWN);
+  mouse(MOUSEEVENTF_LEFTUP);
+  mouse(MOUSEEVENTF_LEFTDOWN);
+  mouse(MOUSEEVENTF_LEFTUP);
 }
 
 HWND visible_window_of_class(DWORD pid, const char* class_name) {
