@@ -250,6 +250,10 @@ RECT list_view_item_rect(const Program& p, HWND list, int index) {
   return rect;
 }
 
+int list_view_selected(HWND list) {
+  return static_cast<int>(ask(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
 std::string list_view_text(const Program& p, HWND list, int index) {
   testkit::RemoteBuffer buffer(p.handle(), 4096);
   const size_t text_at = 512;
@@ -283,6 +287,18 @@ HTREEITEM tree_child(const Program& p, HWND tree, HTREEITEM parent, const std::w
     if (text == label) return item;
   }
   return nullptr;
+}
+
+std::string tree_numeric_path(HWND tree, HTREEITEM item) {
+  std::string path;
+  for (; item != nullptr; item = reinterpret_cast<HTREEITEM>(ask(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)))) {
+    int place = 1;
+    for (HTREEITEM before = item;
+         (before = reinterpret_cast<HTREEITEM>(ask(tree, TVM_GETNEXTITEM, TVGN_PREVIOUS, reinterpret_cast<LPARAM>(before))));)
+      ++place;
+    path = std::to_string(place) + (path.empty() ? "" : "|") + path;
+  }
+  return path;
 }
 
 RECT tree_item_rect(const Program& p, HWND tree, HTREEITEM item) {

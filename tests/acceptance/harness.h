@@ -62,6 +62,8 @@ class Program {
   // does not end in time. True when it ended by itself.
   bool close();
   void kill() { process_.terminate(); }
+  // Waits for the program to end by itself.
+  bool wait_end(DWORD timeout_ms) { return process_.wait(timeout_ms); }
 
  private:
   testkit::ChildProcess process_;
@@ -92,10 +94,15 @@ void settle(const Program& program);
 int list_view_item(const Program& p, HWND list, const std::wstring& text);
 // The client rectangle of list view item `index` (its label).
 RECT list_view_item_rect(const Program& p, HWND list, int index);
+// The index of the first selected list view item, -1 when none is.
+int list_view_selected(HWND list);
 // The text of a list view item, first column.
 std::string list_view_text(const Program& p, HWND list, int index);
 // The child of tree item `parent` (TVI_ROOT for the top) whose text is `text`; null when none.
 HTREEITEM tree_child(const Program& p, HWND tree, HTREEITEM parent, const std::wstring& text);
+// A tree item's numeric path as the tree recorder names it: its 1-based place among its siblings,
+// level by level from the top ("1|2|5").
+std::string tree_numeric_path(HWND tree, HTREEITEM item);
 // The client rectangle of a tree item's label.
 RECT tree_item_rect(const Program& p, HWND tree, HTREEITEM item);
 // The client rectangle of item `index` of a list box (a combo box's list too).

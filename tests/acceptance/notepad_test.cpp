@@ -13,6 +13,8 @@ namespace {
 using namespace acceptance;
 
 const wchar_t kSettings[] = L"Software\\Microsoft\\Notepad";
+// Class names are written as the recorder filters them, and the player matches them alike: a
+// trailing d goes (a debug build's mark), so the class Notepad is "Notepa".
 const std::string kMain = "MainWindow(\"notepad\", \"\", \"Notepa\")";
 
 HWND document(const Program& p) { return child(p.main(), 0, "Edit"); }
