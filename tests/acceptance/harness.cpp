@@ -10,7 +10,6 @@
 
 #include "remote_buffer.h"
 #include "run_captured.h"
-#include "support/handles.h"
 #include "user_input.h"
 
 namespace acceptance {
@@ -96,24 +95,6 @@ std::string text_of(HWND w) {
   const LRESULT got = ask(w, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
   text.resize(static_cast<size_t>(got) < text.size() ? static_cast<size_t>(got) : 0);
   return utf8(text);
-}
-
-HWND child(HWND parent, int id, const char* cls) {
-  struct Search {
-    int id;
-    const char* cls;
-    HWND found;
-  } s{id, cls, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(lp);
-        if (GetDlgCtrlID(w) != s.id || (s.cls && testkit::class_of(w) != s.cls)) return TRUE;
-        s.found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
 }
 
 HWND top_window(DWORD pid, const char* cls, const wchar_t* title) {
@@ -544,58 +525,28 @@ class RecordTool {
   bool start(DWORD pid, const std::string& job) {
     log_path_ = job + ".log";
     DeleteFileA(job.c_str());
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    vantrel::unique_file log(CreateFileA(log_path_.c_str(), GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa,
-                                         CREATE_ALWAYS, 0, nullptr));
-    if (!log) return false;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = nullptr;
-    si.hStdOutput = log.get();
-    si.hStdError = log.get();
-    PROCESS_INFORMATION pi{};
-    std::string command = "\"" + testkit::bin_dir() + "vantrel-record.exe\" --pid " + std::to_string(pid) +
-                          " -o \"" + job + "\"";
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
-      return false;
-    process_.reset(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return testkit::wait_until([&] { return log_text().find("recording thread") != std::string::npos || !running(); },
-                               kWait, 50) &&
-           running();
+    const std::string command = "\"" + testkit::bin_dir() + "vantrel-record.exe\" --pid " + std::to_string(pid) +
+                                " -o \"" + job + "\"";
+    return process_.start(command, log_path_) &&
+           testkit::wait_until(
+               [&] { return log_text().find("recording thread") != std::string::npos || !process_.running(); }, kWait,
+               50) &&
+           process_.running();
   }
-  bool running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
   // The exit code, or -1 when it did not end in time (it is then ended).
   int finish(DWORD timeout_ms) {
-    if (!process_) return -1;
-    if (WaitForSingleObject(process_.get(), timeout_ms) != WAIT_OBJECT_0) {
-      TerminateProcess(process_.get(), 255);
-      WaitForSingleObject(process_.get(), 5000);
+    if (!process_.wait(timeout_ms)) {
+      process_.terminate();
       return -1;
     }
-    DWORD code = 0;
-    GetExitCodeProcess(process_.get(), &code);
-    return static_cast<int>(code);
+    return static_cast<int>(process_.exit_code());
   }
   std::string log_text() const { return testkit::read_shared(log_path_); }
 
  private:
-  vantrel::unique_process process_;
+  testkit::ChildProcess process_;
   std::string log_path_;
 };
-
-// The folder where a host in the test's folder keeps its ID map (two levels up, file\ui_recording),
-// with an empty constants script: the jobs include it, and without a map their IDs are numbers.
-void give_the_recorder_a_constants_script() {
-  const std::string up = testkit::bin_dir() + "..\\..\\file";
-  CreateDirectoryA(up.c_str(), nullptr);
-  CreateDirectoryA((up + "\\ui_recording").c_str(), nullptr);
-  const std::string consts = up + "\\ui_recording\\ui_consts.js";
-  if (GetFileAttributesA(consts.c_str()) == INVALID_FILE_ATTRIBUTES)
-    std::ofstream(consts, std::ios::binary) << "// no ID map in this test: jobs use numbers\r\n";
-}
 
 // The user's Ctrl+Break in the program, which ends the recording.
 void ctrl_break(const Program& program) {
@@ -614,7 +565,7 @@ State read_state(const Scenario& s, Program& program) {
 }  // namespace
 
 void run(const Scenario& s) {
-  give_the_recorder_a_constants_script();
+  testkit::give_the_recorder_a_constants_script();
   const std::string job_path = testkit::bin_dir() + s.name + ".wsf";
   struct ResetAtEnd {
     const Scenario& s;

@@ -39,8 +39,7 @@ std::string file_bytes(const std::string& path);
 LRESULT ask(HWND w, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 // A window's text asked with WM_GETTEXT in UTF-16, as UTF-8.
 std::string text_of(HWND w);
-// The first descendant of `parent` with control ID `id` and class `cls` (null: any class).
-HWND child(HWND parent, int id, const char* cls = nullptr);
+using testkit::find_by_id;
 // The first visible top-level window of process `pid` with class `cls` and, when given, the title.
 HWND top_window(DWORD pid, const char* cls, const wchar_t* title = nullptr);
 HWND wait_top_window(DWORD pid, const char* cls, const wchar_t* title = nullptr, DWORD timeout_ms = kWait);

@@ -17,7 +17,7 @@ const wchar_t kSettings[] = L"Software\\Microsoft\\Notepad";
 // trailing d goes (a debug build's mark), so the class Notepad is "Notepa".
 const std::string kMain = "MainWindow(\"notepad\", \"\", \"Notepa\")";
 
-HWND document(const Program& p) { return child(p.main(), 0, "Edit"); }
+HWND document(const Program& p) { return find_by_id(p.main(), 0, "Edit"); }
 
 std::string selection(HWND edit) {
   DWORD start = 0, end = 0;
@@ -64,14 +64,14 @@ TEST(Notepad, TypingFindAndSaveAsWithTextOutsideTheCodePage) {
     menu({'F', 'A'});
     HWND save = wait_top_window(p.pid(), "#32770", L"Save As");
     ASSERT_NE(nullptr, save);
-    ASSERT_TRUE(testkit::wait_until([&] { return child(save, 1148, "Edit") != nullptr; }, kWait));
+    ASSERT_TRUE(testkit::wait_until([&] { return find_by_id(save, 1148, "Edit") != nullptr; }, kWait));
     settle(p);
     type(wide(file));
     press(VK_RETURN);
     ASSERT_TRUE(wait_gone(save));
     HWND warning = wait_top_window(p.pid(), "#32770", L"Notepad");
     ASSERT_NE(nullptr, warning);
-    click(child(warning, IDOK, "Button"));
+    click(find_by_id(warning, IDOK, "Button"));
     ASSERT_TRUE(wait_gone(warning));
   };
   s.lines = [&] {
@@ -127,20 +127,20 @@ TEST(Notepad, FontDialog) {
     HWND dialog = wait_top_window(p.pid(), "#32770", L"Font");
     ASSERT_NE(nullptr, dialog);
     settle(p);
-    HWND names = child(dialog, 1136, "ComboBox");
-    HWND sizes = child(dialog, 1138, "ComboBox");
+    HWND names = find_by_id(dialog, 1136, "ComboBox");
+    HWND sizes = find_by_id(dialog, 1138, "ComboBox");
     ASSERT_TRUE(names && sizes);
     const int last = static_cast<int>(ask(names, CB_GETCOUNT)) - 1;
     ASSERT_GT(last, 0);
     font = wide(combo_item_text(names, last));
-    click_list_box_item(child(names, 1000, "ComboLBox"), last);
+    click_list_box_item(find_by_id(names, 1000, "ComboLBox"), last);
     ASSERT_TRUE(testkit::wait_until([&] { return combo_text(names) == utf8(font); }, kWait));
     settle(p);  // the dialog fills the sizes of that font
     const int size = combo_item(sizes, L"12");
     ASSERT_GE(size, 0);
-    click_list_box_item(child(sizes, 1000, "ComboLBox"), size);
+    click_list_box_item(find_by_id(sizes, 1000, "ComboLBox"), size);
     ASSERT_TRUE(testkit::wait_until([&] { return combo_text(sizes) == "12"; }, kWait)) << combo_text(sizes);
-    click(child(dialog, IDOK, "Button"));
+    click(find_by_id(dialog, IDOK, "Button"));
     ASSERT_TRUE(wait_gone(dialog));
   };
   s.lines = [&] {

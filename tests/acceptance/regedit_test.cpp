@@ -27,8 +27,8 @@ void make_key() {
   RegCloseKey(key);
 }
 
-HWND tree_of(const Program& p) { return child(p.main(), 2002, "SysTreeView32"); }
-HWND values_of(const Program& p) { return child(p.main(), 2003, "SysListView32"); }
+HWND tree_of(const Program& p) { return find_by_id(p.main(), 2002, "SysTreeView32"); }
+HWND values_of(const Program& p) { return find_by_id(p.main(), 2003, "SysListView32"); }
 
 // Steps and the control classes they meet:
 //   HKEY_CURRENT_USER, then Software double clicked (each opens, filled then)  SysTreeView32
@@ -73,7 +73,7 @@ TEST(Regedit, KeyThreeLevelsDownThenAValueEdited) {
     ASSERT_NE(nullptr, dialog);
     settle(p);
     type(L"after");  // the data is selected when the dialog opens
-    click(child(dialog, IDOK, "Button"));
+    click(find_by_id(dialog, IDOK, "Button"));
     ASSERT_TRUE(wait_gone(dialog));
   };
   s.lines = [&] {
@@ -94,7 +94,7 @@ TEST(Regedit, KeyThreeLevelsDownThenAValueEdited) {
     const int selected = list_view_selected(values_of(p));
     return State{
         {"registry value Greeting", registry_value(HKEY_CURRENT_USER, kKey, L"Greeting")},
-        {"the key shown (status bar)", text_of(child(p.main(), 2001, "msctls_statusbar32"))},
+        {"the key shown (status bar)", text_of(find_by_id(p.main(), 2001, "msctls_statusbar32"))},
         {"the value selected", selected < 0 ? "(none)" : list_view_text(p, values_of(p), selected)},
     };
   };

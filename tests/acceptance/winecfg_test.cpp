@@ -39,7 +39,7 @@ int tab_index(const Program& p, HWND tab, const std::string& text) {
 // A page of the property sheet shows the control `id` of class `cls`, once it is visible.
 HWND page_control(const Program& p, int id, const char* cls) {
   HWND found = nullptr;
-  testkit::wait_until([&] { return (found = child(p.main(), id, cls)) != nullptr && IsWindowVisible(found); }, kWait);
+  testkit::wait_until([&] { return (found = find_by_id(p.main(), id, cls)) != nullptr && IsWindowVisible(found); }, kWait);
   return found != nullptr && IsWindowVisible(found) ? found : nullptr;
 }
 
@@ -71,7 +71,7 @@ TEST(Winecfg, TabsAComboACheckBoxAndOK) {
     }
   };
   s.steps = [&](Program& p) {
-    HWND tab = child(p.main(), 12320, "SysTabControl32");
+    HWND tab = find_by_id(p.main(), 12320, "SysTabControl32");
     ASSERT_NE(nullptr, tab);
     click(tab, centre(tab_rect(p, tab, tab_index(p, tab, "Libraries"))));
     HWND combo = page_control(p, 8004, "ComboBox");
@@ -98,7 +98,7 @@ TEST(Winecfg, TabsAComboACheckBoxAndOK) {
     click(grab);
     ASSERT_TRUE(testkit::wait_until([&] { return ask(grab, BM_GETCHECK) != grabbed; }, kWait));
     grab_checked = ask(grab, BM_GETCHECK) == BST_CHECKED;
-    click(child(p.main(), IDOK, "Button"));
+    click(find_by_id(p.main(), IDOK, "Button"));
     ASSERT_TRUE(p.wait_end(kWait));
   };
   s.lines = [&] {

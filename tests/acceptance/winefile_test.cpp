@@ -14,8 +14,8 @@ using namespace acceptance;
 
 const wchar_t kSettings[] = L"Software\\Wine\\WineFile";
 
-HWND file_pane(const Program& p) { return child(p.main(), 6, "ListBox"); }
-HWND tree_pane(const Program& p) { return child(p.main(), 3, "ListBox"); }
+HWND file_pane(const Program& p) { return find_by_id(p.main(), 6, "ListBox"); }
+HWND tree_pane(const Program& p) { return find_by_id(p.main(), 3, "ListBox"); }
 
 std::string list_state(HWND list) {
   return std::to_string(ask(list, LB_GETCOUNT)) + " items, item " + std::to_string(ask(list, LB_GETCURSEL)) +

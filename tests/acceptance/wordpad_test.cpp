@@ -22,9 +22,9 @@ std::string wordpad_command_line() {
   return "\"" + utf8(folder) + "\\Windows NT\\Accessories\\wordpad.exe\"";
 }
 
-HWND document(const Program& p) { return child(p.main(), 2001, "RichEdit20W"); }
-HWND format_bar(const Program& p) { return child(p.main(), 2003, "ToolbarWindow32"); }
-HWND size_box(const Program& p) { return child(child(p.main(), 2014, "ComboBoxEx32"), 2014, "Edit"); }
+HWND document(const Program& p) { return find_by_id(p.main(), 2001, "RichEdit20W"); }
+HWND format_bar(const Program& p) { return find_by_id(p.main(), 2003, "ToolbarWindow32"); }
+HWND size_box(const Program& p) { return find_by_id(find_by_id(p.main(), 2014, "ComboBoxEx32"), 2014, "Edit"); }
 
 // The character format of the document's text ("mixed" where it changes within the text; the
 // paragraph mark at the end is not part of it); the selection is put back afterwards.

@@ -30,24 +30,7 @@ constexpr DWORD kTimeout = 20000;
 
 void write_file(const std::string& path) { std::ofstream(path) << "drawing\n"; }
 
-// The first descendant of `parent` with control ID `id` and class `cls`.
-HWND find_by_id(HWND parent, int id, const char* cls) {
-  struct Search {
-    int id;
-    const char* cls;
-    HWND found;
-  } s{id, cls, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(lp);
-        if (GetDlgCtrlID(w) != s.id || testkit::class_of(w) != s.cls) return TRUE;
-        s.found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
+using testkit::find_by_id;
 
 std::string doubled(const std::string& path) {
   std::string out;

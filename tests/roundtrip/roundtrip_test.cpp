@@ -84,19 +84,8 @@ struct RecordedDemo {
   }
 };
 
-// The folder where a host in this test's folder keeps its ID map (two levels up, file\ui_recording),
-// made with an empty constants script: the jobs include it, and without a map they use numbers.
-void give_the_recorder_a_constants_script() {
-  const std::string up = testkit::bin_dir() + "..\\..\\file";
-  CreateDirectoryA(up.c_str(), nullptr);
-  CreateDirectoryA((up + "\\ui_recording").c_str(), nullptr);
-  const std::string consts = up + "\\ui_recording\\ui_consts.js";
-  if (GetFileAttributesA(consts.c_str()) == INVALID_FILE_ATTRIBUTES)
-    std::ofstream(consts, std::ios::binary) << "// no ID map in this test: jobs use numbers\r\n";
-}
-
 TEST(RoundTrip, RecordReplayRecordOnTheDemo) {
-  give_the_recorder_a_constants_script();
+  testkit::give_the_recorder_a_constants_script();
   const std::string first_job = testkit::bin_dir() + "roundtrip_first.wsf";
   const std::string second_job = testkit::bin_dir() + "roundtrip_second.wsf";
 
