@@ -623,7 +623,13 @@ void run(const Scenario& s) {
         if (replayed[i].value != recorded[i].value) return false;
       return true;
     };
-    testkit::wait_until([&] { return (replayed = s.state(program)), same(); }, 10000, 200);
+    // The program may still be working on the job's last step.
+    testkit::wait_until(
+        [&] {
+          replayed = s.state(program);
+          return same();
+        },
+        10000, 200);
   }
   ASSERT_EQ(recorded.size(), replayed.size());
   for (size_t i = 0; i < recorded.size(); ++i) {
