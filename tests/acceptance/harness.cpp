@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>

@@ -13,6 +13,10 @@ namespace {
 
 using namespace acceptance;
 
+const wchar_t kOverrides[] = L"Software\\Wine\\DllOverrides";
+const wchar_t kX11[] = L"Software\\Wine\\X11 Driver";
+
+// A tab's text: TCM_GETITEMW fills a structure in the program.
 std::string tab_text(const Program& p, HWND tab, int index) {
   testkit::RemoteBuffer buffer(p.handle(), 1024);
   TCITEMW item{};
@@ -25,9 +29,6 @@ std::string tab_text(const Program& p, HWND tab, int index) {
     return std::string();
   return utf8(text);
 }
-
-const wchar_t kOverrides[] = L"Software\\Wine\\DllOverrides";
-const wchar_t kX11[] = L"Software\\Wine\\X11 Driver";
 
 int tab_index(const Program& p, HWND tab, const std::string& text) {
   const int count = static_cast<int>(ask(tab, TCM_GETITEMCOUNT));
@@ -52,7 +53,7 @@ HWND page_control(const Program& p, int id, const char* cls) {
 //   OK: winecfg writes the registry and ends                                 Button
 // The pages are child dialogs without caption or ID, declared by a visible control of theirs.
 TEST(Winecfg, TabsAComboACheckBoxAndOK) {
-  std::wstring library;    // the first of the list, as the steps find it
+  std::wstring library;       // the first of the list, as the steps find it
   bool grab_checked = false;  // the check box's state after the click
   SavedValues saved;
   saved.save(HKEY_CURRENT_USER, kX11, L"GrabFullscreen");
