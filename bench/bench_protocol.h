@@ -14,5 +14,12 @@ constexpr UINT kFloodSent = WM_APP + 1;
 constexpr UINT kFloodPosted = WM_APP + 2;
 // The flood itself: a private message of the pane, which is no user action.
 constexpr UINT kFloodMessage = WM_APP + 9;
+// Sent to the target's frame: the answer is the number of registered messages its windows were sent
+// from other threads so far (the recorder's questions about its windows).
+constexpr UINT kQuestionCount = WM_APP + 3;
+// The button the click benchmark presses: in a panel of the frame, three levels deep.
+constexpr int kPanelId = 1002;
+constexpr int kButtonId = 1003;
+constexpr char kButtonText[] = "Press";
 
 }  // namespace vantrel_bench

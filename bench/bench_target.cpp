@@ -1,8 +1,11 @@
 // The application the hook benchmarks run against: a frame with one plain child pane that no
-// control recorder claims. Asked by the benchmark (sent messages, so the answer is the figure), it
-// floods its own pane with messages that are no user action and answers the time it took:
+// control recorder claims, and a panel holding a push button (three levels deep). Asked by the
+// benchmark (sent messages, so the answer is the figure), it floods its own pane with messages
+// that are no user action and answers the time it took:
 //   kFloodSent:   wParam sends of a private message to the pane;
-//   kFloodPosted: wParam posts of it, each retrieved and dispatched by a message loop.
+//   kFloodPosted: wParam posts of it, each retrieved and dispatched by a message loop;
+// and it counts the registered messages other threads send its windows (the recorder's questions
+// about them, which it answers as an application that knows none of them): kQuestionCount.
 #include <windows.h>
 
 #include "bench_protocol.h"
@@ -11,6 +14,12 @@ namespace {
 
 HWND g_pane = nullptr;
 LONG g_received = 0;
+LRESULT g_questions = 0;
+
+// A registered message (0xC000 and up) sent from another thread.
+void count_question(UINT msg) {
+  if (msg >= 0xC000 && msg <= 0xFFFF && InSendMessage()) ++g_questions;
+}
 
 LONGLONG now_us() {
   static LARGE_INTEGER frequency = [] {
@@ -24,6 +33,7 @@ LONGLONG now_us() {
 }
 
 LRESULT CALLBACK pane_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  count_question(msg);
   if (msg == vantrel_bench::kFloodMessage) {
     ++g_received;
     return 0;
@@ -31,8 +41,16 @@ LRESULT CALLBACK pane_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+LRESULT CALLBACK panel_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  count_question(msg);
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK frame_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  count_question(msg);
   switch (msg) {
+    case vantrel_bench::kQuestionCount:
+      return g_questions;
     case vantrel_bench::kFloodSent: {
       MSG m;
       PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // hooks set from outside apply from here on
@@ -74,10 +92,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   wc.lpfnWndProc = pane_proc;
   wc.lpszClassName = "VantrelBenchPane";
   RegisterClassA(&wc);
+  wc.lpfnWndProc = panel_proc;
+  wc.lpszClassName = "VantrelBenchPanel";
+  RegisterClassA(&wc);
   HWND frame = CreateWindowExA(0, vantrel_bench::kTargetClass, vantrel_bench::kTargetTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                               50, 50, 400, 300, nullptr, nullptr, instance, nullptr);
+                               50, 50, 400, 340, nullptr, nullptr, instance, nullptr);
   g_pane = CreateWindowExA(0, "VantrelBenchPane", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 200, frame,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(1001)), instance, nullptr);
+  HWND panel = CreateWindowExA(0, "VantrelBenchPanel", "", WS_CHILD | WS_VISIBLE, 20, 225, 300, 40, frame,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(vantrel_bench::kPanelId)), instance, nullptr);
+  CreateWindowExA(0, "Button", vantrel_bench::kButtonText, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 5, 120, 30, panel,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(vantrel_bench::kButtonId)), instance, nullptr);
   MSG m;
   while (GetMessageA(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);

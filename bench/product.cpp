@@ -41,6 +41,25 @@ std::string project_name(int index) {
   return name;
 }
 
+namespace {
+
+std::string shared_header(const std::string& folder) { return folder + "\\include\\shared\\shared_ids.h"; }
+std::string project_folder(const std::string& folder, const std::string& name) {
+  return folder + "\\" + name + ".dev\\" + name + "R";
+}
+
+}  // namespace
+
+std::vector<std::string> product_files(const std::string& folder, int projects) {
+  std::vector<std::string> files{shared_header(folder)};
+  for (int p = 0; p < projects; ++p) {
+    const std::string name = project_name(p);
+    files.push_back(project_folder(folder, name) + "\\resource.h");
+    files.push_back(project_folder(folder, name) + "\\" + name + ".rc");
+  }
+  return files;
+}
+
 Product write_product(const std::string& folder, int projects, bool write) {
   Product product;
   if (write) make_folders(folder + "\\include\\shared");
@@ -51,9 +70,7 @@ Product write_product(const std::string& folder, int projects, bool write) {
                   33000 + i);
     shared += line;
   }
-  const std::string shared_path = folder + "\\include\\shared\\shared_ids.h";
-  product.bytes += write_file(shared_path, shared, write);
-  product.files.push_back(shared_path);
+  product.bytes += write_file(shared_header(folder), shared, write);
 
   std::string description = "<?xml version=\"1.0\"?>\r\n<projects>\r\n  <dlls>\r\n";
   for (int p = 0; p < projects; ++p) {
@@ -61,7 +78,7 @@ Product write_product(const std::string& folder, int projects, bool write) {
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     description += "    <dll name=\"" + name + "\" type=\"dll\"/>\r\n";
-    const std::string dir = folder + "\\" + name + ".dev\\" + name + "R";
+    const std::string dir = project_folder(folder, name);
     if (write) make_folders(dir);
 
     std::string header = "// Resource IDs of " + name + "\r\n#define IDS_" + upper + "_TITLE 1\r\n";
@@ -103,9 +120,8 @@ Product write_product(const std::string& folder, int projects, bool write) {
     const std::string script_path = dir + "\\" + name + ".rc";
     product.bytes += write_file(header_path, header, write);
     product.bytes += write_file(script_path, script, write);
-    product.files.push_back(header_path);
-    product.files.push_back(script_path);
   }
+  product.files = product_files(folder, projects);
   description += "  </dlls>\r\n</projects>\r\n";
   product.description = folder + "\\projects.xml";
   write_file(product.description, description, write);

@@ -20,6 +20,10 @@ struct Product {
 // always give the same bytes.
 Product write_product(const std::string& folder, int projects, bool write = true);
 
+// The files write_product writes for `projects` projects under `folder`, in its order (the text
+// files the namer reads), without making their texts.
+std::vector<std::string> product_files(const std::string& folder, int projects);
+
 // The name of project `index`: short and long names, some one letter longer than another one
 // (the naming rule's case), all lower-case.
 std::string project_name(int index);

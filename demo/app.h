@@ -54,9 +54,17 @@ inline INT_PTR dialog_result(HWND dlg, LRESULT result) {
 void note_command(int id);
 // The full path of the file last opened or saved through a file dialog.
 void note_file(const char* path);
+// The controls of `window` as it is closed with OK, dumped under `key` from then on (the last
+// closing counts).
+void note_closed_window(const char* key, HWND window);
 using StateDescriber = std::string (*)(HWND control);
 void register_state_describer(const char* class_prefix, StateDescriber describe);
 bool answer_state_query(UINT msg, WPARAM wp, LRESULT& result);
+
+// The input faults the player's tests ask for (kMsgInputFault): answers the request, and tells the
+// message loop to skip a retrieved message (it has been dropped, or held and handled here).
+bool answer_fault_request(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+bool fault_takes(MSG& msg);
 
 // ---- Buttons, edit boxes, combo boxes and group combos ----
 // The Control Lab (control_lab.cpp): the open dialog or null, whether a command opens it, and
@@ -100,8 +108,19 @@ void open_grid_lab(HWND frame);
 HWND create_grid_pane(HWND frame, HINSTANCE instance);
 
 
+// ---- A result that shows a moment late ----
+// Run in the controls pane finishes a second later: the label IDC_RUN_RESULT then counts it
+// ("Runs finished: N"), so a check of the label must wait for it.
+void start_run(HWND pane);
+// The pane's WM_TIMER; true when it was the run's.
+bool run_timer(HWND pane, WPARAM timer);
+
 // ---- Common file dialogs and the message logger ----
 
 // ---- Hardening ----
+
+// ---- Texts in every script ----
+// Runs the Unicode window modally over `frame` (unicode.cpp).
+void run_unicode_window(HWND frame);
 
 }  // namespace demo

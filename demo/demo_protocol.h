@@ -107,6 +107,12 @@ constexpr const char kResLibrary[] = "demo";
 constexpr const char kMsgDumpState[] = "VantrelDemo_DumpState";
 constexpr unsigned long kStateCopyDataTag = 0x56445354;  // "VDST"
 
+// A result that shows late: pressing Run in the controls pane finishes kRunResultDelayMs later,
+// and only then does the label IDC_RUN_RESULT show the count of finished runs (kRunResultFormat;
+// "Runs finished: 0" at start). A run started while one is pending restarts the wait.
+constexpr unsigned kRunResultDelayMs = 1000;
+constexpr const char kRunResultFormat[] = "Runs finished: %d";
+
 // ---- Buttons, edit boxes, combo boxes and group combos ----
 // The Control Lab: modal, owned by the frame, class "#32770", title "Control Lab", template
 // IDD_CONTROL_LAB; opened by IDM_EDIT_CONTROL_LAB (Edit > Control Lab...), closed by its Close
@@ -338,9 +344,67 @@ struct RibbonTextRequest {
 };
 
 
+// ---- Faults of input, for the playback object's tests ----
+// kMsgInputFault, sent to any window of the demo with wParam = a message number (WM_CHAR,
+// WM_LBUTTONDOWN, ...): the demo's own message loop drops the next message of that kind it
+// retrieves (lParam 0: input the application lost), or holds it for lParam milliseconds before
+// it handles it (an application that does not answer for a moment, or for good). Answers 1.
+constexpr const char kMsgInputFault[] = "VantrelDemo_InputFault";
+
 // ---- Common file dialogs and the message logger ----
 
 // ---- Hardening ----
+
+// ---- Texts in every script ----
+// The Unicode window (IDD_UNICODE, View > Unicode Window..., IDM_VIEW_UNICODE): a modal dialog
+// owned by the frame, made with DialogBoxParamW, so every window of it speaks UTF-16 and its tree
+// sends the Unicode notifications (TVN_SELCHANGEDW, ...). Its texts mix scripts that no single
+// code page holds, and one character beyond the basic plane (a surrogate pair in UTF-16). It
+// answers its own template ID (IDD_UNICODE) and library "demo" for its controls. It holds:
+//   IDC_UNI_LIST  a single-selection list box of kUnicodeWords (nothing selected at start)
+//   IDC_UNI_TAB   a tab control of kUnicodeTabs (tab 0 current)
+//   IDC_UNI_TREE  a tree of kUnicodePlaces whose branches are filled only when first opened: an
+//                 item with children shows its button (cChildren 1) and gets them on its first
+//                 TVN_ITEMEXPANDINGW; labels can be edited (TVS_EDITLABELS) and every new label is
+//                 taken
+//   IDC_UNI_EDIT  a multi-line edit box (Enter makes a new line), kUnicodeEditStart at start
+//   IDC_UNI_ADD   a button (kUnicodeAddCaption) that adds the edit box's text to the list box
+//   IDOK, IDCANCEL  close the dialog; OK first notes the dialog's controls for the state dump (a
+//                 line "closed <key> ..." per control, as a visible window's controls are dumped)
+// The texts are UTF-16 (\u escapes, so every compiler reads them alike).
+constexpr const wchar_t kUnicodeTitle[] = L"\u00DCn\u00EFc\u00F8d\u00E9 \u2014 \u65E5\u672C\u8A9E \u00B7 \u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC";
+constexpr const wchar_t* const kUnicodeWords[] = {
+    L"Gr\u00FC\u00DFe",                                   // Grüße
+    L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",  // Ελληνικά
+    L"\u65E5\u672C\u8A9E",                               // 日本語
+    L"\u00DCn\u00EFc\u00F8d\u00E9",                      // Ünïcødé
+    L"\U0001F600 Emoji",                                  // a face beyond the basic plane
+};
+constexpr const wchar_t* const kUnicodeTabs[] = {
+    L"Gr\u00FC\u00DFe", L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC", L"\u65E5\u672C\u8A9E"};
+// The tree in order, depth 0 a root item.
+struct UnicodePlace {
+  int depth;
+  const wchar_t* label;
+};
+constexpr UnicodePlace kUnicodePlaces[] = {
+    {0, L"\u00DCn\u00EFc\u00F8d\u00E9"},             // Ünïcødé
+    {1, L"Gr\u00FC\u00DFe"},                           // Grüße
+    {2, L"Stra\u00DFe"},                                // Straße
+    {2, L"Gr\u00F6\u00DFe"},                           // Größe
+    {1, L"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC"},  // Ελληνικά
+    {2, L"\u0391\u03B8\u03AE\u03BD\u03B1"},           // Αθήνα
+    {0, L"\u65E5\u672C\u8A9E"},                       // 日本語
+    {1, L"\u6771\u4EAC"},                              // 東京
+    {2, L"\u65B0\u5BBF"},                              // 新宿
+    {2, L"\u6E0B\u8C37"},                              // 渋谷
+    {1, L"\u5927\u962A"},                              // 大阪
+    {2, L"\u6885\u7530"},                              // 梅田
+    {0, L"\U0001F600 Emoji"},
+    {1, L"\U0001F389 Party"},
+};
+constexpr const wchar_t kUnicodeEditStart[] = L"\u00DCn\u00EFc\u00F8d\u00E9";
+constexpr const wchar_t kUnicodeAddCaption[] = L"Hinzuf\u00FCgen \u00B7 \u8FFD\u52A0";  // Hinzufügen · 追加
 
 }  // namespace demo
 

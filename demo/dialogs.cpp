@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app.h"
 #include "demo_protocol.h"
@@ -189,10 +190,26 @@ INT_PTR controls_message(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       switch (LOWORD(wp)) {
         case IDC_APPLY_BUTTON: set_status("Apply pressed"); return TRUE;
-        case IDC_RUN_BUTTON: set_status("Run pressed"); return TRUE;
+        case IDC_RUN_BUTTON:
+          set_status("Run pressed");
+          start_run(dlg);
+          return TRUE;
+        case IDC_FRUIT_LIST: {
+          // A double click opens the fruit: the status bar says which.
+          if (HIWORD(wp) != LBN_DBLCLK) return FALSE;
+          HWND list = reinterpret_cast<HWND>(lp);
+          char text[64] = {};
+          const LRESULT item = SendMessageA(list, LB_GETCURSEL, 0, 0);
+          if (item >= 0 && SendMessageA(list, LB_GETTEXTLEN, item, 0) < static_cast<LRESULT>(sizeof text))
+            SendMessageA(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text));
+          set_status((std::string("Opened ") + text).c_str());
+          return TRUE;
+        }
         case IDCANCEL: return TRUE;  // Esc must not close the pane
         default: return FALSE;
       }
+    case WM_TIMER:
+      return run_timer(dlg, wp) ? TRUE : FALSE;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lp) == GetDlgItem(dlg, IDC_ZOOM_TRACKBAR)) show_zoom(dlg);
       return TRUE;

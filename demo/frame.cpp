@@ -209,7 +209,7 @@ void forward_to_edit(UINT msg) {
 
 bool opens_modal(int id) {
   return id == IDM_FILE_OPEN || id == IDM_FILE_SAVE_AS || id == IDM_EDIT_SETTINGS ||
-         id == IDM_HELP_ABOUT || is_control_lab_command(id) || id == IDM_VIEW_GRID_LAB;
+         id == IDM_HELP_ABOUT || is_control_lab_command(id) || id == IDM_VIEW_GRID_LAB || id == IDM_VIEW_UNICODE;
 }
 
 void on_command(HWND frame, int id) {
@@ -252,6 +252,7 @@ void on_command(HWND frame, int id) {
     case IDM_VIEW_CONTROLS: toggle(frame, a.controls, id); break;
     case IDM_EDIT_CONTROL_LAB: run_control_lab(frame); break;
     case IDM_VIEW_GRID_LAB: open_grid_lab(frame); break;
+    case IDM_VIEW_UNICODE: run_unicode_window(frame); break;
     default:
       trees_command(frame, id);
       menu_command(frame, id);

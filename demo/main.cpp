@@ -60,6 +60,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show) 
   BOOL got;
   while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
     if (got == -1) return 1;
+    if (demo::fault_takes(msg)) continue;
     if (accelerators && demo::app().frame &&
         TranslateAcceleratorA(demo::app().frame, accelerators, &msg))
       continue;

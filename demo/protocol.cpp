@@ -76,12 +76,37 @@ LRESULT window_idd_of(HWND p) {
   return 0;
 }
 
+// The one fault asked for: a message kind and how long to hold it (0: drop it).
+struct InputFault {
+  UINT message = 0;
+  DWORD hold_ms = 0;
+} g_fault;
+
 }  // namespace
+
+bool answer_fault_request(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  static const UINT request = RegisterWindowMessageA(kMsgInputFault);
+  if (msg != request) return false;
+  g_fault.message = static_cast<UINT>(wp);
+  g_fault.hold_ms = static_cast<DWORD>(lp);
+  result = 1;
+  return true;
+}
+
+bool fault_takes(MSG& msg) {
+  if (g_fault.message == 0 || msg.message != g_fault.message) return false;
+  const DWORD hold = g_fault.hold_ms;
+  g_fault = InputFault{};
+  if (hold == 0) return true;  // lost
+  Sleep(hold);                 // the application does not answer meanwhile
+  return false;
+}
 
 bool answer_query(HWND self, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   const QueryMessages& q = queries();
   if (msg < 0xC000) return false;  // registered messages only
   if (answer_state_query(msg, wp, result)) return true;
+  if (answer_fault_request(msg, wp, lp, result)) return true;
   if (msg == q.window_name) {
     result = name_of(reinterpret_cast<HWND>(lp));
   } else if (msg == q.template_id) {

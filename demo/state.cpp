@@ -37,27 +37,36 @@ std::vector<Describer>& describers() {
   return list;
 }
 
-std::string quoted(const std::string& s) {
+// A text read in UTF-16, written as a quoted string of printable ASCII: quotes and backslashes
+// escaped, control characters as \xNN and every other character beyond ASCII as \uXXXX (UTF-16
+// units), so the dump is the same bytes on every machine and shows lost or changed characters.
+std::string quoted(const std::wstring& s) {
   std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
+  for (const wchar_t c : s) {
+    char buf[8];
+    if (c == L'"' || c == L'\\') {
       out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 32) {
-      char buf[8];
-      wsprintfA(buf, "\\x%02X", static_cast<unsigned char>(c));
+      out += static_cast<char>(c);
+    } else if (c < 32) {
+      wsprintfA(buf, "\\x%02X", static_cast<unsigned>(c));
+      out += buf;
+    } else if (c >= 127) {
+      wsprintfA(buf, "\\u%04X", static_cast<unsigned>(c));
       out += buf;
     } else {
-      out += c;
+      out += static_cast<char>(c);
     }
   }
   return out + "\"";
 }
 
-std::string window_text(HWND w) {
-  const int n = GetWindowTextLengthA(w);
-  std::string s(static_cast<size_t>(n) + 1, '\0');
-  s.resize(static_cast<size_t>(GetWindowTextA(w, &s[0], n + 1)));
+// The demo's own 8-bit texts (file names, statuses) are ASCII.
+std::string quoted(const std::string& s) { return quoted(std::wstring(s.begin(), s.end())); }
+
+std::wstring window_text(HWND w) {
+  const int n = GetWindowTextLengthW(w);
+  std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+  s.resize(static_cast<size_t>(GetWindowTextW(w, &s[0], n + 1)));
   return s;
 }
 
@@ -74,9 +83,9 @@ std::string list_box_state(HWND w) {
   const int count = static_cast<int>(SendMessageA(w, LB_GETCOUNT, 0, 0));
   std::string sel;
   auto item = [&](int i) {
-    const int len = static_cast<int>(SendMessageA(w, LB_GETTEXTLEN, i, 0));
-    std::string t(static_cast<size_t>(std::max(len, 0)) + 1, '\0');
-    if (len > 0) SendMessageA(w, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&t[0]));
+    const int len = static_cast<int>(SendMessageW(w, LB_GETTEXTLEN, i, 0));
+    std::wstring t(static_cast<size_t>(std::max(len, 0)) + 1, L'\0');
+    if (len > 0) SendMessageW(w, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&t[0]));
     t.resize(static_cast<size_t>(std::max(len, 0)));
     return quoted(t);
   };
@@ -87,7 +96,12 @@ std::string list_box_state(HWND w) {
     const int i = static_cast<int>(SendMessageA(w, LB_GETCURSEL, 0, 0));
     if (i >= 0) sel = item(i);
   }
-  return "count=" + number(count) + " sel=[" + sel + "]";
+  std::string items;
+  // A box the user adds to (the Unicode window's) shows its items, so a replay that adds other
+  // texts differs.
+  if (GetDlgCtrlID(w) == IDC_UNI_LIST)
+    for (int i = 0; i < count; ++i) items += (items.empty() ? "" : ",") + item(i);
+  return "count=" + number(count) + " sel=[" + sel + "]" + (items.empty() ? "" : " items=[" + items + "]");
 }
 
 std::string combo_state(HWND w) {
@@ -98,49 +112,49 @@ std::string list_view_state(HWND w) {
   std::string sel;
   int i = -1;
   while ((i = static_cast<int>(SendMessageA(w, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0) {
-    char buf[260] = {};
-    LVITEMA item{};
+    wchar_t buf[260] = {};
+    LVITEMW item{};
     item.iSubItem = 0;
     item.pszText = buf;
-    item.cchTextMax = sizeof buf;
-    SendMessageA(w, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+    item.cchTextMax = 260;
+    SendMessageW(w, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
     sel += (sel.empty() ? "" : ",") + quoted(buf);
   }
   return "count=" + number(SendMessageA(w, LVM_GETITEMCOUNT, 0, 0)) + " sel=[" + sel + "]";
 }
 
-std::string tree_label(HWND w, HTREEITEM item) {
-  char buf[260] = {};
-  TVITEMA tv{};
+std::wstring tree_label(HWND w, HTREEITEM item) {
+  wchar_t buf[260] = {};
+  TVITEMW tv{};
   tv.mask = TVIF_TEXT;
   tv.hItem = item;
   tv.pszText = buf;
-  tv.cchTextMax = sizeof buf;
-  SendMessageA(w, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+  tv.cchTextMax = 260;
+  SendMessageW(w, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
   return buf;
 }
 
-void tree_walk(HWND w, HTREEITEM item, const std::string& prefix, std::string& labels) {
+void tree_walk(HWND w, HTREEITEM item, const std::wstring& prefix, std::string& labels) {
   for (; item; item = reinterpret_cast<HTREEITEM>(
                    SendMessageA(w, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-    const std::string path = prefix + tree_label(w, item);
+    const std::wstring path = prefix + tree_label(w, item);
     labels += (labels.empty() ? "" : ",") + quoted(path);
     HTREEITEM child = reinterpret_cast<HTREEITEM>(
         SendMessageA(w, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-    tree_walk(w, child, path + "/", labels);
+    tree_walk(w, child, path + L"/", labels);
   }
 }
 
 std::string tree_state(HWND w) {
   std::string labels;
-  tree_walk(w, reinterpret_cast<HTREEITEM>(SendMessageA(w, TVM_GETNEXTITEM, TVGN_ROOT, 0)), "",
+  tree_walk(w, reinterpret_cast<HTREEITEM>(SendMessageA(w, TVM_GETNEXTITEM, TVGN_ROOT, 0)), L"",
             labels);
-  std::string sel;
+  std::wstring sel;
   HTREEITEM item =
       reinterpret_cast<HTREEITEM>(SendMessageA(w, TVM_GETNEXTITEM, TVGN_CARET, 0));
   for (; item; item = reinterpret_cast<HTREEITEM>(
                    SendMessageA(w, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item))))
-    sel = tree_label(w, item) + (sel.empty() ? "" : "/") + sel;
+    sel = tree_label(w, item) + (sel.empty() ? L"" : L"/") + sel;
   return "sel=" + quoted(sel) + " items=[" + labels + "]";
 }
 
@@ -177,13 +191,13 @@ std::string control_state(HWND w, const std::string& cls) {
   if (cls == "Edit") return "text=" + quoted(window_text(w));
   if (cls == "ComboBox") return combo_state(w);
   if (cls == WC_COMBOBOXEXA) {
-    char buf[260] = {};
-    COMBOBOXEXITEMA item{};
+    wchar_t buf[260] = {};
+    COMBOBOXEXITEMW item{};
     item.mask = CBEIF_TEXT;
     item.iItem = SendMessageA(w, CB_GETCURSEL, 0, 0);
     item.pszText = buf;
-    item.cchTextMax = sizeof buf;
-    if (item.iItem < 0 || !SendMessageA(w, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) buf[0] = 0;
+    item.cchTextMax = 260;
+    if (item.iItem < 0 || !SendMessageW(w, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) buf[0] = 0;
     return "sel=" + number(item.iItem) + " text=" + quoted(buf);
   }
   if (cls == "ListBox") return list_box_state(w);
@@ -205,7 +219,7 @@ std::string control_state(HWND w, const std::string& cls) {
 
 // The key of a control: the text of the nearest dialog it lies in, then its ID.
 std::string control_key(HWND w) {
-  std::string owner;
+  std::wstring owner;
   for (HWND p = GetParent(w); p; p = GetParent(p)) {
     if (class_of(p) == "#32770") {
       owner = window_text(p);
@@ -266,6 +280,12 @@ BOOL CALLBACK add_top(HWND w, LPARAM lp) {
   return TRUE;
 }
 
+// The controls of dialogs closed with OK, by key (see note_closed_window).
+std::map<std::string, std::vector<std::string>>& closed_windows() {
+  static std::map<std::string, std::vector<std::string>> windows;
+  return windows;
+}
+
 std::string state_text() {
   Dump dump;
   EnumThreadWindows(GetCurrentThreadId(), add_top, reinterpret_cast<LPARAM>(&dump));
@@ -276,6 +296,8 @@ std::string state_text() {
     commands += (commands.empty() ? "" : ",") + number(c.first) + "x" + number(c.second);
   dump.lines.push_back("commands [" + commands + "]");
   dump.lines.push_back("file " + quoted(last_file()));
+  for (const auto& closed : closed_windows())
+    for (const std::string& line : closed.second) dump.lines.push_back("closed " + closed.first + " " + line);
   std::string text;
   for (const std::string& line : dump.lines) text += line + "\n";
   return text;
@@ -286,6 +308,13 @@ std::string state_text() {
 void note_command(int id) { ++command_counts()[id]; }
 
 void note_file(const char* path) { last_file() = path ? path : ""; }
+
+void note_closed_window(const char* key, HWND window) {
+  Dump dump;
+  dump.windows.push_back({});
+  EnumChildWindows(window, add_child, reinterpret_cast<LPARAM>(&dump));
+  closed_windows()[key] = dump.windows.front();
+}
 
 void register_state_describer(const char* class_prefix, StateDescriber describe) {
   describers().push_back({class_prefix, describe});

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "controls.h"
@@ -50,7 +51,8 @@ std::string ask_text(HWND w, UINT query, WPARAM what, Request request) {
   send(w, query, what, memory.address());
   memory.read(text, sizeof text, sizeof request);
   text[sizeof text - 1] = '\0';
-  return text;
+  // The application's protocol hands its texts over in its code page.
+  return ansi_text(text);
 }
 
 void expect_ident(HWND w, UINT query, const char* what) {
@@ -81,21 +83,39 @@ std::vector<std::string> split_path(const std::string& path) {
 }
 
 HTREEITEM option_item(HWND tree, const std::string& path) {
-  HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  HTREEITEM parent = nullptr;
   HTREEITEM found = nullptr;
-  for (const std::string& label : split_path(path)) {
+  std::string done;
+  const std::vector<std::string> labels = split_path(path);
+  for (size_t level = 0; level < labels.size(); ++level) {
+    // A branch is opened before its items are looked for, as a user opens it.
+    if (parent) open_tree_branch(tree, parent);
     found = nullptr;
-    for (; item; item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_NEXT,
-                                                         reinterpret_cast<LPARAM>(item)))) {
-      if (option_text(tree, 1, item) == label) {
+    long count = 0;
+    for (HTREEITEM item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT,
+                                                          reinterpret_cast<LPARAM>(parent)));
+         item; item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+      ++count;
+      if (option_text(tree, 1, item) == labels[level]) {
         found = item;
         break;
       }
     }
-    if (!found) fail("the option tree " + describe(tree) + " has no item \"" + path + "\"");
-    item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(found)));
+    if (!found) {
+      const std::string where = parent ? "under \"" + done + "\" (" + std::to_string(count) + (count == 1 ? " item" : " items") + ")"
+                                       : "at its top level (" + std::to_string(count) + (count == 1 ? " item" : " items") + ")";
+      fail("the option tree " + describe(tree) + " has no item \"" + labels[level] + "\" at level " +
+           std::to_string(level + 1) + " of \"" + path + "\": none " + where);
+    }
+    done += (done.empty() ? "" : "|") + labels[level];
+    parent = found;
   }
   return found;
+}
+
+bool is_check_item(HWND tree, HTREEITEM item) {
+  LRESULT kind = 0;
+  return try_send(tree, option_query(), 6, reinterpret_cast<LPARAM>(item), kind) && kind == 2;
 }
 
 HTREEITEM select_option(HWND tree, const std::string& path) {
@@ -106,49 +126,70 @@ HTREEITEM select_option(HWND tree, const std::string& path) {
   return item;
 }
 
+// Runs `attempt` (the user's keys to `window`) until `now()` reads `wanted`, twice at most: input
+// the application lost is given once more, and the step log says so. Fails with `what` and the
+// value read.
+void until_shown(HWND window, const std::function<void()>& attempt, const std::function<std::string()>& now,
+                 const std::string& wanted, const std::string& what) {
+  std::string first;
+  for (int i = 0; i < 2; ++i) {
+    attempt();
+    std::string shown;
+    if (effect_shows(window, [&] { return (shown = now()) == wanted; })) {
+      if (i) note_second_try(what + " read \"" + first + "\" after the keys; given once more");
+      return;
+    }
+    if (i) fail(what + " reads \"" + shown + "\", not \"" + wanted + "\"");
+    first = shown;
+  }
+}
+
 }  // namespace
 
 void grid_set_text(HWND grid, long long row, long long column, const std::string& text) {
   expect_ident(grid, grid_query(), "a grid");
   if (row < 1 || column < 1) fail("SetText: rows and columns count from 1");
-  focus(grid);
-  key(VK_HOME, true);
-  for (long long r = 1; r < row; ++r) key(VK_DOWN);
-  for (long long c = 1; c < column; ++c) key(VK_RIGHT);
-  key(VK_F2);
-  settle(grid);
-  key('A', true);
-  type_text(text);
-  key(VK_RETURN);
-  settle(grid);
-  const std::string now = cell_text(grid, row, column);
-  if (now != text)
-    fail("SetText: cell (" + std::to_string(row) + ", " + std::to_string(column) + ") of " + describe(grid) +
-         " reads \"" + now + "\" after typing \"" + text + "\"");
+  until_shown(
+      grid,
+      [&] {
+        focus(grid);
+        key(grid, VK_HOME, true);
+        for (long long r = 1; r < row; ++r) key(grid, VK_DOWN);
+        for (long long c = 1; c < column; ++c) key(grid, VK_RIGHT);
+        key(grid, VK_F2);
+        key(grid, 'A', true);
+        type_text(grid, text);
+        key(grid, VK_RETURN);
+      },
+      [&] { return cell_text(grid, row, column); }, text,
+      "SetText: cell (" + std::to_string(row) + ", " + std::to_string(column) + ") of " + describe(grid));
 }
 
 void option_set_text(HWND tree, const std::string& path, const std::string& value) {
-  HTREEITEM item = select_option(tree, path);
-  key(VK_F2);
-  settle(tree);
-  key('A', true);
-  type_text(value);
-  key(VK_RETURN);
-  settle(tree);
-  const std::string now = option_text(tree, 8, item);
-  if (now != value) fail("Text: the option \"" + path + "\" reads \"" + now + "\" after typing \"" + value + "\"");
+  HTREEITEM item = nullptr;
+  until_shown(
+      tree,
+      [&] {
+        item = select_option(tree, path);
+        key(tree, VK_F2);
+        key(tree, 'A', true);
+        type_text(tree, value);
+        key(tree, VK_RETURN);
+      },
+      [&] { return option_text(tree, 8, item); }, value, "Text: the option \"" + path + "\"");
 }
 
 void option_set_checked(HWND tree, const std::string& path, bool checked) {
   HTREEITEM item = option_item(tree, path);
-  LRESULT kind = 0;
-  try_send(tree, option_query(), 6, reinterpret_cast<LPARAM>(item), kind);
-  if (kind != 2) fail("Checked: the option \"" + path + "\" is not a check item");
-  if ((option_text(tree, 8, item) == "1") == checked) return;
-  select_option(tree, path);
-  key(VK_SPACE);
-  settle(tree);
-  if ((option_text(tree, 8, item) == "1") != checked)
+  if (!is_check_item(tree, item)) fail("Checked: the option \"" + path + "\" is not a check item");
+  const auto shown = [&] { return (option_text(tree, 8, item) == "1") == checked; };
+  for (int i = 0; i < 2 && !shown(); ++i) {
+    if (i) note_second_try("Checked: the option \"" + path + "\" did not change with Space; pressed once more");
+    select_option(tree, path);
+    key(tree, VK_SPACE);
+    if (effect_shows(tree, shown)) break;
+  }
+  if (!shown())
     fail("Checked: the option \"" + path + "\" did not change to " + (checked ? "checked" : "unchecked"));
 }
 
@@ -156,19 +197,39 @@ void ribbon_select(HWND widget, const std::string& text) {
   expect_ident(widget, ribbon_query(), "a ribbon customisation widget");
   // The widget is a list of entries: list box messages, which the system carries between
   // processes whatever the window's class.
-  const LRESULT index = send(widget, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>(text.c_str()));
+  const LRESULT index = send_wide(widget, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(widen(text).c_str()));
   if (index < 0) fail("Selected: " + describe(widget) + " has no entry \"" + text + "\"");
   RECT r{};
   if (send(widget, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
     fail("Selected: the entry \"" + text + "\" of " + describe(widget) + " has no place on screen");
-  send(widget, LB_SETTOPINDEX, index, 0);
-  send(widget, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
-  click_rect(widget, r);
-  settle(widget);
+  until_shown(
+      widget,
+      [&] {
+        send(widget, LB_SETTOPINDEX, index, 0);
+        send(widget, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+        click_rect(widget, r);
+      },
+      [&] { return ribbon_selection(widget); }, text,
+      "Selected: " + describe(widget));
+}
+
+std::string grid_cell_text(HWND grid, long long row, long long column) {
+  expect_ident(grid, grid_query(), "a grid");
+  if (row < 1 || column < 1) fail("rows and columns of a grid count from 1");
+  return cell_text(grid, row, column);
+}
+
+std::string option_value(HWND tree, const std::string& path, bool* is_check) {
+  HTREEITEM item = option_item(tree, path);
+  if (is_check) *is_check = is_check_item(tree, item);
+  return option_text(tree, 8, item);
+}
+
+std::string ribbon_selection(HWND widget) {
+  expect_ident(widget, ribbon_query(), "a ribbon customisation widget");
   RibbonRequest request{0, 0, 0};
-  const std::string now = ask_text(widget, ribbon_query(), 1, request);
-  if (now != text) fail("Selected: " + describe(widget) + " shows \"" + now + "\", not \"" + text + "\"");
+  return ask_text(widget, ribbon_query(), 1, request);
 }
 
 }  // namespace player

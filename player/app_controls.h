@@ -22,4 +22,13 @@ void option_set_checked(HWND tree, const std::string& path, bool checked);
 // Ribbon customisation widget: clicks the entry with this text (a list of entries).
 void ribbon_select(HWND widget, const std::string& text);
 
+// What the controls show now, as they answer their queries (for checks).
+// The text of a grid cell (rows and columns count from 1).
+std::string grid_cell_text(HWND grid, long long row, long long column);
+// The value of the option tree item at `path`; `is_check` tells whether it is a check item
+// (whose value "1" means checked).
+std::string option_value(HWND tree, const std::string& path, bool* is_check = nullptr);
+// The entry selected in a ribbon customisation widget.
+std::string ribbon_selection(HWND widget);
+
 }  // namespace player

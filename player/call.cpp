@@ -5,25 +5,38 @@
 #include <cstdio>
 
 #include "core.h"
+#include "support/long_text.h"
+#include "support/wtf8.h"
 
 namespace player {
 
 void fail(const std::string& message) { throw PlayerError{message}; }
 
+// The player's texts are UTF-8 (WTF-8: lossless for every UTF-16 text, see support/wtf8.h), so a
+// text from the job and a text from a window compare equal exactly when their UTF-16 forms do.
 std::string narrow(const wchar_t* text, int length) {
   if (!text) return std::string();
-  const int n = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, length, &out[0], n, nullptr, nullptr);
-  if (length < 0 && !out.empty() && out.back() == '\0') out.pop_back();
-  return out;
+  return length < 0 ? vantrel::to_utf8(text) : vantrel::to_utf8(text, static_cast<size_t>(length));
 }
 
-std::wstring widen(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n);
+std::wstring widen(const std::string& text) { return vantrel::to_wide(text); }
+
+std::string ansi_text(const char* text) {
+  if (!text || !*text) return std::string();
+  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 1) return std::string();
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
+  return narrow(wide.c_str());
+}
+
+std::string to_ansi(const std::string& text) {
+  const std::wstring wide = widen(text);
+  if (wide.empty()) return std::string();
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
   return out;
 }
 
@@ -73,7 +86,12 @@ bool whole_number(const VARIANT& v, long long& out) {
   }
 }
 
-std::string quote(const std::string& s) {
+// Longer texts are shown by their start in calls, chains and messages.
+constexpr size_t kShownTextLength = 200;
+
+std::string quote(const std::string& whole) {
+  const bool cut = whole.size() > kShownTextLength;
+  const std::string s = cut ? whole.substr(0, kShownTextLength) : whole;
   std::string out = "\"";
   for (const char c : s) {
     const unsigned char u = static_cast<unsigned char>(c);
@@ -90,10 +108,14 @@ std::string quote(const std::string& s) {
       out += c;
     }
   }
-  return out + "\"";
+  out += '"';
+  if (cut) out += "...[" + vantrel::count_text(whole.size() - s.size()) + " more characters]";
+  return out;
 }
 
 }  // namespace
+
+std::string script_text(const std::string& text) { return quote(text); }
 
 std::string script_value(const VARIANT& value) {
   const VARIANT& v = deref(value);

@@ -10,8 +10,12 @@
 #include <string>
 
 #include "core.h"
+#include "input.h"
 #include "members.h"
 #include "player_observer.h"
+#include "support/long_text.h"
+#include "target_link.h"
+#include "wait_note.h"
 
 namespace player {
 
@@ -29,7 +33,14 @@ HMODULE g_module = nullptr;
 LONG g_objects = 0;
 LONG g_locks = 0;
 CRITICAL_SECTION g_observer_lock;
-VantrelPlayerObserver g_observer = {nullptr, nullptr};
+VantrelPlayerObserver g_observer = {nullptr, nullptr, nullptr, nullptr};
+
+VantrelPlayerObserver current_observer() {
+  EnterCriticalSection(&g_observer_lock);
+  const VantrelPlayerObserver observer = g_observer;
+  LeaveCriticalSection(&g_observer_lock);
+  return observer;
+}
 
 #define VANTREL_PLAYER_FINDER(name) {#name, MemberKind::Finder, on_##name},
 #define VANTREL_PLAYER_ACTION(name) {#name, MemberKind::Action, on_##name},
@@ -40,11 +51,22 @@ const Member kMembers[] = {VANTREL_PLAYER_VOCABULARY(VANTREL_PLAYER_FINDER, VANT
 #undef VANTREL_PLAYER_ACTION
 #undef VANTREL_PLAYER_PROPERTY
 constexpr size_t kMemberCount = sizeof kMembers / sizeof kMembers[0];
+constexpr size_t kLongestMessage = 2000;
 
-void report_step(const Call& call, double ms, HRESULT result, const std::string& error) {
-  EnterCriticalSection(&g_observer_lock);
-  const VantrelPlayerObserver observer = g_observer;
-  LeaveCriticalSection(&g_observer_lock);
+void report_step_start(const Call& call) {
+  const VantrelPlayerObserver observer = current_observer();
+  if (!observer.on_step_start) return;
+  const std::string text = call.text_of_call();
+  const std::string chain = call.node()->chain();
+  VantrelPlayerStepStart step = {};
+  step.call = text.c_str();
+  step.chain = chain.c_str();
+  step.find_timeout = call.node()->settings->find_timeout_ms;
+  observer.on_step_start(observer.context, &step);
+}
+
+void report_step(const Call& call, double ms, HRESULT result, const std::string& error, const SecondTries& tries) {
+  const VantrelPlayerObserver observer = current_observer();
   if (!observer.on_step) return;
   const std::string text = call.text_of_call();
   const std::string chain = call.node()->chain();
@@ -57,13 +79,21 @@ void report_step(const Call& call, double ms, HRESULT result, const std::string&
   step.milliseconds = ms;
   step.result = result;
   step.error = error.c_str();
+  step.check = call.check ? 1 : 0;
+  step.expected = call.expected.c_str();
+  step.actual = call.actual.c_str();
+  step.attempts = 1 + tries.count;
+  step.note = tries.why.c_str();
   observer.on_step(observer.context, &step);
 }
 
 class PlayerObject final : public IDispatch {
  public:
   explicit PlayerObject(NodePtr node) : node_(std::move(node)) { InterlockedIncrement(&g_objects); }
-  ~PlayerObject() { InterlockedDecrement(&g_objects); }
+  ~PlayerObject() {
+    // The last object of the playback object takes the hooks it set in the targets with it.
+    if (InterlockedDecrement(&g_objects) == 0) TargetLink::release_all();
+  }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (!out) return E_POINTER;
@@ -125,17 +155,21 @@ class PlayerObject final : public IDispatch {
     if (id < 1 || static_cast<size_t>(id) > kMemberCount) return DISP_E_MEMBERNOTFOUND;
     const Member& member = kMembers[id - 1];
     const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-    if (member.kind != MemberKind::Property && put) return DISP_E_MEMBERNOTFOUND;
+    if (member.kind != MemberKind::Property && put)
+      return exception(excep, std::string(member.name) + " is a method, not a property: it cannot be assigned");
     if (member.kind != MemberKind::Property && !(flags & DISPATCH_METHOD)) {
       // Read without a call (obj.Click): a function value we do not have.
-      return DISP_E_MEMBERNOTFOUND;
+      return exception(excep, std::string(member.name) + " is a method, not a property: call it, " + member.name +
+                                  "(...)");
     }
     if (result) VariantInit(result);
     Call call(member.name, node_, params, flags, result);
     const bool logged = member.kind == MemberKind::Action || (member.kind == MemberKind::Property && put);
     const auto start = std::chrono::steady_clock::now();
     std::string error;
+    take_second_tries();
     try {
+      if (logged) report_step_start(call);
       member.handler(call);
     } catch (const PlayerError& e) {
       error = e.message;
@@ -144,22 +178,32 @@ class PlayerObject final : public IDispatch {
     } catch (...) {
       error = std::string(member.name) + ": internal error";
     }
+    // A message that quotes a long text the target holds stays readable (the job's own texts are
+    // shortened where they are quoted).
+    error = vantrel::message_cut(error, kLongestMessage);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const HRESULT hr = error.empty() ? S_OK : DISP_E_EXCEPTION;
-    if (logged) report_step(call, ms, error.empty() ? S_OK : E_FAIL, error);
+    const SecondTries tries = take_second_tries();
+    if (logged) report_step(call, ms, error.empty() ? S_OK : E_FAIL, error, tries);
     if (error.empty()) return S_OK;
     if (result) VariantClear(result);
+    exception(excep, error);
+    return hr;
+  }
+
+ private:
+  // The error the job receives as a JScript Error with this message.
+  static HRESULT exception(EXCEPINFO* excep, const std::string& message) {
     if (excep) {
       std::memset(excep, 0, sizeof *excep);
       excep->wCode = 0;
       excep->scode = E_FAIL;
       excep->bstrSource = SysAllocString(L"Vantrel.Player");
-      excep->bstrDescription = SysAllocString(widen(error).c_str());
+      excep->bstrDescription = SysAllocString(widen(message).c_str());
     }
-    return hr;
+    return DISP_E_EXCEPTION;
   }
 
- private:
   LONG refs_ = 1;
   NodePtr node_;
 };
@@ -205,18 +249,22 @@ Factory g_factory;
 
 // ---- registration -------------------------------------------------------------------------------
 
+// The player's texts are UTF-8: the module's path is read and written in UTF-16, so a folder name
+// outside the machine's code page is registered as it is.
 std::string module_path() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(g_module, path, sizeof path);
-  return path;
+  wchar_t path[MAX_PATH * 4] = {};
+  GetModuleFileNameW(g_module, path, MAX_PATH * 4);
+  return narrow(path);
 }
 
 LONG set_value(HKEY root, const std::string& key, const char* name, const std::string& value) {
   HKEY k = nullptr;
-  LONG rc = RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr);
+  LONG rc = RegCreateKeyExW(root, widen(key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
-  rc = RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                      static_cast<DWORD>(value.size() + 1));
+  const std::wstring wide_value = widen(value);
+  rc = RegSetValueExW(k, name ? widen(name).c_str() : nullptr, 0, REG_SZ,
+                      reinterpret_cast<const BYTE*>(wide_value.c_str()),
+                      static_cast<DWORD>((wide_value.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(k);
   return rc;
 }
@@ -278,6 +326,18 @@ HRESULT unregister_in(HKEY root, const std::string& classes, bool per_user) {
 
 }  // namespace
 
+void note_wait(const char* what, HWND window, UINT message, DWORD timeout_ms) noexcept {
+  const VantrelPlayerObserver observer = current_observer();
+  if (!observer.on_wait) return;
+  const VantrelPlayerWait wait = {what, window, message, timeout_ms};
+  observer.on_wait(observer.context, &wait);
+}
+
+void note_wait_end() noexcept {
+  const VantrelPlayerObserver observer = current_observer();
+  if (observer.on_wait) observer.on_wait(observer.context, nullptr);
+}
+
 const Member* members(size_t& count) {
   count = kMemberCount;
   return kMembers;
@@ -334,9 +394,11 @@ HRESULT WINAPI DllInstall(BOOL install, PCWSTR) {
                  : unregister_in(HKEY_CURRENT_USER, "Software\\Classes\\", true);
 }
 
+size_t WINAPI VantrelPlayerStepSize() { return sizeof(VantrelPlayerStep); }
+
 void WINAPI VantrelPlayerSetObserver(const VantrelPlayerObserver* observer) {
   EnterCriticalSection(&g_observer_lock);
-  g_observer = observer ? *observer : VantrelPlayerObserver{nullptr, nullptr};
+  g_observer = observer ? *observer : VantrelPlayerObserver{nullptr, nullptr, nullptr, nullptr};
   LeaveCriticalSection(&g_observer_lock);
 }
 

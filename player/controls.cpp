@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "../src/capture/protocol.h"
+#include "../src/support/control_classes.h"
 #include "core.h"
 #include "input.h"
+#include "target_link.h"
 
 namespace player {
 
@@ -27,7 +30,7 @@ Kind kind_of(HWND w) {
   // The toolbar library's tab windows answer the tab control's messages.
   if (c == "SysTabControl32" || prefix(c, "BCGTab") || prefix(c, "GXTabBeam")) return Kind::Tab;
   if (prefix(c, "SysTreeView32")) return Kind::Tree;
-  if (prefix(c, "Edit")) return Kind::Edit;
+  if (prefix(c, "Edit") || vantrel::is_rich_edit_class(c.c_str())) return Kind::Edit;
   if (prefix(c, "Button")) return Kind::Button;
   if (prefix(c, "msctls_trackbar32")) return Kind::TrackBar;
   return Kind::Other;
@@ -35,22 +38,14 @@ Kind kind_of(HWND w) {
 
 constexpr size_t kTextRoom = 1024;
 
-// Posts WM_COMMAND with a notification to the control's parent, as the control itself does.
-// Posted, so that an application opening a modal dialog in its handler does not stop the job.
+// Posts WM_COMMAND with a notification to the control's parent, as the control itself does, and
+// waits until the parent has handled it. Posted, so that an application opening a modal dialog in
+// its handler does not stop the job.
 void notify_parent(HWND control, WORD code) {
   HWND parent = GetParent(control);
   if (!parent) fail(describe(control) + " has no parent to notify");
   post(parent, WM_COMMAND, MAKEWPARAM(GetWindowLongPtrA(control, GWLP_ID), code),
        reinterpret_cast<LPARAM>(control));
-}
-
-void wait_for(const std::function<bool()>& done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < ms) {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
 }
 
 void check_index(HWND w, int index) {
@@ -84,48 +79,74 @@ void set_list_view_state(HWND w, int index, UINT state, UINT mask) {
 
 // Sends `msg` with an item structure that points at a text buffer right behind it, both in the
 // target's memory (the system copies no pointer of a common control's message between processes),
-// and gives back the text; `back`, when given, receives the structure as the control left it.
+// and gives back the text as UTF-8; `back`, when given, receives the structure as the control
+// left it. The form of the structure (LVITEMW or LVITEMA, ...) names the form of its text.
+template <typename Char>
+std::string text_of_units(const std::vector<Char>& text);
+template <>
+std::string text_of_units(const std::vector<wchar_t>& text) { return narrow(text.data()); }
+template <>
+std::string text_of_units(const std::vector<char>& text) { return ansi_text(text.data()); }
+
 template <typename Item, typename Fill>
 std::string remote_text(HWND w, UINT msg, WPARAM wp, Fill fill, Item* back = nullptr) {
-  RemoteMemory mem(w, sizeof(Item) + kTextRoom);
+  using Char = std::remove_pointer_t<decltype(Item::pszText)>;
+  RemoteMemory mem(w, sizeof(Item) + kTextRoom * sizeof(Char));
   Item item = {};
-  fill(item, reinterpret_cast<char*>(mem.address(sizeof item)), static_cast<int>(kTextRoom));
+  fill(item, reinterpret_cast<Char*>(mem.address(sizeof item)), static_cast<int>(kTextRoom));
   mem.write(&item, sizeof item);
   send(w, msg, wp, mem.address());
   if (back) mem.read(back, sizeof *back);
-  std::vector<char> text(kTextRoom, '\0');
-  mem.read(text.data(), kTextRoom - 1, sizeof item);
-  return text.data();
+  std::vector<Char> text(kTextRoom, 0);
+  mem.read(text.data(), (kTextRoom - 1) * sizeof(Char), sizeof item);
+  return text_of_units(text);
 }
 
-// An item text of a combo or list box through the system's own copying between processes. Wine
-// hands an ANSI caller from another process the UTF-16 text; that shows as a text shorter than
-// the length the control gave, and is converted.
+// An item text of a combo or list box through the system's own copying between processes, in
+// UTF-16 (Wine hands the ANSI form to a caller from another process in UTF-16 anyway).
 std::string marshalled_text(HWND w, UINT length_msg, UINT text_msg, int index) {
-  const LRESULT length = send(w, length_msg, index, 0);
+  const LRESULT length = send_wide(w, length_msg, index, 0);
   if (length <= 0 || static_cast<size_t>(length) >= kTextRoom) return std::string();
-  std::vector<char> buf(kTextRoom * 2 + 2, '\0');
-  const LRESULT got = send(w, text_msg, index, reinterpret_cast<LPARAM>(buf.data()));
-  if (got > 0 && std::strlen(buf.data()) < static_cast<size_t>(got))
-    return narrow(reinterpret_cast<const wchar_t*>(buf.data()), static_cast<int>(got));
-  return std::string(buf.data());
+  std::vector<wchar_t> buf(kTextRoom + 1, L'\0');
+  send_wide(w, text_msg, index, reinterpret_cast<LPARAM>(buf.data()));
+  buf.back() = L'\0';
+  return narrow(buf.data());
 }
 
-// A zero-terminated text at `address` in the process of `w`, at most kTextRoom - 1 bytes; empty
-// when it cannot be read.
-std::string text_at(HWND w, const char* address) {
+// A zero-terminated text at `address` in the process of `w`, at most kTextRoom - 1 characters;
+// empty when it cannot be read.
+template <typename Char>
+std::string text_at(HWND w, const Char* address) {
   DWORD pid = 0;
   GetWindowThreadProcessId(w, &pid);
   HANDLE process = OpenProcess(PROCESS_VM_READ, FALSE, pid);
   if (!process) return std::string();
-  std::string text;
-  char c = 0;
+  std::vector<Char> text;
+  Char c = 0;
   SIZE_T done = 0;
-  while (text.size() < kTextRoom - 1 && ReadProcessMemory(process, address + text.size(), &c, 1, &done) &&
-         done == 1 && c != '\0') {
-    text += c;
+  while (text.size() < kTextRoom - 1 &&
+         ReadProcessMemory(process, address + text.size(), &c, sizeof c, &done) && done == sizeof c && c != 0) {
+    text.push_back(c);
   }
   CloseHandle(process);
+  text.push_back(0);
+  return text_of_units(text);
+}
+
+// A tab's text in the form the tab window speaks: a tab control answers TCM_GETITEMW; a tab window
+// of the application whose procedure is ANSI answers the ANSI form only. A window that answers
+// with a text of its own instead of filling the buffer is read where it points, in its process.
+template <typename Item>
+std::string tab_text(HWND w, UINT msg, int index) {
+  using Char = std::remove_pointer_t<decltype(Item::pszText)>;
+  Char* asked = nullptr;
+  Item back = {};
+  const std::string text = remote_text<Item>(w, msg, index, [&](Item& item, Char* room_text, int room) {
+    item.mask = TCIF_TEXT;
+    item.pszText = asked = room_text;
+    item.cchTextMax = room;
+  }, &back);
+  if (back.pszText != nullptr && back.pszText != asked) return text_at(w, back.pszText);
   return text;
 }
 
@@ -152,31 +173,20 @@ std::string item_text(HWND w, int index) {
     case Kind::ListBox:
       return marshalled_text(w, LB_GETTEXTLEN, LB_GETTEXT, index);
     case Kind::ComboEx:
-      return remote_text<COMBOBOXEXITEMA>(w, CBEM_GETITEMA, 0, [&](COMBOBOXEXITEMA& item, char* text, int room) {
+      return remote_text<COMBOBOXEXITEMW>(w, CBEM_GETITEMW, 0, [&](COMBOBOXEXITEMW& item, wchar_t* text, int room) {
         item.mask = CBEIF_TEXT;
         item.iItem = index;
         item.pszText = text;
         item.cchTextMax = room;
       });
     case Kind::ListView:
-      return remote_text<LVITEMA>(w, LVM_GETITEMTEXTA, index, [](LVITEMA& item, char* text, int room) {
+      return remote_text<LVITEMW>(w, LVM_GETITEMTEXTW, index, [](LVITEMW& item, wchar_t* text, int room) {
         item.iSubItem = 0;
         item.pszText = text;
         item.cchTextMax = room;
       });
-    case Kind::Tab: {
-      char* asked = nullptr;
-      TCITEMA back = {};
-      const std::string text = remote_text<TCITEMA>(w, TCM_GETITEMA, index, [&](TCITEMA& item, char* room_text, int room) {
-        item.mask = TCIF_TEXT;
-        item.pszText = asked = room_text;
-        item.cchTextMax = room;
-      }, &back);
-      // A control that answers with a text of its own instead of filling the buffer: read it
-      // where it points, in the control's process.
-      if (back.pszText != nullptr && back.pszText != asked) return text_at(w, back.pszText);
-      return text;
-    }
+    case Kind::Tab:
+      return IsWindowUnicode(w) ? tab_text<TCITEMW>(w, TCM_GETITEMW, index) : tab_text<TCITEMA>(w, TCM_GETITEMA, index);
     default: fail(describe(w) + " has no items to choose from");
   }
 }
@@ -223,11 +233,15 @@ void select_item(HWND w, int index, bool add) {
       break;
     case Kind::Tab: {
       if (add) fail(describe(w) + ": a tab control selects one tab only");
-      // The user clicks the tab: the control sends TCN_SELCHANGING and TCN_SELCHANGE itself.
-      const RECT r = remote_rect(w, TCM_GETITEMRECT, index, RECT{});
-      click_rect(w, r);
-      wait_for([&] { return send(w, TCM_GETCURSEL, 0, 0) == index; }, 2000);
-      if (send(w, TCM_GETCURSEL, 0, 0) != index)
+      // The user clicks the tab: the control sends TCN_SELCHANGING and TCN_SELCHANGE itself. A
+      // click the application lost is given once more.
+      const auto current = [&] { return send(w, TCM_GETCURSEL, 0, 0) == index; };
+      for (int attempt = 0; attempt < 2 && !current(); ++attempt) {
+        if (attempt) note_second_try("the click on tab " + std::to_string(index) + " did not make it current; clicked once more");
+        click_rect(w, remote_rect(w, TCM_GETITEMRECT, index, RECT{}));
+        if (effect_shows(w, current)) break;
+      }
+      if (!current())
         fail(describe(w) + ": tab " + std::to_string(index) + " did not become the current tab");
       break;
     }
@@ -253,7 +267,17 @@ void unselect_item(HWND w, int index) {
 }
 
 void activate_item(HWND w) {
-  if (kind_of(w) != Kind::ListView) fail(describe(w) + ": Select() activates an item of a list view");
+  if (kind_of(w) == Kind::ListBox) {
+    // The chosen item: the selected one, or in a box of several the one with the caret.
+    LRESULT index = is_multi(w) ? send(w, LB_GETCARETINDEX, 0, 0) : send(w, LB_GETCURSEL, 0, 0);
+    if (index < 0) fail(describe(w) + ": no item is selected to activate");
+    RECT r = {};
+    if (send(w, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+      fail(describe(w) + ": cannot get the rectangle of item " + std::to_string(index));
+    click_rect(w, r, 1, MouseStep::DoubleClick);
+    return;
+  }
+  if (kind_of(w) != Kind::ListView) fail(describe(w) + ": Select() activates an item of a list box or list view");
   LRESULT index = send(w, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
   if (index < 0) index = send(w, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
   if (index < 0) fail(describe(w) + ": no item is selected to activate");
@@ -305,6 +329,26 @@ void context_menu_on_selection(HWND w, bool on_selection) {
   click_rect(w, target, 2);
 }
 
+void click_window(HWND w) {
+  RECT c;
+  GetClientRect(w, &c);
+  const LONG_PTR type = GetWindowLongPtrA(w, GWL_STYLE) & 0xF;
+  if (kind_of(w) != Kind::Button || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)) {
+    click_rect(w, c);
+    return;
+  }
+  const std::string what = describe(w);
+  const TargetLink::SentCommands watch(TargetLink::of(w), w);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const unsigned long long before = watch.clicks();
+    click_rect(w, c);
+    // A button that went away with its click (Close, OK) has done what it was clicked for.
+    if (effect_shows(w, [&] { return watch.clicks() != before || !IsWindow(w); })) return;
+    if (attempt == 0) note_second_try(what + " told its parent of no click; clicked once more");
+  }
+  fail(what + " told its parent of no click, twice");
+}
+
 void type_into(HWND w, const std::string& text) {
   HWND edit = w;
   if (kind_of(w) == Kind::Combo || kind_of(w) == Kind::ComboEx) {
@@ -316,16 +360,25 @@ void type_into(HWND w, const std::string& text) {
   }
   if (!IsWindowEnabled(edit)) fail(describe(edit) + " is disabled");
   if (GetWindowLongPtrA(edit, GWL_STYLE) & ES_READONLY) fail(describe(edit) + " is read-only");
-  focus(edit);
-  send(edit, EM_SETSEL, 0, -1);
   std::string keys;
   for (size_t i = 0; i < text.size(); ++i)
     if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) keys += text[i];  // CR LF is one Enter
-  if (keys.empty()) key(VK_DELETE);
-  else type_text(keys);
-  wait_for([&] { return text_of(edit) == text; }, 3000);
-  const std::string now = text_of(edit);
-  if (now != text) fail(describe(edit) + " shows \"" + now + "\" after typing \"" + text + "\"");
+  // The edit handles each character as it takes it: once the keys are taken, the text is there.
+  // Text the application lost is typed once more.
+  std::string first;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    focus(edit);
+    send(edit, EM_SETSEL, 0, -1);
+    if (keys.empty()) key(edit, VK_DELETE);
+    else type_text(edit, keys);
+    std::string now;
+    if (effect_shows(edit, [&] { return (now = text_of(edit)) == text; })) {
+      if (attempt) note_second_try(describe(edit) + " showed \"" + first + "\" after the typing; typed once more");
+      return;
+    }
+    if (attempt) fail(describe(edit) + " shows \"" + now + "\" after typing \"" + text + "\" twice (\"" + first + "\" the first time)");
+    first = now;
+  }
 }
 
 void set_check_state(HWND w, int state) {
@@ -339,10 +392,16 @@ void set_check_state(HWND w, int state) {
   if (!IsWindowEnabled(w)) fail(describe(w) + " is disabled");
   RECT r;
   GetClientRect(w, &r);
+  // A three-state box may take two clicks. A click after which the state stayed was lost by the
+  // application: given once more (once).
+  bool lost = false;
   for (int clicks = 0; clicks < 3 && send(w, BM_GETCHECK, 0, 0) != state; ++clicks) {
     const LRESULT before = send(w, BM_GETCHECK, 0, 0);
     click_rect(w, r);
-    wait_for([&] { return send(w, BM_GETCHECK, 0, 0) != before; }, 2000);
+    if (effect_shows(w, [&] { return send(w, BM_GETCHECK, 0, 0) != before; })) continue;
+    if (lost) break;
+    lost = true;
+    note_second_try(describe(w) + " did not change its state when clicked; clicked once more");
   }
   if (send(w, BM_GETCHECK, 0, 0) != state)
     fail(describe(w) + " does not take the state " + std::to_string(state) + " when clicked");
@@ -360,29 +419,66 @@ void set_track_position(HWND w, long long pos) {
   // What a drag that ends at `pos` sends: the thumb's final position, then the end of the scroll.
   post(parent, msg, MAKEWPARAM(TB_THUMBPOSITION, pos), reinterpret_cast<LPARAM>(w));
   post(parent, msg, TB_ENDTRACK, reinterpret_cast<LPARAM>(w));
-  settle(w);
 }
 
-HTREEITEM tree_item(HWND tree, const std::string& path) {
-  if (kind_of(tree) != Kind::Tree) fail(describe(tree) + " is not a tree control");
-  HTREEITEM parent = nullptr;
+namespace {
+
+HTREEITEM tree_next(HWND tree, UINT relation, HTREEITEM item) {
+  return reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+std::string counted(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::vector<long> item_path_levels(const std::string& path) {
+  std::vector<long> levels;
   size_t at = 0;
-  std::string done;
-  while (at <= path.size()) {
+  for (;;) {
     const size_t bar = path.find('|', at);
     const std::string part = path.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
     char* end = nullptr;
     const long position = std::strtol(part.c_str(), &end, 10);
     if (part.empty() || *end != '\0' || position < 1) fail("the item path \"" + path + "\" is not like 1|3|2");
-    HTREEITEM item = reinterpret_cast<HTREEITEM>(
-        send(tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
-    for (long i = 1; item && i < position; ++i)
-      item = reinterpret_cast<HTREEITEM>(send(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
-    done += (done.empty() ? "" : "|") + part;
-    if (!item) fail(describe(tree) + " has no item " + done);
-    parent = item;
-    if (bar == std::string::npos) break;
+    levels.push_back(position);
+    if (bar == std::string::npos) return levels;
     at = bar + 1;
+  }
+}
+
+}  // namespace
+
+void open_tree_branch(HWND tree, HTREEITEM item) {
+  // What a user's click on the branch's button does: the tree sends TVN_ITEMEXPANDING to its
+  // parent the first time, and an application that fills its branches lazily (regedit does) adds
+  // the children then. A branch without children stays as it is.
+  send(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+}
+
+HTREEITEM tree_item(HWND tree, const std::string& path) {
+  if (kind_of(tree) != Kind::Tree) fail(describe(tree) + " is not a tree control");
+  const std::vector<long> levels = item_path_levels(path);
+  HTREEITEM parent = nullptr;
+  std::string done;
+  for (size_t level = 0; level < levels.size(); ++level) {
+    // Each level is opened before its children are looked for: a branch never opened may have
+    // none yet.
+    if (parent) open_tree_branch(tree, parent);
+    HTREEITEM item = tree_next(tree, parent ? TVGN_CHILD : TVGN_ROOT, parent);
+    long before = 0;  // the items of the level passed on the way
+    while (item && before + 1 < levels[level]) {
+      item = tree_next(tree, TVGN_NEXT, item);
+      ++before;
+    }
+    if (!item) {
+      // The walk ran off the end of the level: `before` is how many items it has.
+      const std::string has = parent ? "the item \"" + done + "\" has " + counted(before, "child", "children")
+                                     : "the tree has " + counted(before, "item", "items") + " at its top level";
+      fail(describe(tree) + ": no item " + std::to_string(levels[level]) + " at level " + std::to_string(level + 1) +
+           " of \"" + path + "\" (" + has + ")");
+    }
+    done += (done.empty() ? "" : "|") + std::to_string(levels[level]);
+    parent = item;
   }
   return parent;
 }
@@ -402,7 +498,7 @@ void select_tree_item(HWND tree, HTREEITEM item) {
 }
 
 std::string tree_item_text(HWND tree, HTREEITEM item) {
-  return remote_text<TVITEMA>(tree, TVM_GETITEMA, 0, [&](TVITEMA& tv, char* text, int room) {
+  return remote_text<TVITEMW>(tree, TVM_GETITEMW, 0, [&](TVITEMW& tv, wchar_t* text, int room) {
     tv.mask = TVIF_TEXT;
     tv.hItem = item;
     tv.pszText = text;
@@ -416,9 +512,9 @@ void rename_tree_item(HWND tree, HTREEITEM item, const std::string& label) {
   focus(tree);
   // The user's F2 or slow click opens the label editor; the text typed there ends the edit with
   // TVN_ENDLABELEDIT to the parent, which accepts or refuses it.
-  HWND edit = reinterpret_cast<HWND>(send(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)));
+  HWND edit = reinterpret_cast<HWND>(send(tree, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item)));
   if (!edit) fail(describe(tree) + ": the application refused to edit the label");
-  send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(label.c_str()));
+  send_wide(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(label).c_str()));
   send(tree, TVM_ENDEDITLABELNOW, FALSE, 0);
   if (tree_item_text(tree, item) != label)
     fail(describe(tree) + ": the application did not take the label \"" + label + "\"");
@@ -444,9 +540,9 @@ void choose_file(HWND dialog, const std::string& path, DWORD timeout_ms) {
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
   if (file.size() >= start + 2 && file[start] == '"' && file.back() == '"')
     file = file.substr(0, start) + file.substr(start + 1, file.size() - start - 2);
-  send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  send_wide(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(file).c_str()));
   post(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-  wait_for([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, timeout_ms);
+  wait_until(dialog, [&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, timeout_ms);
   if (IsWindow(dialog) && IsWindowVisible(dialog))
     fail(describe(dialog) + " did not take the file \"" + path + "\" within " + std::to_string(timeout_ms) + " ms");
 }
@@ -457,17 +553,17 @@ void apply_cad_tree_change(HWND tree, HTREEITEM item, unsigned kind, int value) 
   const UINT message = RegisterWindowMessageA(vantrel::kMsgCadTreeApplyChange);
   if (send(tree, message, reinterpret_cast<WPARAM>(item), vantrel::cad_tree_change_lparam(kind, value)) != 1)
     fail(describe(tree) + " did not make the change of its item (is it a CAD tree?)");
-  settle(tree);
+  wait_handled(tree);
 }
 
 void set_camera_position(HWND view, const std::string& position) {
-  const ATOM atom = GlobalAddAtomA(position.c_str());
+  const ATOM atom = GlobalAddAtomW(widen(position).c_str());
   if (atom == 0) fail("the camera position \"" + position + "\" cannot be handed to the view");
   LRESULT taken = 0;
   const bool answered = try_send(view, RegisterWindowMessageA(vantrel::kMsgSetViewPosition), 0, atom, taken, 5000);
   GlobalDeleteAtom(atom);
   if (!answered || taken != 1) fail(describe(view) + " did not take the camera position \"" + position + "\"");
-  settle(view);
+  wait_handled(view);
 }
 
 }  // namespace player

@@ -24,10 +24,14 @@ int find_item(HWND w, const std::string& text, int start = 0);
 void select_item(HWND w, int index, bool add);
 // Takes item `index` out of the selection (multiple-selection list box, list view).
 void unselect_item(HWND w, int index);
-// Activates the selected item of a list view (a double click on it).
+// Activates the chosen item of a list box or list view (a double click on it).
 void activate_item(HWND w);
 // Right-clicks on the selected item (on_selection) or away from any selected item.
 void context_menu_on_selection(HWND w, bool on_selection);
+
+// Clicks the middle of a window; a push button must tell its parent of the click (BN_CLICKED): a
+// click the application lost is given once more.
+void click_window(HWND w);
 
 // Types `text` into an edit box (or the edit of a combo box), replacing its content.
 void type_into(HWND w, const std::string& text);
@@ -37,8 +41,13 @@ void set_check_state(HWND w, int state);
 void set_track_position(HWND w, long long pos);
 
 // Tree view items by their numeric path ("1|3|2": the 1-based position among siblings, level by
-// level from the top).
+// level from the top). Each level is opened (expanded) before the next is looked for, as a user
+// opens a branch: an application that fills a branch on its first opening has filled it then. A
+// path that names no item fails naming the level that is missing and how many items it has.
 HTREEITEM tree_item(HWND tree, const std::string& path);
+// Opens a branch of a tree control (or of a control that answers its messages) as the user's click
+// on its button does; nothing happens to an item without children.
+void open_tree_branch(HWND tree, HTREEITEM item);
 void select_tree_item(HWND tree, HTREEITEM item);
 void rename_tree_item(HWND tree, HTREEITEM item, const std::string& label);
 std::string tree_item_text(HWND tree, HTREEITEM item);

@@ -1,13 +1,15 @@
 // The playback object's model: a job's finder chain is a list of nodes, one per call
 // (MainWindow(...), .Edit(...), .GetItem(3), ...). A finder only adds a node; nothing is looked for
-// until an action or an assignment runs on the chain, and then the whole chain is found again from
-// the top, waiting up to the find timeout. So a window function of a job may be called before its
-// window exists, and every step acts on the window as it is now.
+// until an action or an assignment runs on the chain, and then the whole chain is found, once per
+// step, waiting up to the find timeout; a level an earlier step found is taken again while its
+// window lives and still matches (finders.h). So a window function of a job may be called before
+// its window exists, and every step acts on the window as it is now.
 #pragma once
 
 #include <windows.h>
 #include <oaidl.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +22,17 @@ struct PlayerError {
 };
 [[noreturn]] void fail(const std::string& message);
 
+// A window a finder level found, kept for the steps after it while the window lives.
+struct FoundWindow {
+  HWND window = nullptr;
+  HWND parent = nullptr;  // what the level above found then
+};
+
 // Settings shared by every object made from one playback object.
 struct Settings {
   DWORD find_timeout_ms = 5000;  // how long a finder chain is looked for (FindTimeout)
+  // What each finder level found, by the chain down to it as the job wrote it (finders.h).
+  std::map<std::string, FoundWindow> found;
 };
 
 // Which class test a control finder applies (see finders.h for each rule).
@@ -112,6 +122,9 @@ class Call {
   // Filled while the chain is found, for the step log.
   std::string found;
   HWND window = nullptr;
+  // A check (Verify): the value it waited for and the value it read last, as the job writes them.
+  bool check = false;
+  std::string expected, actual;
 
  private:
   const VARIANT& arg(size_t i) const;
@@ -128,8 +141,16 @@ std::shared_ptr<Node> child_node(const Call& call, NodeKind kind);
 
 // Text of a value as the job would write it: "a\"b", 12, true.
 std::string script_value(const VARIANT& v);
+// A text as a JScript string literal: "a\"b".
+std::string script_text(const std::string& text);
 
+// The player's texts are UTF-8 (the module's text form, lossless for UTF-16): narrow() makes one of
+// a UTF-16 text (the job's BSTRs, a window's texts), widen() gives the UTF-16 back.
 std::string narrow(const wchar_t* text, int length = -1);
 std::wstring widen(const std::string& text);
+// A text of the application's code page (its own query protocols hand texts over in char
+// buffers), and the other way for a text handed to such a protocol.
+std::string ansi_text(const char* text);
+std::string to_ansi(const std::string& text);
 
 }  // namespace player

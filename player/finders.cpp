@@ -1,11 +1,10 @@
 #include "finders.h"
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
 
+#include "../src/support/control_classes.h"
 #include "input.h"
 #include "names.h"
 
@@ -77,12 +76,13 @@ bool class_matches(const std::string& wanted, HWND w) {
   return cls == wanted || filter_class_name(cls) == wanted;
 }
 
-// The text the recorder wrote: GetWindowTextA, which reads the text the system keeps for a window
-// of another process without sending it a message (so a hung window cannot stop the search).
+// The text the recorder wrote: GetWindowText, which reads the text the system keeps for a window
+// of another process without sending it a message (so a hung window cannot stop the search); in
+// UTF-16, as UTF-8 like the job's texts.
 std::string caption_of(HWND w) {
-  char text[260] = {};
-  GetWindowTextA(w, text, sizeof text);
-  return text;
+  wchar_t text[1040] = {};
+  GetWindowTextW(w, text, 1040);
+  return narrow(text);
 }
 
 bool text_matches(const std::string& wanted, HWND w) {
@@ -174,27 +174,18 @@ std::string app_name(HWND w) {
 std::string module_of(HWND w) {
   DWORD pid = 0;
   GetWindowThreadProcessId(w, &pid);
+  // The image name the system keeps for the process: asked of the system, never read from the
+  // process's own loader lists, which a process that loads or frees a library changes under the
+  // reader's feet (a walk of them can run in a circle for ever).
   std::string base;
-  if (HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid)) {
-    HMODULE first = nullptr;
-    DWORD needed = 0;
-    char name[MAX_PATH] = {};
-    if (K32EnumProcessModules(p, &first, sizeof first, &needed) &&
-        K32GetModuleBaseNameA(p, first, name, sizeof name))
-      base = name;
-    CloseHandle(p);
-  }
-  if (base.empty()) {
-    // An elevated target refuses the full query; its image name is still readable.
-    if (HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
-      char path[MAX_PATH] = {};
-      DWORD size = sizeof path;
-      if (QueryFullProcessImageNameA(p, 0, path, &size)) {
-        const char* slash = std::strrchr(path, '\\');
-        base = slash ? slash + 1 : path;
-      }
-      CloseHandle(p);
+  if (HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+    char path[MAX_PATH * 2] = {};
+    DWORD size = sizeof path;
+    if (QueryFullProcessImageNameA(p, 0, path, &size)) {
+      const char* slash = std::strrchr(path, '\\');
+      base = slash ? slash + 1 : path;
     }
+    CloseHandle(p);
   }
   return trim_module_name(base);
 }
@@ -205,7 +196,7 @@ bool control_matches(ControlKind kind, HWND w) {
     case ControlKind::Any: return true;
     case ControlKind::Button: return prefix(cls, "Button") && !is_check_type(w);
     case ControlKind::CheckBox: return prefix(cls, "Button") && is_check_type(w);
-    case ControlKind::Edit: return prefix(cls, "Edit");
+    case ControlKind::Edit: return prefix(cls, "Edit") || vantrel::is_rich_edit_class(cls.c_str());
     case ControlKind::ComboBox: return prefix(cls, "ComboBox");
     case ControlKind::GroupCombo: return prefix(cls, "ComboBoxEx32");
     case ControlKind::ListBox: return prefix(cls, "ListBox");
@@ -300,48 +291,125 @@ bool is_item_kind(NodeKind k) { return k != NodeKind::Root && k != NodeKind::Win
 
 }  // namespace
 
-Resolved resolve(Call& call) {
+namespace {
+
+// Whether a window an earlier step found for `q` below `parent` may be taken again: it lives,
+// hangs below the same window, is visible, and still passes the finder's tests that need no
+// message (its class, ID and text; a name or an answer to a query cannot change while it lives).
+// Finders of whatever is active now, or of the file dialog open now, always look again.
+bool still_matches(const WindowQuery& q, const FoundWindow& f, HWND parent) {
+  if (f.parent != parent || !IsWindow(f.window) || !IsWindowVisible(f.window)) return false;
+  if (!q.recursive && q.type != WindowQuery::ByName && q.control != ControlKind::CADView &&
+      GetParent(f.window) != parent)
+    return false;
+  switch (q.type) {
+    case WindowQuery::Main:
+      return class_matches(q.class_name, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::ByName:
+      return true;
+    case WindowQuery::Child:
+      return id_matches(q.id, f.window) && class_matches(q.class_name, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::Dialog:
+    case WindowQuery::DialogByControl:
+    case WindowQuery::DialogByVisibleControl:
+      return id_matches(q.id, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::Control:
+      return id_matches(q.id, f.window) && text_matches(q.text, f.window);
+    case WindowQuery::ActiveDialog:
+    case WindowQuery::ActiveDocument:
+    case WindowQuery::OpenSave:
+      return false;
+  }
+  return false;
+}
+
+bool keeps(const WindowQuery& q) {
+  return q.type != WindowQuery::ActiveDialog && q.type != WindowQuery::ActiveDocument && q.type != WindowQuery::OpenSave &&
+         q.type != WindowQuery::DialogByControl && q.type != WindowQuery::DialogByVisibleControl;
+}
+
+}  // namespace
+
+bool try_resolve(Call& call, Resolved& out) {
   std::vector<const Node*> chain;
   for (const Node* n = call.node().get(); n; n = n->parent.get()) chain.push_back(n);
   std::reverse(chain.begin(), chain.end());
-  std::vector<const Node*> windows;
-  Resolved out;
+  out = Resolved{};
+  Settings& settings = *call.node()->settings;
+  if (settings.found.size() > 512) settings.found.clear();
+  HWND current = nullptr;
+  std::string found;
+  bool complete = true;
   for (const Node* n : chain) {
-    if (n->kind == NodeKind::Window) windows.push_back(n);
-    else if (is_item_kind(n->kind)) out.items.push_back(n);
+    if (is_item_kind(n->kind)) {
+      out.items.push_back(n);
+      continue;
+    }
+    if (n->kind != NodeKind::Window || !complete) continue;
+    const WindowQuery& q = n->query;
+    const std::string key = n->chain();
+    const HWND parent = current;
+    out.stopped_below = parent;
+    const auto known = settings.found.find(key);
+    if (known != settings.found.end() && still_matches(q, known->second, parent)) {
+      current = known->second.window;
+    } else {
+      current = find_window(q, parent);
+      if (current && keeps(q) && IsWindowVisible(current)) settings.found[key] = FoundWindow{current, parent};
+    }
+    if (!current) {
+      found += n->call + ": not found\n";
+      complete = false;
+      continue;
+    }
+    found += describe(current) + "\n";
   }
+  call.found = found;
+  if (!complete) return false;
+  out.stopped_below = nullptr;
+  out.window = current;
+  call.window = current;
+  return true;
+}
+
+Resolved resolve(Call& call) {
   const DWORD timeout = call.node()->settings->find_timeout_ms;
   const DWORD start = GetTickCount();
+  Resolved out;
   for (;;) {
-    HWND current = nullptr;
-    std::string found;
-    bool complete = true;
-    for (const Node* n : windows) {
-      current = find_window(n->query, current);
-      if (!current) {
-        found += n->call + ": not found\n";
-        complete = false;
-        break;
+    if (try_resolve(call, out)) return out;
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout) break;
+    const DWORD round = timeout - elapsed < 50 ? timeout - elapsed : 50;
+    if (out.stopped_below) {
+      // The window above is there: its thread makes the missing one, so look again as it works.
+      wait_for_progress(out.stopped_below, round);
+    } else {
+      // Not even the top-level window is there yet: look again in a moment.
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
       }
-      found += describe(current) + "\n";
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, round, QS_ALLINPUT);
     }
-    call.found = found;
-    if (complete) {
-      out.window = current;
-      call.window = current;
-      return out;
-    }
-    if (GetTickCount() - start >= timeout) break;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
+  fail(not_found_message(call, out.stopped_below));
+}
+
+std::string not_found_message(const Call& call, HWND stopped_below) {
+  const unsigned long timeout = call.node()->settings->find_timeout_ms;
   char head[64];
-  std::snprintf(head, sizeof head, "window not found within %lu ms: ", static_cast<unsigned long>(timeout));
-  fail(head + call.node()->chain());
+  // Below a window whose thread does not answer, the finders' questions go unanswered and a
+  // window that is there is not found: say so rather than that it is missing.
+  LRESULT answer = 0;
+  if (stopped_below && IsWindow(stopped_below) && !try_send(stopped_below, WM_NULL, 0, 0, answer, kProbeTimeoutMs)) {
+    std::snprintf(head, sizeof head, " within %lu ms: ", timeout);
+    return "the window " + describe(stopped_below) + " does not answer (hung?): nothing below it could be looked for" +
+           head + call.node()->chain();
+  }
+  std::snprintf(head, sizeof head, "window not found within %lu ms: ", timeout);
+  return head + call.node()->chain();
 }
 
 HWND resolve_window(Call& call) {

@@ -88,11 +88,19 @@ bool control_matches(ControlKind kind, HWND w);
 struct Resolved {
   HWND window = nullptr;            // what the last window finder of the chain found
   std::vector<const Node*> items;   // the item levels after it (menus, items, tree items)
+  HWND stopped_below = nullptr;     // a chain not found: the window below which the search stopped
 };
 
 // Finds the whole chain of `call`'s node, waiting up to the find timeout; fills the step log's
 // `found` and `window` of the call. Fails with "window not found within N ms: <chain>".
 Resolved resolve(Call& call);
+
+// One attempt at the whole chain, without waiting: true when every window level was found (then
+// `out` holds the window and the item levels, and the call's step log is filled).
+bool try_resolve(Call& call, Resolved& out);
+// "window not found within N ms: <chain>", the error of a chain that was not found in time (or,
+// when the window the search stopped below does not answer, that it does not).
+std::string not_found_message(const Call& call, HWND stopped_below);
 
 // The same for a chain that must end in a window; fails when it ends in an item.
 HWND resolve_window(Call& call);

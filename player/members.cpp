@@ -11,7 +11,9 @@
 #include "controls.h"
 #include "finders.h"
 #include "input.h"
+#include "keys.h"
 #include "menus.h"
+#include "verify.h"
 
 namespace player {
 
@@ -42,44 +44,46 @@ void window_finder(Call& call, const WindowQuery& query) {
   call.return_object(node);
 }
 
-// Button(text, id[, flags]) and the other controls named by text and ID.
-void text_control(Call& call, ControlKind kind) {
-  call.expect_count(2, 3);
-  WindowQuery q;
-  q.type = WindowQuery::Control;
-  q.control = kind;
-  q.text = call.text(0, "text");
-  q.id = call.number(1, "id");
-  q.recursive = flags_arg(call, 2);
-  window_finder(call, q);
-}
+// How a finder of the table below names its window.
+enum class Naming {
+  TextAndId,  // Button(text, id[, flags])
+  Id,         // Edit(id[, flags])
+  AppName,    // EditByID(name): the name the application gives the window
+  DialogText, // ChildDialog(text[, id[, flags]])
+  Nothing,    // ActiveDialog(), CADView()
+};
 
-// Edit(id[, flags]) and the other controls named by ID only.
-void id_control(Call& call, ControlKind kind) {
-  call.expect_count(1, 2);
-  WindowQuery q;
-  q.type = WindowQuery::Control;
-  q.control = kind;
-  q.id = call.number(0, "id");
-  q.recursive = flags_arg(call, 1);
-  window_finder(call, q);
-}
-
-// XByID(name): by the name the application gives the window.
-void named_control(Call& call, ControlKind kind) {
-  call.expect_count(1, 1);
-  WindowQuery q;
-  q.type = WindowQuery::ByName;
-  q.control = kind;
-  q.name = call.text(0, "name");
-  window_finder(call, q);
-}
-
-void no_argument_finder(Call& call, WindowQuery::Type type, ControlKind kind = ControlKind::Any) {
-  call.expect_count(0, 0);
+void table_finder(Call& call, Naming naming, WindowQuery::Type type, ControlKind kind) {
   WindowQuery q;
   q.type = type;
   q.control = kind;
+  switch (naming) {
+    case Naming::TextAndId:
+      call.expect_count(2, 3);
+      q.text = call.text(0, "text");
+      q.id = call.number(1, "id");
+      q.recursive = flags_arg(call, 2);
+      break;
+    case Naming::Id:
+      call.expect_count(1, 2);
+      q.id = call.number(0, "id");
+      q.recursive = flags_arg(call, 1);
+      break;
+    case Naming::AppName:
+      call.expect_count(1, 1);
+      q.type = WindowQuery::ByName;
+      q.name = call.text(0, "name");
+      break;
+    case Naming::DialogText:
+      call.expect_count(1, 3);
+      q.text = call.text(0, "text");
+      if (call.count() > 1) q.id = call.number(1, "id");
+      q.recursive = flags_arg(call, 2);
+      break;
+    case Naming::Nothing:
+      call.expect_count(0, 0);
+      break;
+  }
   window_finder(call, q);
 }
 
@@ -116,29 +120,45 @@ void reject_option_item(const Call& call, const Resolved& r) {
     not_supported(call, "the option tree has no message that changes an item");
 }
 
+// An argument that must lie in [low, high], named in the error.
+int ranged_arg(const Call& call, size_t i, const char* name, long long low, long long high, const char* meaning) {
+  const long long n = call.number(i, name);
+  if (n < low || n > high)
+    fail(std::string(call.member()) + ": argument " + std::to_string(i + 1) + " (" + name + ") must be " + meaning +
+         ", not " + std::to_string(n));
+  return static_cast<int>(n);
+}
+
+// A point argument pair (x, y) in client coordinates of `w`, or, with a width and height after
+// it, recorded in a client area of that size and scaled to the window's size now.
+POINT point_args(const Call& call, size_t at, bool scaled, HWND w) {
+  constexpr long long kMost = 0x7FFFFFFF;
+  long long x = ranged_arg(call, at, "x", -kMost, kMost, "a coordinate (a 32-bit number)");
+  long long y = ranged_arg(call, at + 1, "y", -kMost, kMost, "a coordinate (a 32-bit number)");
+  if (scaled) {
+    const long long width = ranged_arg(call, at + 2, "width", 1, kMost, "a width above 0");
+    const long long height = ranged_arg(call, at + 3, "height", 1, kMost, "a height above 0");
+    RECT c;
+    GetClientRect(w, &c);
+    x = x * (c.right - c.left + 1) / width;
+    y = y * (c.bottom - c.top + 1) / height;
+  }
+  return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
+}
+
 // Mouse lines: (button, x, y, keys) in client coordinates, or (button, x, y, width, height, keys)
 // recorded in a view of that client size and scaled to the view's size now.
 void mouse_line(Call& call, MouseStep step) {
   if (call.count() != 4 && call.count() != 6)
     fail(std::string(call.member()) + ": expects 4 or 6 arguments (button, x, y[, width, height], keys), got " +
          std::to_string(call.count()));
+  const int button = ranged_arg(call, 0, "button", 1, 3, "1 (left), 2 (right) or 3 (middle)");
+  // The keys are the MK_ flags of the recorded message (MK_SHIFT and MK_CONTROL are held).
+  const int keys = ranged_arg(call, call.count() - 1, "keys", 0, 0x7F, "a sum of MK_ flags (0 to 127)");
   HWND w = resolve_window(call);
-  const int button = static_cast<int>(call.number(0, "button"));
-  long long x = call.number(1, "x"), y = call.number(2, "y");
-  int keys = 0;
-  if (call.count() == 6) {
-    const long long width = call.number(3, "width"), height = call.number(4, "height");
-    if (width <= 0 || height <= 0) fail(std::string(call.member()) + ": width and height must be above 0");
-    RECT c;
-    GetClientRect(w, &c);
-    x = x * (c.right - c.left + 1) / width;
-    y = y * (c.bottom - c.top + 1) / height;
-    keys = static_cast<int>(call.number(5, "keys"));
-  } else {
-    keys = static_cast<int>(call.number(3, "keys"));
-  }
+  const POINT p = point_args(call, 1, call.count() == 6, w);
   if (!IsWindowVisible(w)) fail(describe(w) + " is not visible");
-  mouse(w, button, static_cast<int>(x), static_cast<int>(y), step, keys);
+  mouse(w, button, p.x, p.y, step, keys);
 }
 
 }  // namespace
@@ -155,10 +175,51 @@ void on_MainWindow(Call& call) {
   window_finder(call, q);
 }
 
-void on_WindowByID(Call& call) { named_control(call, ControlKind::Any); }
-void on_ActiveDialog(Call& call) { no_argument_finder(call, WindowQuery::ActiveDialog); }
-void on_ActiveDocument(Call& call) { no_argument_finder(call, WindowQuery::ActiveDocument); }
-void on_OpenSaveDialog(Call& call) { no_argument_finder(call, WindowQuery::OpenSave); }
+// The finders that differ only in how they name their window and what kind it is.
+#define VANTREL_TABLE_FINDERS(X)                                         \
+  X(WindowByID, AppName, ByName, Any)                                    \
+  X(ActiveDialog, Nothing, ActiveDialog, Any)                            \
+  X(ActiveDocument, Nothing, ActiveDocument, Any)                        \
+  X(OpenSaveDialog, Nothing, OpenSave, Any)                              \
+  X(ChildDialog, DialogText, Dialog, Any)                                \
+  X(ChildDialogByControl, DialogText, DialogByControl, Any)              \
+  X(ChildDialogByVisibleControl, DialogText, DialogByVisibleControl, Any) \
+  X(Button, TextAndId, Control, Button)                                  \
+  X(ButtonByID, AppName, ByName, Button)                                 \
+  X(CheckBox, TextAndId, Control, CheckBox)                              \
+  X(CheckBoxByID, AppName, ByName, CheckBox)                             \
+  X(Edit, Id, Control, Edit)                                             \
+  X(EditByID, AppName, ByName, Edit)                                     \
+  X(ComboBox, Id, Control, ComboBox)                                     \
+  X(ComboBoxByID, AppName, ByName, ComboBox)                             \
+  X(GroupCombo, Id, Control, GroupCombo)                                 \
+  X(GroupComboByID, AppName, ByName, GroupCombo)                         \
+  X(ListBox, Id, Control, ListBox)                                       \
+  X(ListBoxByID, AppName, ByName, ListBox)                               \
+  X(ListView, Id, Control, ListView)                                     \
+  X(ListViewByID, AppName, ByName, ListView)                             \
+  X(TabCtrl, Id, Control, TabCtrl)                                       \
+  X(TabCtrlByID, AppName, ByName, TabCtrl)                               \
+  X(TrackBar, Id, Control, TrackBar)                                     \
+  X(TrackBarByID, AppName, ByName, TrackBar)                             \
+  X(TreeCtrl, Id, Control, TreeCtrl)                                     \
+  X(TreeCtrlByID, AppName, ByName, TreeCtrl)                             \
+  X(CADTree, Id, Control, CADTree)                                       \
+  X(CADTreeByID, AppName, ByName, CADTree)                               \
+  X(OptionTree, Id, Control, OptionTree)                                 \
+  X(OptionTreeByID, AppName, ByName, OptionTree)                         \
+  X(GXGrid, Id, Control, GXGrid)                                         \
+  X(GXGridByID, AppName, ByName, GXGrid)                                 \
+  X(CADView, Nothing, Control, CADView)                                  \
+  X(CADViewByID, AppName, ByName, CADView)                               \
+  X(RibCustomisationWidget, TextAndId, Control, RibCustomiser)           \
+  X(RibCustomisationWidgetByID, AppName, ByName, RibCustomiser)          \
+  X(Toolbar, TextAndId, Control, Toolbar)
+#define VANTREL_DEFINE_FINDER(word, naming, type, kind) \
+  void on_##word(Call& call) { table_finder(call, Naming::naming, WindowQuery::type, ControlKind::kind); }
+VANTREL_TABLE_FINDERS(VANTREL_DEFINE_FINDER)
+#undef VANTREL_DEFINE_FINDER
+#undef VANTREL_TABLE_FINDERS
 
 void on_ChildWindow(Call& call) {
   call.expect_count(2, 4);
@@ -170,63 +231,6 @@ void on_ChildWindow(Call& call) {
   q.recursive = flags_arg(call, 3);
   window_finder(call, q);
 }
-
-void on_ChildDialog(Call& call) {
-  call.expect_count(1, 3);
-  WindowQuery q;
-  q.type = WindowQuery::Dialog;
-  q.text = call.text(0, "text");
-  if (call.count() > 1) q.id = call.number(1, "id");
-  q.recursive = flags_arg(call, 2);
-  window_finder(call, q);
-}
-
-namespace {
-void dialog_by_control(Call& call, WindowQuery::Type type) {
-  call.expect_count(1, 3);
-  WindowQuery q;
-  q.type = type;
-  q.text = call.text(0, "text");
-  if (call.count() > 1) q.id = call.number(1, "id");
-  q.recursive = flags_arg(call, 2);
-  window_finder(call, q);
-}
-}  // namespace
-
-void on_ChildDialogByControl(Call& call) { dialog_by_control(call, WindowQuery::DialogByControl); }
-void on_ChildDialogByVisibleControl(Call& call) { dialog_by_control(call, WindowQuery::DialogByVisibleControl); }
-
-void on_Button(Call& call) { text_control(call, ControlKind::Button); }
-void on_ButtonByID(Call& call) { named_control(call, ControlKind::Button); }
-void on_CheckBox(Call& call) { text_control(call, ControlKind::CheckBox); }
-void on_CheckBoxByID(Call& call) { named_control(call, ControlKind::CheckBox); }
-void on_Edit(Call& call) { id_control(call, ControlKind::Edit); }
-void on_EditByID(Call& call) { named_control(call, ControlKind::Edit); }
-void on_ComboBox(Call& call) { id_control(call, ControlKind::ComboBox); }
-void on_ComboBoxByID(Call& call) { named_control(call, ControlKind::ComboBox); }
-void on_GroupCombo(Call& call) { id_control(call, ControlKind::GroupCombo); }
-void on_GroupComboByID(Call& call) { named_control(call, ControlKind::GroupCombo); }
-void on_ListBox(Call& call) { id_control(call, ControlKind::ListBox); }
-void on_ListBoxByID(Call& call) { named_control(call, ControlKind::ListBox); }
-void on_ListView(Call& call) { id_control(call, ControlKind::ListView); }
-void on_ListViewByID(Call& call) { named_control(call, ControlKind::ListView); }
-void on_TabCtrl(Call& call) { id_control(call, ControlKind::TabCtrl); }
-void on_TabCtrlByID(Call& call) { named_control(call, ControlKind::TabCtrl); }
-void on_TrackBar(Call& call) { id_control(call, ControlKind::TrackBar); }
-void on_TrackBarByID(Call& call) { named_control(call, ControlKind::TrackBar); }
-void on_TreeCtrl(Call& call) { id_control(call, ControlKind::TreeCtrl); }
-void on_TreeCtrlByID(Call& call) { named_control(call, ControlKind::TreeCtrl); }
-void on_CADTree(Call& call) { id_control(call, ControlKind::CADTree); }
-void on_CADTreeByID(Call& call) { named_control(call, ControlKind::CADTree); }
-void on_OptionTree(Call& call) { id_control(call, ControlKind::OptionTree); }
-void on_OptionTreeByID(Call& call) { named_control(call, ControlKind::OptionTree); }
-void on_GXGrid(Call& call) { id_control(call, ControlKind::GXGrid); }
-void on_GXGridByID(Call& call) { named_control(call, ControlKind::GXGrid); }
-void on_CADView(Call& call) { no_argument_finder(call, WindowQuery::Control, ControlKind::CADView); }
-void on_CADViewByID(Call& call) { named_control(call, ControlKind::CADView); }
-void on_RibCustomisationWidget(Call& call) { text_control(call, ControlKind::RibCustomiser); }
-void on_RibCustomisationWidgetByID(Call& call) { named_control(call, ControlKind::RibCustomiser); }
-void on_Toolbar(Call& call) { text_control(call, ControlKind::Toolbar); }
 
 void on_MainMenu(Call& call) {
   call.expect_count(0, 0);
@@ -301,10 +305,7 @@ void on_Click(Call& call) {
       return;
     }
     if (!r.window) fail("Click needs a window");
-    RECT c;
-    GetClientRect(r.window, &c);
-    if (!IsWindowEnabled(r.window)) fail(describe(r.window) + " is disabled");
-    click_rect(r.window, c);
+    click_window(r.window);
     return;
   }
   if (call.count() != 4 && call.count() != 6)
@@ -318,32 +319,30 @@ void on_DoubleClick(Call& call) { mouse_line(call, MouseStep::DoubleClick); }
 
 void on_Command(Call& call) {
   call.expect_count(1, 1);
-  const long long id = call.number(0, "id");
-  if (id <= 0 || id > 0xFFFF) fail("Command: argument 1 (id) must be a command ID from 1 to 65535, not " + std::to_string(id));
+  const int id = ranged_arg(call, 0, "id", 1, 0xFFFF, "a command ID from 1 to 65535");
   HWND w = resolve_window(call);
   // A menu or accelerator command, as the menu sends it; posted, because a command that opens a
   // modal dialog does not return until the dialog closes.
   post(w, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-  settle(w);
 }
 
 void on_Close(Call& call) {
   call.expect_count(0, 0);
   HWND w = resolve_window(call);
   post(w, WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box / system menu
-  settle(w);
   // The next line must not run while the window is still closing: a command posted meanwhile
-  // would reach the application while its closing dialog's loop still runs. A window that stays
-  // (it asks the user first) is left to the next line.
-  const DWORD start = GetTickCount();
-  while (IsWindow(w) && IsWindowVisible(w) && GetTickCount() - start < 3000) Sleep(20);
+  // would reach the application while its closing dialog's loop still runs. A dialog closes
+  // through a message it posts itself (Cancel): wait for what the close posted, twice at most. A
+  // window that stays (it asks the user first) is left to the next line.
+  for (int round = 0; round < 2 && IsWindow(w) && IsWindowVisible(w); ++round) wait_handled(w);
 }
 
 void on_ContextMenu(Call& call) {
   if (call.count() == 0) {
     // Asked for from the keyboard: the menu key on the window, which has the focus.
-    focus(resolve_window(call));
-    key(VK_APPS);
+    HWND w = resolve_window(call);
+    focus(w);
+    key(w, VK_APPS);
     return;
   }
   if (call.count() == 1) {
@@ -353,17 +352,9 @@ void on_ContextMenu(Call& call) {
   }
   if (call.count() != 2 && call.count() != 4)
     fail("ContextMenu: expects 0, 1, 2 or 4 arguments, got " + std::to_string(call.count()));
-  long long x = call.number(0, "x"), y = call.number(1, "y");
   HWND w = resolve_window(call);
-  if (call.count() == 4) {
-    const long long width = call.number(2, "width"), height = call.number(3, "height");
-    if (width <= 0 || height <= 0) fail("ContextMenu: width and height must be above 0");
-    RECT c;
-    GetClientRect(w, &c);
-    x = x * (c.right - c.left + 1) / width;
-    y = y * (c.bottom - c.top + 1) / height;
-  }
-  mouse(w, 2, static_cast<int>(x), static_cast<int>(y), MouseStep::Click, 0);
+  const POINT p = point_args(call, 0, call.count() == 4, w);
+  mouse(w, 2, p.x, p.y, MouseStep::Click, 0);
 }
 
 void on_SetFocus(Call& call) {
@@ -425,6 +416,12 @@ void on_Select(Call& call) {
   activate_item(resolve_window(call));
 }
 
+void on_Keys(Call& call) {
+  call.expect_count(1, 1);
+  const std::string keys = call.text(0, "keys");
+  press_keys(resolve_window(call), keys);
+}
+
 void on_File(Call& call) {
   call.expect_count(1, 1);
   const std::string path = call.text(0, "path");
@@ -433,8 +430,8 @@ void on_File(Call& call) {
 
 void on_SetText(Call& call) {
   call.expect_count(3, 3);
-  const long long row = call.number(0, "row");
-  const long long column = call.number(1, "column");
+  const int row = ranged_arg(call, 0, "row", 1, 0xFFFF, "a row from 1 to 65535");
+  const int column = ranged_arg(call, 1, "column", 1, 0xFFFF, "a column from 1 to 65535");
   const std::string text = call.text(2, "text");
   grid_set_text(resolve_window(call), row, column, text);
 }
@@ -446,6 +443,8 @@ void on_SetCameraPosition(Call& call) {
     fail("SetCameraPosition: width and height must be above 0");
   set_camera_position(resolve_window(call), position);
 }
+
+void on_Verify(Call& call) { verify(call); }
 
 // ---- properties ---------------------------------------------------------------------------------
 
@@ -531,7 +530,13 @@ void cad_item_property(Call& call, const char* what, const std::function<unsigne
   if (!call.is_put()) fail(std::string(call.member()) + ": reading the " + what + " of a CAD tree item is not possible");
   int value = 0;
   const unsigned kind = kind_of_put(call);
-  if (kind == vantrel::ckCOLOR) value = static_cast<int>(call.put_number("color"));
+  if (kind == vantrel::ckCOLOR) {
+    const long long color = call.put_number("color");
+    if (color < 0 || color > 0xFFFFFF)
+      fail("Color: the assigned value (color) must be a colour from 0 to 16777215 (0xFFFFFF), not " +
+           std::to_string(color));
+    value = static_cast<int>(color);
+  }
   apply_cad_tree_change(t.tree, t.item, kind, value);
 }
 

@@ -25,4 +25,12 @@ namespace player {
 
 void pick_item(Call& call, const Resolved& found);
 
+// The state of the item a chain ends in, as the menu or toolbar shows it now (for checks).
+struct ItemState {
+  bool checked = false;
+  bool indeterminate = false;
+  bool enabled = true;
+};
+ItemState item_state(const Call& call, const Resolved& found);
+
 }  // namespace player

@@ -74,9 +74,11 @@
   ACTION(AddToSelection)              \
   ACTION(AddToSelectionByName)        \
   ACTION(Select)                      \
+  ACTION(Keys)                        \
   ACTION(File)                        \
   ACTION(SetText)                     \
   ACTION(SetCameraPosition)           \
+  ACTION(Verify)                      \
   PROPERTY(Checked)                   \
   PROPERTY(CheckedState)              \
   PROPERTY(Text)                      \

@@ -7,7 +7,7 @@
 # Needs a finished build. Run it inside a Wine session of that build (from scripts/wine-session.sh,
 # as scripts/main-job.sh does); called outside one it opens a session of its own.
 #
-# The map (ui_map.rcz with the folders headers and res, and ui_consts.js) is written where a
+# The map (ui_map.rcz and ui_consts.js beside it) is written where a
 # recorder host in BUILD_DIR/bin loads it: the folder file/ui_recording two levels above bin, that
 # is BUILD_DIR/../file/ui_recording (created here; without it the namer would fall back to its
 # fixed folder on drive P:). The namer reads the demo through drive P: (the session's

@@ -2,11 +2,11 @@
 # The main job: installs what is missing, builds everything, then under a private virtual display
 # builds the demo's ID map (vantrel-namer), starts the demo application and the recorder tool
 # (vantrel-record), drives the demo with real user input (vantrel-tour: clicks, a double click, a right-button drag, a menu command from the
-# keyboard, closing the modal settings dialog from its system menu, a context menu), ends the
-# recording with Ctrl+Break in the demo, and prints the live view of the recording and the saved
+# keyboard, closing the modal settings dialog from its system menu, a context menu, and a
+# checkpoint on each kind of control with Ctrl+Shift+F11), ends the recording with Ctrl+Break in the demo, and prints the live view of the recording and the saved
 # job (build/main-job.wsf). A screenshot of the demo after the tour goes to build/demo.png.
-# Then it replays the job with vantrel-play against a freshly started demo, writes the replay's
-# report (build/replay-report/index.html) and checks that the demo's state after the replay equals
+# Then it replays the job with vantrel-play against a freshly started demo (every check must pass),
+# writes the replay's report (build/replay-report/index.html, with the checks passed and failed) and checks that the demo's state after the replay equals
 # its state after the recording (vantrel-demo-state: windows, controls, commands run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,7 +38,7 @@ bash "$root/scripts/wine-session.sh" "$build" bash -c '
   # The demo takes the hooks up with its next message; the tour waits for its window itself.
   sleep 1
   tour_ok=1
-  wine vantrel-tour.exe || tour_ok=0
+  wine vantrel-tour.exe --checkpoints || tour_ok=0
   for _ in $(seq 1 300); do kill -0 "$recorder" 2>/dev/null || break; sleep 0.1; done
   xwd -root -silent | convert xwd:- -trim +repage "$out/demo.png" || true
   rm -f "$out/state-recorded.txt" "$out/state-replayed.txt"
@@ -87,6 +87,7 @@ bash "$root/scripts/wine-session.sh" "$build" bash -c '
   echo
   echo "replayed $out/main-job.wsf with vantrel-play against a freshly started demo: exit code $play_rc"
   echo "report of the replay: $out/replay-report/index.html"
+  grep -o "Checks: [0-9]* passed, [0-9]* failed" "$out/replay-report/index.html" || true
   if [ "$play_rc" != 0 ]; then
     echo "main job: the replay failed (see the report)" >&2
     exit 1

@@ -8,6 +8,11 @@ packages=(wine wine64 g++-mingw-w64-x86-64-posix cmake ninja-build xvfb xauth li
 missing=()
 # The replay report's page is checked in a real browser (headless Chromium, about two minutes to install).
 packages+=(chromium)
+# The suite's JUnit file is read back by a JUnit reader from the npm registry (tests/play): node
+# and npm, from Debian when the machine has neither.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")

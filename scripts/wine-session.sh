@@ -4,10 +4,12 @@
 # persistent wineserver. Everything is torn down when the command ends, also when it fails.
 # Drive P: of the session is BUILD_DIR/pdrive (see below).
 #   usage: wine-session.sh BUILD_DIR command [args...]
+# Several sessions may run at once, each with its own prefix (VANTREL_WINEPREFIX).
 set -euo pipefail
 build=$(cd "${1:?usage: wine-session.sh BUILD_DIR command...}" && pwd); shift
 
-export WINEPREFIX="$build/wineprefix"
+# VANTREL_WINEPREFIX: another prefix (replay-suite.sh gives each of its sessions a copy).
+export WINEPREFIX="${VANTREL_WINEPREFIX:-$build/wineprefix}"
 # Tells scripts run inside that they are in a session (of this build).
 export VANTREL_WINE_SESSION="$build"
 export WINEARCH=win64

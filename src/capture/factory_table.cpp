@@ -77,9 +77,10 @@ mrActionFactory* get_factory(int slot, bool ignore_raw_mode) noexcept {
   return g_table[slot];
 }
 
-void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept {
-  if (g_dispatching) return;
+int dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept {
+  if (g_dispatching) return 0;
   g_dispatching = true;
+  int taker = 0;
   for (int slot = top_slot(); slot >= kFirstSlot; --slot) {
     mrActionFactory* factory = get_factory(slot, false);
     if (factory == nullptr) continue;
@@ -90,7 +91,35 @@ void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept
       // Whatever a factory threw stays here and counts as declining: the factories below still
       // see the message, and the hooked application goes on as if nothing was seen.
     }
-    if (taken) break;
+    if (taken) {
+      taker = slot;
+      break;
+    }
+  }
+  g_dispatching = false;
+  return taker;
+}
+
+void checkpoint_walk(HWND window, const POINT& screen, mrCheckpointRec& record) noexcept {
+  if (g_dispatching) return;
+  g_dispatching = true;
+  for (int slot = kLastRecorderSlot; slot >= kFirstSlot; --slot) {
+    mrActionFactory* factory = get_factory(slot, false);
+    if (factory == nullptr) continue;
+    mrCheckpointRec filled{};
+    bool taken = false;
+    try {
+      taken = factory->checkpoint(window, screen, filled);
+    } catch (...) {
+      taken = false;  // declining, as with messages
+    }
+    if (!taken) continue;
+    record = filled;
+    if (record.refusal == crNONE) {
+      record.slot = static_cast<uint32_t>(slot);
+      if (record.hwnd == 0) record.hwnd = reinterpret_cast<uint64_t>(window);
+    }
+    break;
   }
   g_dispatching = false;
 }

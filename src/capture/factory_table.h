@@ -18,9 +18,14 @@ namespace vantrel {
 VANTREL_API mrActionFactory* get_factory(int slot, bool ignore_raw_mode) noexcept;
 
 // Offers a hooked message to slots 17 down to 1 (18 down to 1 in diagnostic mode, see
-// mrRecorder::set_diagnostic_mode) until one takes it. A message that arrives while a
-// factory of this process is handling another one is dropped.
-VANTREL_API void dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept;
+// mrRecorder::set_diagnostic_mode) until one takes it, and answers the slot that took it (0 none).
+// A message that arrives while a factory of this process is handling another one is dropped.
+VANTREL_API int dispatch_message(int kind, int code, WPARAM wParam, LPARAM lParam) noexcept;
+
+// Offers a checkpoint over `window` to the factories, top slot first, as messages are offered (what
+// the factories' reading sends meanwhile is not dispatched); the first that takes it fills
+// `record`, whose slot and window are then set unless it records nothing.
+void checkpoint_walk(HWND window, const POINT& screen, mrCheckpointRec& record) noexcept;
 
 // Walks of the recorder side (raw mode ignored).
 // Slots 1-17 (1-18 in diagnostic mode), set_recorder.

@@ -2,7 +2,9 @@
 // whatever a factory throws), and always end in CallNextHookEx.
 #include "capture/hooks.h"
 
+#include "capture/checkpoint.h"
 #include "capture/factory_table.h"
+#include "capture/input_context.h"
 #include "capture/protocol.h"
 #include "capture/registered_messages.h"
 #include "capture/shared_block.h"
@@ -38,6 +40,24 @@ void consume_stop_key(MSG* msg, WPARAM removal) noexcept {
   }
 }
 
+// Tells the recorder to forget what it knows of `window` (see SharedBlock::forget_ring). Runs on
+// the hooked thread, the only writer.
+void note_forget(HWND window, bool destroyed) noexcept {
+  if (window == nullptr || recording_window_fast() == nullptr) return;
+  SharedBlock& shared = shared_block();
+  const LONG serial = shared.forget_serial;
+  if (serial != 0) {
+    // A window is destroyed with a CBT notification and its last message; one entry will do.
+    const ForgetEntry& last = shared.forget_ring[static_cast<ULONG>(serial - 1) % kForgetRingSize];
+    if (last.window == window && last.destroyed >= static_cast<uint32_t>(destroyed)) return;
+  }
+  ForgetEntry& entry = shared.forget_ring[static_cast<ULONG>(serial) % kForgetRingSize];
+  entry.window = window;
+  entry.destroyed = destroyed ? 1 : 0;
+  // Published only once written: the interlocked store is a full barrier.
+  InterlockedExchange(&shared.forget_serial, serial + 1);
+}
+
 bool belongs_to_recorder(HWND window) noexcept {
   HWND recorder = recording_window_fast();
   if (recorder == nullptr || window == nullptr) return false;
@@ -55,14 +75,29 @@ LRESULT CALLBACK get_message_proc(int code, WPARAM wParam, LPARAM lParam) noexce
       // not refused.
       HWND recorder = recording_window();
       const bool recording = shared.recorder_window != nullptr;
+      if (recording) input_recording_ends();
       unhook_all(shared);
       shared.recorder_window = nullptr;
       shared.recorder_process = 0;
       forget_recording();
       if (recorder != nullptr) PostMessageA(recorder, kStopNotification, 0, 0);
       if (recording) consume_stop_key(msg, wParam);
-    } else if (wParam == PM_REMOVE && !belongs_to_recorder(msg->hwnd)) {
-      dispatch_message(hkGET_MESSAGE, code, wParam, lParam);
+    } else if (wParam == PM_REMOVE && shared.logger_mode == 0 && is_checkpoint_request(*msg)) {
+      // Like the stop key, the checkpoint key never reaches the application; a key held down
+      // repeats without taking the checkpoint again.
+      const bool repeat = (msg->lParam & (1 << 30)) != 0;
+      msg->message = WM_NULL;
+      msg->wParam = 0;
+      msg->lParam = 0;
+      if (!repeat) take_checkpoint();
+    } else if (!belongs_to_recorder(msg->hwnd)) {
+      if (wParam == PM_REMOVE) {
+        input_retrieved(*msg);
+        const int taker = dispatch_message(hkGET_MESSAGE, code, wParam, lParam);
+        input_dispatched(*msg, taker);
+      } else {
+        input_looked(*msg);
+      }
     }
   }
   return CallNextHookEx(self, code, wParam, lParam);
@@ -73,6 +108,9 @@ LRESULT CALLBACK call_window_proc(int code, WPARAM wParam, LPARAM lParam) noexce
   HHOOK self = shared.call_window_hook;
   if (code >= 0 && lParam != 0) {
     const CWPSTRUCT* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (cwp->message == WM_NCDESTROY || cwp->message == WM_SETTEXT) {
+      note_forget(cwp->hwnd, cwp->message == WM_NCDESTROY);
+    }
     if (!belongs_to_recorder(cwp->hwnd)) {
       // This process's own id of the registered message, not the shared copy another process
       // could overwrite.
@@ -80,6 +118,7 @@ LRESULT CALLBACK call_window_proc(int code, WPARAM wParam, LPARAM lParam) noexce
       if (remote_send != 0 && cwp->message == remote_send) {
         serve_remote_send(cwp->hwnd, cwp->wParam, cwp->lParam);
       } else {
+        input_sent(*cwp);
         dispatch_message(hkCALL_WINDOW, code, wParam, lParam);
       }
     }
@@ -92,7 +131,10 @@ LRESULT CALLBACK call_window_ret_proc(int code, WPARAM wParam, LPARAM lParam) no
   HHOOK self = shared.call_window_ret_hook;
   if (code >= 0 && lParam != 0) {
     const CWPRETSTRUCT* ret = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (!belongs_to_recorder(ret->hwnd)) dispatch_message(hkCALL_WINDOW_RETURN, code, wParam, lParam);
+    if (!belongs_to_recorder(ret->hwnd)) {
+      input_returned(*ret);
+      dispatch_message(hkCALL_WINDOW_RETURN, code, wParam, lParam);
+    }
   }
   return CallNextHookEx(self, code, wParam, lParam);
 }
@@ -100,6 +142,7 @@ LRESULT CALLBACK call_window_ret_proc(int code, WPARAM wParam, LPARAM lParam) no
 LRESULT CALLBACK cbt_proc(int code, WPARAM wParam, LPARAM lParam) noexcept {
   HHOOK self = shared_block().cbt_hook;
   recording_window_fast();  // the recording's first sight may be a CBT notification
+  if (code == HCBT_DESTROYWND) note_forget(reinterpret_cast<HWND>(wParam), true);
   if (code >= 0) dispatch_message(hkCBT, code, wParam, lParam);
   return CallNextHookEx(self, code, wParam, lParam);
 }
@@ -144,6 +187,7 @@ bool install_hooks(HWND recorder_window, uint32_t thread_id) noexcept {
     break;
   }
   shared.recorder_process = GetCurrentProcessId();
+  InterlockedExchange(&shared.records_offered, 0);
   notify_start_record();
   HMODULE module = GetModuleHandleA(kModuleName);
   shared.get_message_hook = SetWindowsHookExA(WH_GETMESSAGE, get_message_proc, module, thread_id);

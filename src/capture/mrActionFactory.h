@@ -51,6 +51,13 @@ class VANTREL_API mrActionFactory {
                                            std::string& variable_name) = 0;
   virtual mrContextMenuRes context_menu_invoke(HWND window, const char* class_name,
                                                const POINT& point) = 0;
+  // Runs on the target's hooked thread when the user asks for a checkpoint over `window` (the
+  // mouse pointer at `screen`): true when the window is this factory's, with `record` filled with
+  // the property its kind is about. The default takes no window.
+  virtual bool checkpoint(HWND window, const POINT& screen, vantrel::mrCheckpointRec& record);
+  // Runs in the recorder process with a checked checkpoint record this factory filled. The
+  // default records nothing.
+  virtual void checkpoint_data(const vantrel::mrCheckpointRec& record);
   virtual ~mrActionFactory();
 
   mrRecorder* get_recorder() const { return m_recorder; }

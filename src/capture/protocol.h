@@ -114,16 +114,30 @@ constexpr bool record_size_fits(uint64_t kind, uint64_t size) {
 }
 
 // ---- Record of the generic window recorder (kind 1) --------------------------------------------
-enum mrWindowRecKind : uint32_t { wrMOUSE = 0, wrCOMMAND = 1, wrCLOSE = 2 };
+// A key that no other line records (see capture/input_context.h) travels in two records: wrKEY when
+// its press is taken from the queue, while the window that takes it still lives, and wrKEY_END once
+// its handling is over, which either keeps it as a line or drops it. Any other record arriving
+// between the two is the key's effect recorded as a line of its own: the key is dropped then.
+enum mrWindowRecKind : uint32_t { wrMOUSE = 0, wrCOMMAND = 1, wrCLOSE = 2, wrKEY = 3, wrKEY_END = 4 };
+
+// wrKEY_END's `message`: what becomes of the key.
+enum mrKeyEnd : uint32_t {
+  keKEEP = 0,      // a line of its own
+  keDROP = 1,      // what it did is another recorder's, recorded without a line of this key (a
+                   // menu that opened, an ignored command)
+  keACTIVATE = 2,  // it activated the chosen item of its control (Enter in a list box): Select()
+};
 
 struct mrWindowRec {
   uint32_t kind;       // mrWindowRecKind
   uint32_t reserved0;  // zero
-  uint64_t hwnd;       // window the message was addressed to
-  uint32_t message;    // mouse: the message number; command: the command ID
+  uint64_t hwnd;       // window the message was addressed to; wrKEY_END: any live window of the thread
+  uint32_t message;    // mouse: the message number; command: the command ID; wrKEY: the virtual key;
+                       // wrKEY_END: mrKeyEnd
   uint32_t reserved1;  // zero
-  uint64_t wparam;     // mouse: MK_ flags
-  int64_t lparam;      // mouse: client x in bits 0-15, y in bits 16-31, both signed
+  uint64_t wparam;     // mouse: MK_ flags; wrKEY: the KeyModifier bits held (support/key_notation.h)
+  int64_t lparam;      // mouse: client x in bits 0-15, y in bits 16-31, both signed; wrKEY: the
+                       // key's own character (0 none); wrKEY_END: the character it typed (0 none)
 };
 static_assert(sizeof(mrWindowRec) == kWindowRecSize, "window record layout");
 static_assert(offsetof(mrWindowRec, hwnd) == 8, "window record layout");
@@ -170,9 +184,12 @@ static_assert(offsetof(mrComboRec, index) == 16, "combo record layout");
 // ---- List boxes, list views, tabs and track bars ----
 
 // List box (kind 3): an item that became selected or, in a multiple- or extended-selection box,
-// stopped being selected; the recorder reads which from the live list box.
+// stopped being selected (the recorder reads which from the live list box); or the user's double
+// click on an item (LBN_DBLCLK).
+enum mrListBoxRecKind : uint32_t { lbSELECTION = 0, lbACTIVATED = 1 };
+
 struct mrListBoxRec {
-  uint32_t kind;       // always 0
+  uint32_t kind;       // mrListBoxRecKind
   uint32_t reserved0;  // zero
   uint64_t hwnd;       // the list box
   int32_t index;       // the item
@@ -515,8 +532,9 @@ static_assert(offsetof(mrLoggerRec, extra) == 40, "logger record layout");
 // ---- Hardening ----
 // What the recorder side checks in a record before any factory reads it, taken from the layouts
 // of the kinds above: where the action window lies, which fixed text fields must end with a zero
-// inside the field, and two rules of their own (a toolbar or menu chain's count must match its
-// size; a 32-byte CAD tree record must carry its marker). The action window is the record's first
+// inside the field, and rules of their own (a toolbar or menu chain's count must match its size;
+// a 32-byte CAD tree record must carry its marker; a short open/save record of a chosen file must
+// carry its path's atom, the path being behind the record only in the long form). The action window is the record's first
 // window handle; for a toolbar or menu chain it is the chain's start window, because the popups
 // of the chain are gone by the time the command arrives.
 constexpr size_t kRecordTextSize = 260;
@@ -548,6 +566,72 @@ constexpr RecordShape record_shape(uint64_t kind, uint64_t size) {
     default: return {8, 0, {0, 0}};  // window, combo, list box, button, edit, open/save, logger
   }
 }
+
+// ---- Checkpoints ----------------------------------------------------------------------------------
+// The user points at a control and presses the checkpoint key (or the host asks with
+// kMsgTakeCheckpoint): the factories, top slot first, are asked on the target's thread whether the
+// window under the mouse pointer is theirs, and the first that takes it fills a checkpoint record
+// with the property its kind is about and the value the control shows now. The record goes to the
+// recorder with its own kind (no factory slot); the recorder hands it to the factory named in it,
+// which writes "Verify(property, value);" on the window's declaration. A record with slot 0 says
+// why nothing was recorded.
+constexpr uint64_t kCheckpointKind = 19;
+constexpr size_t kCheckpointRecSize = 1344;
+constexpr size_t kCheckpointItemSize = 264;
+constexpr size_t kCheckpointValueSize = 1040;
+
+// Posted to the recorded thread (PostThreadMessage, wParam and lParam 0) by a host that offers a
+// checkpoint of its own: taken like the checkpoint key, at the mouse pointer, and consumed.
+constexpr const char kMsgTakeCheckpoint[] = "MSG_MR_TAKE_CHECKPOINT";
+
+// The checkpoint key in the shared block: the virtual key in the low word, MOD_ALT, MOD_CONTROL and
+// MOD_SHIFT above it. 0 stands for the default, Ctrl+Shift+F11.
+constexpr uint32_t kDefaultCheckpointKey = VK_F11 | ((MOD_CONTROL | MOD_SHIFT) << 16);
+
+enum mrCheckpointProperty : uint32_t {
+  cpNONE = 0,           // nothing recorded (slot 0)
+  cpTEXT = 1,           // value: text
+  cpCHECKED = 2,        // number: 0 or 1
+  cpCHECKED_STATE = 3,  // number: BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+  cpSELECTED = 4,       // value: text
+  cpPOS = 5,            // number
+  cpENABLED = 6,        // number: 0 or 1
+  cpCELL = 7,           // value: text; row and column
+};
+constexpr uint32_t kLastCheckpointProperty = cpCELL;
+
+enum mrCheckpointItemKind : uint32_t {
+  ciNONE = 0,         // the window itself
+  ciTREE_ITEM = 1,    // item: numeric path, ItemByNumPath("1|2")
+  ciOPTION_ITEM = 2,  // item: labels, GetItemByPath("Display|Units")
+};
+constexpr uint32_t kLastCheckpointItemKind = ciOPTION_ITEM;
+
+// Why a checkpoint recorded nothing (slot 0).
+enum mrCheckpointRefusal : uint32_t {
+  crNONE = 0,
+  crNO_WINDOW = 1,  // the mouse pointer is over no window of the recorded thread
+  crTOO_LONG = 2,   // the value does not fit the record
+  crMENU = 3,       // the pointer is over an open menu, which has nothing to check
+};
+constexpr uint32_t kLastCheckpointRefusal = crMENU;
+
+struct mrCheckpointRec {
+  uint32_t slot;       // the factory that took the window (1-17); 0 when nothing was recorded
+  uint32_t property;   // mrCheckpointProperty
+  uint64_t hwnd;       // the window; 0 when nothing was recorded
+  int64_t number;      // the value of the number properties
+  int32_t row;         // cpCELL: the cell, counted from 1
+  int32_t column;
+  uint32_t item_kind;  // mrCheckpointItemKind
+  uint32_t refusal;    // mrCheckpointRefusal (slot 0)
+  char item[kCheckpointItemSize];    // the item's path, zero-terminated
+  char value[kCheckpointValueSize];  // the value of the text properties, zero-terminated
+};
+static_assert(sizeof(mrCheckpointRec) == kCheckpointRecSize, "checkpoint record layout");
+static_assert(offsetof(mrCheckpointRec, hwnd) == 8, "checkpoint record layout");
+static_assert(offsetof(mrCheckpointRec, item) == 40, "checkpoint record layout");
+static_assert(offsetof(mrCheckpointRec, value) == 304, "checkpoint record layout");
 
 // Messages a remote send may carry, each with its user: the tab control recorder and the tree
 // view recorder read the rectangle of a tab or an item for a context menu. A remote send of any

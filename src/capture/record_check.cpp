@@ -51,6 +51,13 @@ RecordVerdict check_record(uint64_t kind, const void* record, uint64_t size, DWO
       }
     }
   }
+  if (kind == ftOPEN_SAVE_DIALOG && size == kOpenSaveRecSize) {
+    // A chosen file in the short form travels as an atom; without one its path would be looked for
+    // behind the record, where the long form keeps it.
+    mrOpenSaveRec head;
+    std::memcpy(&head, record, sizeof head);
+    if (head.result == osFILE_CHOSEN && head.path_atom == 0) return RecordVerdict::bad_content;
+  }
   if (kind == ftCAD_TREE && size == kCadTreeChangeRecSize) {
     uint32_t marker = 0;
     std::memcpy(&marker, record, sizeof marker);

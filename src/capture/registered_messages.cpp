@@ -21,6 +21,7 @@ RegisteredMessages register_all() noexcept {
   // hook would otherwise compare every message against 0 and take WM_NULL for a remote send.
   m.send_remotely = RegisterWindowMessageA(kMsgSendRemotely);
   m.bcg_grid_sel_changed = RegisterWindowMessageA(kMsgBcgGridSelChanged);
+  m.take_checkpoint = RegisterWindowMessageA(kMsgTakeCheckpoint);
   if (m.send_remotely != 0) shared_block().remote_send_message = m.send_remotely;
   return m;
 }

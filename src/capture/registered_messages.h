@@ -21,6 +21,7 @@ struct RegisteredMessages {
   UINT bcg_change_active_tab;
   UINT send_remotely;
   UINT bcg_grid_sel_changed;
+  UINT take_checkpoint;
 };
 
 VANTREL_API const RegisteredMessages& registered_messages() noexcept;

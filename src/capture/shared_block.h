@@ -13,6 +13,15 @@ namespace vantrel {
 
 constexpr int kMaxIgnoredCommands = 16;
 constexpr size_t kRemoteBufferSize = 1024;
+constexpr size_t kForgetRingSize = 256;
+
+// A window whose answers the recorder must forget: destroyed (its handle may name a new window
+// next), or given a new text (the application may name windows by their texts).
+struct ForgetEntry {
+  HWND window;
+  uint32_t destroyed;  // 1: destroyed; 0: only its text changed
+  uint32_t reserved;
+};
 
 // Field order as the hook protocol lists it; all zero when the module loads.
 struct SharedBlock {
@@ -41,6 +50,17 @@ struct SharedBlock {
   volatile LONG remote_counter;
   volatile LONG remote_serial;  // the open request, 0 when none
   volatile LONG remote_served;  // the last request the target served
+  uint32_t checkpoint_key;      // the checkpoint key (protocol.h); 0 for the default
+  // The records the hooked target tried to hand to the recorder window during the running
+  // recording (reset when it starts): the recorder compares it with the records it received to
+  // tell the user how many were dropped because the host did not take them in time.
+  volatile LONG records_offered;
+  // Windows of the recorded thread whose answers the recorder must forget, written by the hooks
+  // (one hooked thread writes) as they see them destroyed or retitled: entry n goes to
+  // forget_ring[n % kForgetRingSize] before forget_serial becomes n + 1. The recorder reads what
+  // was added since its last look; one that fell more than a ring behind forgets everything.
+  volatile LONG forget_serial;
+  ForgetEntry forget_ring[kForgetRingSize];
 };
 
 // The one shared instance (defined in shared_block.cpp). Exported so that test programs and tools

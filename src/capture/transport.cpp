@@ -120,11 +120,21 @@ bool send_record(int kind, const void* record, uint64_t size) noexcept {
   // Only the cheap look before the lock: the recorder window is checked once it is held.
   if (record == nullptr || recording_window_fast() == nullptr) return false;
   HANDLE lock = send_lock();
-  if (lock == nullptr || !acquire_send_lock(lock, kSendLockTimeoutMs)) return false;
+  if (lock == nullptr) return false;
+  if (!acquire_send_lock(lock, kSendLockTimeoutMs)) {
+    // Another sender held the lock all that time: the host did not take its record either.
+    if (recording_window() != nullptr) InterlockedIncrement(&shared.records_offered);
+    return false;
+  }
   HWND recorder = recording_window();  // the recording may have ended while this thread waited
   bool sent = false;
-  if (recorder != nullptr && recorder_answers(recorder)) {
+  if (recorder != nullptr && !recorder_answers(recorder)) {
+    InterlockedIncrement(&shared.records_offered);  // dropped at once: the host still does not answer
+  } else if (recorder != nullptr) {
+    // Busy before counted: a recorder that finds this record counted but not arrived while the
+    // flag is set knows that it is in flight, not lost.
     shared.send_busy = 1;
+    InterlockedIncrement(&shared.records_offered);
     DWORD_PTR ignored = 0;
     if (SendMessageTimeoutA(recorder, WM_NULL, 0, 0, SMTO_NORMAL, kRecordAnswerTimeoutMs, &ignored) == 0) {
       mark_unresponsive(recorder);

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
 #include "capture/protocol.h"
 #include "recorder/mrRecorder.h"
@@ -186,6 +187,8 @@ void mrButtonFactory::copy_data(const void* record) {
     if (SendMessageTimeoutA(button, BM_GETCHECK, 0, 0, SMTO_NORMAL, kStateTimeoutMs, &state) == 0) state = 0;
     text = check_text(button_type_of(button), static_cast<LRESULT>(state));
   }
+  // A record of a kind this recorder does not know (or a state it cannot name) is no action.
+  if (text.empty()) return;
   auto& actions = recorder->get_actions();
   if (rec.kind == vantrel::brCHECK_CHANGED && !actions.empty()) {
     auto* last = dynamic_cast<mrButton*>(actions.back().get());
@@ -212,7 +215,7 @@ mrDeclarationRes mrButtonFactory::get_declaration(const mrWindowInfo* window, st
     return drBY_NAME;
   }
   const std::string caption = vantrel::bounded_text(window->text, kWindowTextSize);
-  const std::string id = get_id_name(window->id, "IDC_", window->dialog_id,
+  const std::string id = get_id_name(*window, window->id, "IDC_", window->dialog_id,
                                      vantrel::bounded_text(window->res_library, kWindowTextSize).c_str());
   const std::string text = mrRecorder::quote_string(caption);
   declaration = vantrel::format("%s(\"%s\", %s)", word, text.c_str(), id.c_str());
@@ -223,3 +226,20 @@ mrDeclarationRes mrButtonFactory::get_declaration(const mrWindowInfo* window, st
 }
 
 mrContextMenuRes mrButtonFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
+
+// A check box or radio button: its check (a three-state box: its state); a push button: whether
+// it can be pressed. A group box is left to the window recorder (its caption).
+bool mrButtonFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  if (!is_wrapped_type(class_of(window).c_str())) return false;
+  const int type = button_type_of(window);
+  if (type == BS_GROUPBOX) return false;
+  const LRESULT state = SendMessageA(window, BM_GETCHECK, 0, 0);
+  if (type == BS_3STATE || type == BS_AUTO3STATE) {
+    vantrel::set_checkpoint_number(record, vantrel::cpCHECKED_STATE, state);
+  } else if (is_check_box_type(type) || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON || type == BS_OWNERDRAW) {
+    vantrel::set_checkpoint_number(record, vantrel::cpCHECKED, state == BST_CHECKED ? 1 : 0);
+  } else {
+    vantrel::set_checkpoint_number(record, vantrel::cpENABLED, IsWindowEnabled(window) ? 1 : 0);
+  }
+  return true;
+}

@@ -28,6 +28,7 @@ class VANTREL_API mrButtonFactory : public mrBaseWindowFactory {
   void on_start_record() override;
   bool handle_message(int kind, int code, WPARAM wParam, LPARAM lParam) override;
   void copy_data(const void* record) override;
+  bool checkpoint(HWND window, const POINT& screen, vantrel::mrCheckpointRec& record) override;
   // "CheckBox(...)" for check boxes, radio buttons and owner-drawn buttons, "Button(...)" for the
   // others, with the caption and the symbolic control ID.
   mrDeclarationRes get_declaration(const mrWindowInfo* window, std::string& declaration,

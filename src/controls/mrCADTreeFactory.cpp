@@ -10,12 +10,15 @@
 #include <memory>
 #include <stdexcept>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
 #include "capture/protocol.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 
 namespace {
+
+constexpr char kCadTreeClass[] = "CADTreeClass";
 
 // The target process's change record buffer.
 vantrel::mrCADTreeChangeRec g_change = {};
@@ -26,12 +29,12 @@ constexpr UINT kCadQueryTimeoutMs = 2000;
 
 mrCADTree::mrCADTree(HWND hwnd, mrBaseWindowFactory* factory) : mrTreeView(hwnd, factory) {
   if (m_path.empty()) throw std::invalid_argument("CAD tree action without a window");
-  std::strcpy(m_path.front().class_name, "CADTreeClass");
+  std::strcpy(m_path.front().class_name, kCadTreeClass);
 }
 
 mrCADTree::~mrCADTree() = default;
 
-mrCADTreeFactory::mrCADTreeFactory() : mrTreeViewFactory("CADTree", "CADTreeClass") {}
+mrCADTreeFactory::mrCADTreeFactory() : mrTreeViewFactory("CADTree", kCadTreeClass) {}
 
 mrFactoryType mrCADTreeFactory::get_factory_type() { return ftCAD_TREE; }
 
@@ -53,9 +56,8 @@ bool mrCADTreeFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (HWND tree = is_tree_message(msg)) {
     // Only the two notifications a tree records are worth asking the tree about: a tree sends many
     // others (custom draw among them) that no tree recorder takes.
-    const UINT code = reinterpret_cast<const NMHDR*>(m.lParam)->code;
-    if ((code == TVN_SELCHANGEDA || code == TVN_ENDLABELEDITA) && is_cad_tree(tree)) {
-      return handle_tree_message(tree, msg);
+    if (is_recorded_notification(msg) && is_cad_tree(tree)) {
+      return handle_tree_message(kind, tree, msg);
     }
     return false;
   }
@@ -93,10 +95,12 @@ void mrCADTreeFactory::copy_data(const void* record) {
   if (recorder == nullptr) return;
   const auto& rec = *static_cast<const vantrel::mrCADTreeChangeRec*>(record);
   HWND tree = reinterpret_cast<HWND>(rec.change.hwnd);
+  // A change of a kind this recorder does not know, or of no item, is no whole action.
+  const std::string change = change_text(rec.change.kind, rec.change.value);
+  if (change.empty() || rec.change.item == 0) return;
   const std::string path = numeric_path(tree, reinterpret_cast<HTREEITEM>(rec.change.item));
   std::unique_ptr<mrBaseWindow> made(get_action(tree));
-  made->set_action_string(vantrel::format("ItemByNumPath(\"%s\").", path.c_str()) +
-                          change_text(rec.change.kind, rec.change.value));
+  made->set_action_string(vantrel::format("ItemByNumPath(\"%s\").", path.c_str()) + change);
   recorder->get_actions().push_back(std::move(made));
 }
 
@@ -108,3 +112,24 @@ mrContextMenuRes mrCADTreeFactory::context_menu_invoke(HWND window, const char*,
 }
 
 mrBaseWindow* mrCADTreeFactory::get_action(HWND window) { return new mrCADTree(window, this); }
+
+// The CAD tree: the item under the pointer, its check box; away from any item, the selection.
+bool mrCADTreeFactory::checkpoint(HWND window, const POINT& screen, vantrel::mrCheckpointRec& record) {
+  if (!is_cad_tree(window)) return false;
+  TVHITTESTINFO hit = {};
+  hit.pt = screen;
+  ScreenToClient(window, &hit.pt);
+  HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(window, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (item == nullptr) {
+    HWND tree = window;
+    HTREEITEM selected = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, selected != nullptr ? numeric_path(tree, selected) : "");
+    return true;
+  }
+  const LRESULT image = (SendMessageA(window, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) >> 12) & 0xF;
+  vantrel::set_checkpoint_number(record, vantrel::cpCHECKED, image == 2 ? 1 : 0);
+  vantrel::set_checkpoint_item(record, vantrel::ciTREE_ITEM, numeric_path(window, item));
+  return true;
+}
+
+void mrCADTreeFactory::checkpoint_data(const vantrel::mrCheckpointRec& record) { add_checkpoint(record, kCadTreeClass); }

@@ -1,6 +1,6 @@
 // The CAD view. Target side: the nine mouse button messages to a window that says it is a CAD
-// view go out as 32-byte records (a window is asked only for mouse button messages, so other
-// traffic costs nothing, and its answer is remembered). Recorder side: a press becomes MouseDown;
+// view go out as 32-byte records, and its key presses are taken without one (a window is asked
+// only for those messages, so other traffic costs nothing, and its answer is remembered). Recorder side: a press becomes MouseDown;
 // a release at the press's point turns it into a Click; a release elsewhere after a drag that
 // left the camera where it was is a MouseUp, and a drag that moved the camera is dropped in favour
 // of the camera position it left; a double click at a Click's point turns it into a DoubleClick.
@@ -18,6 +18,8 @@
 #include "controls/ident_cache.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
+#include "support/window_text.h"
+#include "window/mouse_actions.h"
 
 namespace {
 
@@ -28,17 +30,6 @@ vantrel::mrCADViewMouseRec g_record = {};
 vantrel::IdentCache g_views;
 
 constexpr UINT kViewQueryTimeoutMs = 2000;
-
-struct MouseButton {
-  int32_t button;
-  WPARAM own_flag;
-};
-
-MouseButton button_of(UINT message) {
-  if (message <= WM_LBUTTONDBLCLK) return {1, MK_LBUTTON};
-  if (message <= WM_RBUTTONDBLCLK) return {2, MK_RBUTTON};
-  return {3, MK_MBUTTON};
-}
 
 LRESULT ask_view(HWND view, WPARAM wParam) noexcept {
   const UINT message = vantrel::registered_messages().get_view_position;
@@ -80,10 +71,9 @@ std::string mrCADViewFactory::position_text(HWND view) {
   const LRESULT answer = ask_view(view, vantrel::kViewPositionText);
   if (!vantrel::is_atom_answer(answer)) return std::string();
   const ATOM atom = static_cast<ATOM>(answer & 0xFFFF);
-  char text[kWindowTextSize] = {};
-  const UINT n = GlobalGetAtomNameA(atom, text, kWindowTextSize);
+  const std::string text = vantrel::atom_text(atom);
   GlobalDeleteAtom(atom);
-  return std::string(text, n < kWindowTextSize ? n : kWindowTextSize - 1);
+  return text;
 }
 
 SIZE mrCADViewFactory::view_size(HWND view) {
@@ -97,11 +87,14 @@ bool mrCADViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   const vantrel::HookedMessage m = vantrel::decode_hooked_message(kind, lParam);
   if (!m.valid || m.hwnd == nullptr) return false;
   if (m.message == WM_NCDESTROY) g_views.forget(m.hwnd);
-  if (!is_mouse_button_message(m.message)) return false;
+  const bool key = kind == vantrel::hkGET_MESSAGE && (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN);
+  if (!is_mouse_button_message(m.message) && !key) return false;
   if (!g_views.answers(m.hwnd, vantrel::registered_messages().get_view_position, vantrel::kViewIsViewAnswer,
                        vantrel::kViewIsView)) {
     return false;
   }
+  // A key moves the camera, which the job sets before the next mouse action: the key is the view's.
+  if (key) return true;
   g_record = {};
   g_record.hwnd = reinterpret_cast<uint64_t>(m.hwnd);
   g_record.message = m.message;
@@ -126,17 +119,6 @@ void mrCADViewFactory::copy_data(const void* record) {
   const std::string key = vantrel::format("%s_%d_%d", position.c_str(), width, height);
   const bool camera_unchanged = stored != m_camera_keys.end() && stored->second == key;
 
-  const MouseButton b = button_of(rec.message);
-  const int32_t keys = static_cast<int32_t>(rec.wparam & ~b.own_flag);
-  const int32_t x = static_cast<int16_t>(rec.lparam & 0xFFFF);
-  const int32_t y = static_cast<int16_t>((rec.lparam >> 16) & 0xFFFF);
-  const auto text = [&](const char* verb) {
-    return vantrel::format("%s(%d, %d, %d, %d, %d, %d);", verb, b.button, x, y, width, height, keys);
-  };
-  const auto same_point = [&](const mrBaseWindowActionStruct& s) {
-    return s.button == b.button && s.x == x && s.y == y;
-  };
-
   auto& actions = recorder->get_actions();
   const auto last_on_view = [&]() -> mrBaseWindow* {
     if (actions.empty()) return nullptr;
@@ -144,44 +126,18 @@ void mrCADViewFactory::copy_data(const void* record) {
     return last != nullptr && last->is_path_window(view) ? last : nullptr;
   };
 
-  std::unique_ptr<mrCADView> pending;
-  bool camera_step = !camera_unchanged;
-  switch ((rec.message - WM_LBUTTONDOWN) % 3) {
-    case 0:
-      pending.reset(new mrCADView(view, this));
-      pending->set_action_struct({maMOUSE_DOWN, b.button, x, y, keys});
-      pending->set_action_string(text("MouseDown"));
-      break;
-    case 1: {
-      mrBaseWindow* last = last_on_view();
-      if (dynamic_cast<mrCADView*>(last) == nullptr || last->get_action_struct().action != maMOUSE_DOWN) break;
-      if (same_point(last->get_action_struct())) {
-        last->set_action_struct({maCLICK, b.button, x, y, keys});
-        last->set_action_string(text("Click"));
-      } else if (camera_unchanged) {
-        pending.reset(new mrCADView(view, this));
-        pending->set_action_struct({maMOUSE_UP, b.button, x, y, keys});
-        pending->set_action_string(text("MouseUp"));
-        camera_step = false;
-      } else {
-        actions.pop_back();  // a drag that moved the camera: its camera position stands for it
-      }
-      break;
-    }
-    default: {
-      mrBaseWindow* last = last_on_view();
-      if (last != nullptr && last->get_action_struct().action == maCLICK &&
-          same_point(last->get_action_struct())) {
-        last->set_action_struct({maDOUBLE_CLICK, b.button, x, y, keys});
-        last->set_action_string(text("DoubleClick"));
-      } else {
-        pending.reset(new mrCADView(view, this));
-        pending->set_action_struct({maDOUBLE_CLICK, b.button, x, y, keys});
-        pending->set_action_string(text("DoubleClick"));
-      }
-      break;
-    }
-  }
+  vantrel::MouseLines lines;
+  lines.make = [&] { return std::make_unique<mrCADView>(view, this); };
+  lines.text = [&](const char* verb, const vantrel::MouseEvent& e) {
+    return vantrel::format("%s(%d, %d, %d, %d, %d, %d);", verb, e.button, e.x, e.y, width, height, e.keys);
+  };
+  lines.ours = [](const mrBaseWindow& a) { return dynamic_cast<const mrCADView*>(&a) != nullptr; };
+  // A drag that moved the camera is recorded as the camera position it left.
+  lines.keep_release_elsewhere = camera_unchanged;
+  std::unique_ptr<mrBaseWindow> pending = vantrel::record_mouse(
+      actions, view,
+      vantrel::mouse_event(rec.message, static_cast<WPARAM>(rec.wparam), static_cast<LPARAM>(rec.lparam)), lines);
+  const bool camera_step = !camera_unchanged;
 
   if (camera_step) {
     mrBaseWindow* last = last_on_view();

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <memory>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
+#include "capture/input_context.h"
 #include "capture/protocol.h"
 #include "controls/zelComboHelpers.h"
 #include "recorder/mrRecorder.h"
@@ -40,6 +42,7 @@ bool mrComboBoxFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (m.message != WM_COMMAND || control == nullptr || !is_combo_class(control)) return false;
   if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return true;
   if (HIWORD(m.wParam) != CBN_SELCHANGE) return false;
+  if (!vantrel::user_made_change(kind, control)) return true;  // the program chose, not the user
   g_record.kind = vantrel::crSELECTION_CHANGED;
   g_record.reserved = 0;
   g_record.hwnd = reinterpret_cast<uint64_t>(control);
@@ -63,3 +66,17 @@ void mrComboBoxFactory::copy_data(const void* record) {
 }
 
 mrContextMenuRes mrComboBoxFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
+
+// A combo box: the selected item's text ("" for none). An owner-drawn combo without strings has
+// no text to check: the window recorder takes it.
+bool mrComboBoxFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  char name[kWindowTextSize] = {};
+  GetClassNameA(window, name, kWindowTextSize);
+  if (std::strncmp(name, "ComboBox", 8) != 0 || !is_combo_class(window)) return false;
+  const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
+  if ((style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0 && (style & CBS_HASSTRINGS) == 0) return false;
+  const LRESULT index = SendMessageA(window, CB_GETCURSEL, 0, 0);
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED,
+                               index >= 0 ? zelListHelpers::get_combo_item(window, static_cast<int>(index), false) : "");
+  return true;
+}

@@ -9,12 +9,17 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
+#include "capture/input_context.h"
 #include "capture/protocol.h"
 #include "recorder/mrRecorder.h"
+#include "support/control_classes.h"
 #include "support/format.h"
 #include "support/strings.h"
+#include "support/window_text.h"
 
 namespace {
 
@@ -29,6 +34,24 @@ std::string class_of(HWND window) {
   return name;
 }
 
+// The text of a rich edit of this thread, as a length and a hash.
+struct TextPrint {
+  HWND edit;
+  int length;
+  uint64_t hash;
+};
+std::vector<TextPrint> g_rich_prints;  // the target process's, at most kRichEditsFollowed
+constexpr size_t kRichEditsFollowed = 8;
+
+TextPrint print_of(HWND edit) {
+  TextPrint p{edit, GetWindowTextLengthW(edit), 1469598103934665603ull};
+  std::vector<wchar_t> text(static_cast<size_t>(p.length > 0 ? p.length : 0) + 1, L'\0');
+  const int got = GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
+  p.length = got;
+  for (int i = 0; i < got; ++i) p.hash = (p.hash ^ static_cast<uint16_t>(text[i])) * 1099511628211ull;
+  return p;
+}
+
 }  // namespace
 
 HWND mrEditFactory::s_edits_being_set[mrEditFactory::kEditsBeingSet] = {};
@@ -36,6 +59,29 @@ HWND mrEditFactory::s_edits_being_set[mrEditFactory::kEditsBeingSet] = {};
 mrEditFactory::mrEditFactory() : mrBaseWindowFactory("Edit", "Edit") {}
 
 mrFactoryType mrEditFactory::get_factory_type() { return ftEDIT; }
+
+bool mrEditFactory::is_wrapped_type(const char* class_name) const {
+  return mrBaseWindowFactory::is_wrapped_type(class_name) || vantrel::is_rich_edit_class(class_name);
+}
+
+void mrEditFactory::follow_rich_edit(HWND edit, UINT message) {
+  auto known = g_rich_prints.begin();
+  while (known != g_rich_prints.end() && known->edit != edit) ++known;
+  const bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR ||
+                     message == WM_LBUTTONDOWN || message == WM_MBUTTONDOWN || message == WM_RBUTTONDOWN;
+  const bool release = message == WM_KEYUP || message == WM_SYSKEYUP || message == WM_LBUTTONUP ||
+                       message == WM_MBUTTONUP || message == WM_RBUTTONUP;
+  if (press && known == g_rich_prints.end()) {
+    if (g_rich_prints.size() >= kRichEditsFollowed) g_rich_prints.erase(g_rich_prints.begin());
+    g_rich_prints.push_back(print_of(edit));
+    return;
+  }
+  if (!release || known == g_rich_prints.end()) return;
+  const TextPrint now = print_of(edit);
+  if (now.length == known->length && now.hash == known->hash) return;
+  *known = now;
+  if (IsWindowVisible(edit) && IsWindowEnabled(edit)) send_edit_record(edit);
+}
 
 void mrEditFactory::send_edit_record(HWND edit) {
   g_record.kind = vantrel::erTEXT_CHANGED;
@@ -76,7 +122,11 @@ bool mrEditFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
 
   if (m.hwnd == nullptr) return false;
   std::string class_name = class_of(m.hwnd);
-  if (is_wrapped_type(class_name.c_str())) return true;
+  if (is_wrapped_type(class_name.c_str())) {
+    if (kind == vantrel::hkGET_MESSAGE && vantrel::is_rich_edit_class(class_name.c_str()))
+      follow_rich_edit(m.hwnd, m.message);
+    return true;
+  }
 
   HWND control = reinterpret_cast<HWND>(m.lParam);
   if (m.message == WM_COMMAND && control != nullptr) {
@@ -87,6 +137,7 @@ bool mrEditFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
         for (HWND slot : s_edits_being_set) {
           if (slot == control) return true;  // the program changed the text
         }
+        if (!vantrel::user_made_change(kind, control)) return true;  // nor did the user
         send_edit_record(control);
         return true;
       }
@@ -106,15 +157,9 @@ void mrEditFactory::copy_data(const void* record) {
   const auto& rec = *static_cast<const vantrel::mrEditRec*>(record);
   if (rec.kind != vantrel::erTEXT_CHANGED) return;
   HWND edit = reinterpret_cast<HWND>(rec.hwnd);
-  char buffer[kWindowTextSize] = {};
-  DWORD_PTR copied = 0;
-  if (SendMessageTimeoutA(edit, WM_GETTEXT, kWindowTextSize, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
-                          kTextTimeoutMs, &copied) == 0) {
-    buffer[0] = '\0';
-  }
-  buffer[kWindowTextSize - 1] = '\0';
-  const std::string text =
-      vantrel::format("Text = \"%s\";", mrRecorder::quote_string(vantrel::bounded_text(buffer, kWindowTextSize)).c_str());
+  // Asked in UTF-16 (the system converts an ANSI edit's text on the way): at most 259 characters.
+  const std::string typed = vantrel::asked_window_text(edit, kWindowTextSize - 1, kTextTimeoutMs);
+  const std::string text = vantrel::format("Text = \"%s\";", mrRecorder::quote_string(typed).c_str());
 
   auto& actions = recorder->get_actions();
   if (!actions.empty()) {
@@ -131,4 +176,11 @@ void mrEditFactory::copy_data(const void* record) {
 
 mrContextMenuRes mrEditFactory::context_menu_invoke(HWND, const char* class_name, const POINT&) {
   return class_name != nullptr && is_wrapped_type(class_name) ? cmIGNORED : cmNOT_MINE;
+}
+
+// An edit box: its whole text.
+bool mrEditFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  if (!is_wrapped_type(class_of(window).c_str())) return false;
+  vantrel::set_checkpoint_text(record, vantrel::cpTEXT, vantrel::shown_text(window));
+  return true;
 }

@@ -3,11 +3,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
 #include "capture/registered_messages.h"
 #include "controls/ident_cache.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -15,6 +18,8 @@ constexpr char kGridClass[] = "GXGridClass";
 
 vantrel::IdentCache g_grids;
 vantrel::mrGXGridCellRec g_record{};
+// The cell last changed during the recording (a checkpoint on its grid checks it).
+vantrel::mrGXGridCellRec g_last_cell{};
 
 bool is_grid(HWND w) {
   return g_grids.answers(w, vantrel::registered_messages().request_grid_information,
@@ -46,14 +51,16 @@ bool mrGXGridFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   g_record.grid = notice.grid;
   g_record.first = notice.first;
   g_record.second = notice.second;
-  vantrel::mrGridTextRequest request{notice.first, notice.second, g_record.text,
-                                     sizeof g_record.text, 0};
+  // The grid's protocol hands the text over in the application's code page.
+  char cell[sizeof g_record.text] = {};
+  vantrel::mrGridTextRequest request{notice.first, notice.second, cell, sizeof cell, 0};
   DWORD_PTR ignored = 0;
   SendMessageTimeoutA(grid, vantrel::registered_messages().request_grid_information,
                       vantrel::kGridAskCellText, reinterpret_cast<LPARAM>(&request),
                       SMTO_ABORTIFHUNG, 1000, &ignored);
-  // A grid that filled the whole field left no room for the end: the text is cut there.
-  g_record.text[sizeof g_record.text - 1] = '\0';
+  // A grid that filled the whole buffer left no room for the end: the text is cut there.
+  vantrel::copy_utf8_field(g_record.text, sizeof g_record.text, vantrel::ansi_field_to_utf8(cell, sizeof cell - 1));
+  g_last_cell = g_record;
   send_data(sizeof g_record, &g_record);
   return true;
 }
@@ -89,3 +96,20 @@ mrGXGrid::mrGXGrid(HWND grid, mrBaseWindowFactory* factory, uint32_t first, uint
   if (m_path.empty()) throw std::invalid_argument("grid without a window path");
   lstrcpynA(m_path.front().class_name, kGridClass, sizeof m_path.front().class_name);
 }
+
+// A grid: the cell last changed in it during the recording, as it reads now. A grid whose cells
+// were not changed is left to the window recorder: a grid does not tell which cell is where.
+bool mrGXGridFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  if (!is_grid(window) || g_last_cell.grid != reinterpret_cast<uint64_t>(window)) return false;
+  char text[vantrel::kCheckpointValueSize] = {};
+  vantrel::mrGridTextRequest request{g_last_cell.first, g_last_cell.second, text, sizeof text, 0};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(window, vantrel::registered_messages().request_grid_information, vantrel::kGridAskCellText,
+                      reinterpret_cast<LPARAM>(&request), SMTO_ABORTIFHUNG, 1000, &ignored);
+  vantrel::set_checkpoint_text(record, vantrel::cpCELL, vantrel::ansi_field_to_utf8(text, sizeof text - 1));
+  record.row = static_cast<int32_t>(g_last_cell.first);
+  record.column = static_cast<int32_t>(g_last_cell.second);
+  return true;
+}
+
+void mrGXGridFactory::checkpoint_data(const vantrel::mrCheckpointRec& record) { add_checkpoint(record, kGridClass); }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "capture/checkpoint.h"
 #include "capture/protocol.h"
 #include "controls/zelComboHelpers.h"
 #include "recorder/mrRecorder.h"
@@ -51,3 +52,7 @@ void mrGroupComboFactory::copy_data(const void* record) {
 }
 
 mrContextMenuRes mrGroupComboFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
+
+void mrGroupComboFactory::checkpoint_data(const vantrel::mrCheckpointRec& record) {
+  add_checkpoint(record, kGroupComboClass);
+}

@@ -19,6 +19,7 @@ class VANTREL_API mrGroupComboFactory : public mrComboBoxFactory {
   mrGroupComboFactory();
   mrFactoryType get_factory_type() override;
   void copy_data(const void* record) override;
+  void checkpoint_data(const vantrel::mrCheckpointRec& record) override;
   mrContextMenuRes context_menu_invoke(HWND window, const char* class_name,
                                        const POINT& point) override;
 

@@ -10,10 +10,25 @@
 #include <algorithm>
 #include <memory>
 
+#include "capture/input_context.h"
 #include "controls/control_message.h"
+#include "capture/checkpoint.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/list_helpers.h"
+
+namespace {
+
+// Whether the mouse message being handled was over an item of `list` (not below the last one).
+bool on_an_item(HWND list) {
+  const DWORD at = GetMessagePos();
+  POINT p{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  ScreenToClient(list, &p);
+  const LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(p.x, p.y));
+  return HIWORD(hit) == 0;
+}
+
+}  // namespace
 
 mrListBoxFactory::mrListBoxFactory() : mrBaseWindowFactory("ListBox", "ListBox") {}
 
@@ -29,6 +44,9 @@ bool mrListBoxFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   char cls[260];
   vantrel::read_class_name(m.hwnd, cls);
   if (is_wrapped_type(cls)) {
+    // Enter in a list box activates its chosen item, as a double click does (when nothing else
+    // records what it did).
+    if (kind == vantrel::hkGET_MESSAGE && m.message == WM_KEYDOWN && m.wParam == VK_RETURN) vantrel::mark_key_as_activation();
     // The snapshot is taken when the box gets the focus; a box that already had the focus when
     // the recording started gets it when a button or key press reaches it, before the box acts.
     const bool press = kind == vantrel::hkGET_MESSAGE &&
@@ -53,9 +71,18 @@ bool mrListBoxFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   vantrel::read_class_name(list, cls);
   if (!is_wrapped_type(cls)) return false;
   if (!IsWindowVisible(list) || !IsWindowEnabled(list)) return true;
+  if (HIWORD(m.wParam) == LBN_DBLCLK && vantrel::user_made_change(kind, list) && on_an_item(list)) {
+    m_record = {};
+    m_record.kind = vantrel::lbACTIVATED;
+    m_record.hwnd = reinterpret_cast<uint64_t>(list);
+    m_record.index = static_cast<int32_t>(SendMessageA(list, LB_GETCARETINDEX, 0, 0));
+    send_data(sizeof m_record, &m_record);
+    return false;  // the parent's own handling of the double click is no other recorder's
+  }
   if (HIWORD(m.wParam) != LBN_SELCHANGE) return false;
+  if (!vantrel::user_made_change(kind, list)) return true;  // the program chose, not the user
   m_record = {};
-  m_record.kind = 0;
+  m_record.kind = vantrel::lbSELECTION;
   m_record.hwnd = reinterpret_cast<uint64_t>(list);
   if (is_multiple_selection(list)) {
     update_selected(list);
@@ -98,8 +125,16 @@ void mrListBoxFactory::check_list(HWND, const selection& a, const selection& b) 
 void mrListBoxFactory::copy_data(const void* record) {
   const auto& rec = *static_cast<const vantrel::mrListBoxRec*>(record);
   mrRecorder* recorder = get_recorder();
-  if (rec.kind != 0 || recorder == nullptr) return;
+  if (recorder == nullptr) return;
   HWND list = reinterpret_cast<HWND>(rec.hwnd);
+  auto& actions = recorder->get_actions();
+  if (rec.kind == vantrel::lbACTIVATED) {
+    auto made = std::make_unique<mrListBox>(list, this);
+    made->set_action_string("Select();");
+    actions.push_back(std::move(made));
+    return;
+  }
+  if (rec.kind != vantrel::lbSELECTION) return;
   const int index = rec.index;
   // Read now: in a multiple-selection box the record does not say whether the item was selected
   // or deselected.
@@ -113,9 +148,15 @@ void mrListBoxFactory::copy_data(const void* record) {
     action = vantrel::format(selected ? "SelectItemByName(\"%s\");" : "UnselectItemByName(\"%s\");",
                              mrRecorder::quote_string(text).c_str());
   }
+  // A box tells the same selection again when its item is clicked twice (the second click of a
+  // double click): the line is there already.
+  if (!actions.empty()) {
+    const auto* last = dynamic_cast<const mrListBox*>(actions.back().get());
+    if (last != nullptr && last->is_path_window(list) && last->get_action_string() == action) return;
+  }
   auto made = std::make_unique<mrListBox>(list, this);
   made->set_action_string(action);
-  recorder->get_actions().push_back(std::move(made));
+  actions.push_back(std::move(made));
 }
 
 mrContextMenuRes mrListBoxFactory::context_menu_invoke(HWND window, const char* class_name,
@@ -133,4 +174,25 @@ mrContextMenuRes mrListBoxFactory::context_menu_invoke(HWND window, const char* 
   made->set_action_string(on_selected ? "ContextMenu(true);" : "ContextMenu(false);");
   recorder->get_actions().push_back(std::move(made));
   return cmRECORDED;
+}
+
+// A list box: the selected items' texts in item order, joined by "|".
+bool mrListBoxFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  char cls[260];
+  vantrel::read_class_name(window, cls);
+  if (!is_wrapped_type(cls)) return false;
+  std::vector<int> selected;
+  if (GetWindowLongPtrA(window, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
+    const LRESULT count = SendMessageA(window, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+      if (SendMessageA(window, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) selected.push_back(static_cast<int>(i));
+  } else {
+    const LRESULT index = SendMessageA(window, LB_GETCURSEL, 0, 0);
+    if (index >= 0) selected.push_back(static_cast<int>(index));
+  }
+  std::string text;
+  for (size_t i = 0; i < selected.size(); ++i)
+    text += (i == 0 ? "" : "|") + zelListHelpers::get_list_item(window, selected[i], false);
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, text);
+  return true;
 }

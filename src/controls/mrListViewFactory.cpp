@@ -1,18 +1,25 @@
-// List view selections and activations. LVM_GETITEMTEXTA is not carried between processes, so the
-// target side reads the texts (the hook runs on the control's own thread) and ships them in the
+// List view selections and activations. LVM_GETITEMTEXT is not carried between processes, so the
+// target side reads the texts (in UTF-16, shipped as UTF-8) (the hook runs on the control's own thread) and ships them in the
 // record; the recorder side only builds the lines and drops the selection lines a new selection
 // replaces.
 #include "controls/mrListViewFactory.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
+#include "capture/input_context.h"
+#include "capture/shared_block.h"
 #include "controls/control_message.h"
+#include "capture/checkpoint.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/list_helpers.h"
 #include "support/strings.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 mrListViewFactory::mrListViewFactory() : mrBaseWindowFactory("ListView", "SysListView32") {}
 
@@ -38,7 +45,7 @@ bool mrListViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
           ((change->uNewState ^ change->uOldState) & LVIS_SELECTED) == 0) {
         return false;
       }
-      update_selected(list);
+      if (vantrel::user_made_change(kind, list)) update_selected(list);  // else the program chose
       return true;
     }
     case NM_DBLCLK:
@@ -56,32 +63,38 @@ bool mrListViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
 
 void mrListViewFactory::update_selected(HWND list) {
   const LRESULT count = SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0);
+  std::vector<std::pair<int, std::string>> selection;
   int previous = -1;
   for (LRESULT i = 0; i < count; ++i) {
     const int item = static_cast<int>(
         SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(previous), MAKELPARAM(LVNI_SELECTED, 0)));
     if (item < 0) break;
+    char text[sizeof m_record.text];
+    get_name(list, item, text, sizeof text);
+    selection.emplace_back(item, text);
+    previous = item;
+  }
+  if (selection.empty()) return;
+  const HHOOK recording = vantrel::shared_block().get_message_hook;
+  if (list == m_sent_list && recording == m_sent_recording && selection == m_sent) return;
+  m_sent_list = list;
+  m_sent_recording = recording;
+  m_sent = selection;
+  for (size_t i = 0; i < selection.size(); ++i) {
     m_record = {};
     m_record.kind = i == 0 ? vantrel::lvFIRST_SELECTED : vantrel::lvMORE_SELECTED;
     m_record.hwnd = reinterpret_cast<uint64_t>(list);
-    m_record.index = item;
-    get_name(list, item, m_record.text, sizeof m_record.text);
+    m_record.index = selection[i].first;
+    const size_t n = std::min(selection[i].second.size(), sizeof m_record.text - 1);
+    std::memcpy(m_record.text, selection[i].second.data(), n);
+    m_record.text[n] = '\0';
     send_data(sizeof m_record, &m_record);
-    previous = item;
   }
 }
 
 void mrListViewFactory::get_name(HWND list, int item, char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return;
-  buffer[0] = '\0';
-  LVITEMA request = {};
-  request.mask = LVIF_TEXT;
-  request.iItem = item;
-  request.iSubItem = 0;
-  request.pszText = buffer;
-  request.cchTextMax = static_cast<int>(size);
-  SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&request));
-  buffer[size - 1] = '\0';
+  vantrel::copy_utf8_field(buffer, size, vantrel::list_view_item(list, item));
 }
 
 void mrListViewFactory::copy_data(const void* record) {
@@ -134,4 +147,20 @@ mrContextMenuRes mrListViewFactory::context_menu_invoke(HWND window, const char*
   made->set_action_string(static_cast<int>(selected) < 0 ? "ContextMenu(false);" : "ContextMenu(true);");
   recorder->get_actions().push_back(std::move(made));
   return cmRECORDED;
+}
+
+// A list view: the selected items' first columns in item order, joined by "|".
+bool mrListViewFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  char cls[260];
+  vantrel::read_class_name(window, cls);
+  if (!is_wrapped_type(cls)) return false;
+  std::string text;
+  bool first = true;
+  for (LRESULT i = SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); i >= 0;
+       i = SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED)) {
+    text += (first ? "" : "|") + vantrel::list_view_item(window, static_cast<int>(i));
+    first = false;
+  }
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, text);
+  return true;
 }

@@ -11,6 +11,8 @@
 #include "capture/protocol.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -66,45 +68,40 @@ bool mrOpenSaveDialogFactory::is_open_save_dialog_message(HWND window, mrOpenSav
 }
 
 void mrOpenSaveDialogFactory::set_last_path(const mrOpenSaveHandlers& handlers) {
-  char folder[1040] = {};
-  bool have_folder = false;
+  // Every part is read in UTF-16 and the path is joined so: a Unicode dialog's folder or file name
+  // may hold characters that no ANSI code page has.
+  std::wstring folder;
   if (handlers.address_toolbar != nullptr) {
-    char text[1040] = {};
-    GetWindowTextA(handlers.address_toolbar, text, sizeof text);
     // "Address: C:\folder"; a text without the separator names no folder.
-    if (const char* colon = std::strstr(text, ": ")) {
-      lstrcpynA(folder, colon + 2, sizeof folder);
-      have_folder = true;
-    }
+    const std::wstring text = vantrel::to_wide(vantrel::window_text(handlers.address_toolbar));
+    const size_t colon = text.find(L": ");
+    if (colon != std::wstring::npos) folder = text.substr(colon + 2);
   }
-  if (!have_folder) {
+  if (folder.empty()) {
     // The dialog's own folder: right also when the application keeps its current directory
     // (OFN_NOCHANGEDIR) and under Wine, whose dialog has no address toolbar.
-    DWORD_PTR length = 0;
-    if (SendMessageTimeoutA(handlers.dialog, CDM_GETFOLDERPATH, sizeof folder,
-                            reinterpret_cast<LPARAM>(folder), SMTO_ABORTIFHUNG, 1000, &length) &&
-        static_cast<LONG_PTR>(length) > 0 && folder[0] != '\0') {
-      folder[sizeof folder - 1] = '\0';
-      have_folder = true;
-    }
+    folder = vantrel::to_wide(vantrel::file_dialog_folder(handlers.dialog, 1000));
   }
-  if (!have_folder && GetCurrentDirectoryA(sizeof folder, folder) >= sizeof folder) folder[0] = '\0';
+  if (folder.empty()) {
+    wchar_t current[MAX_PATH * 4] = {};
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH * 4, current);
+    if (n > 0 && n < MAX_PATH * 4) folder = current;
+  }
 
-  char name[1040] = {};
-  GetWindowTextA(handlers.file_name_edit, name, sizeof name);
-  std::string path;
-  char combined[MAX_PATH] = {};
-  // PathCombineA writes at most MAX_PATH characters; a longer path is joined by hand.
-  if (std::strlen(folder) + std::strlen(name) + 2 < MAX_PATH) {
-    if (PathCombineA(combined, folder, name) != nullptr) path = combined;
-  } else if (PathIsRelativeA(name) && folder[0] != '\0') {
+  const std::wstring name = vantrel::to_wide(vantrel::window_text(handlers.file_name_edit));
+  std::wstring path;
+  wchar_t combined[MAX_PATH] = {};
+  // PathCombineW writes at most MAX_PATH characters; a longer path is joined by hand.
+  if (folder.size() + name.size() + 2 < MAX_PATH) {
+    if (PathCombineW(combined, folder.c_str(), name.c_str()) != nullptr) path = combined;
+  } else if (PathIsRelativeW(name.c_str()) && !folder.empty()) {
     path = folder;
-    if (path.back() != '\\') path += '\\';
+    if (path.back() != L'\\') path += L'\\';
     path += name;
   } else {
     path = name;
   }
-  lstrcpynA(m_last_path, path.c_str(), sizeof m_last_path);
+  vantrel::copy_utf8_field(m_last_path, sizeof m_last_path, vantrel::to_utf8(path));
   m_dialog = handlers.dialog;
 }
 
@@ -117,15 +114,15 @@ void mrOpenSaveDialogFactory::send_result(HWND dialog) {
     return;
   }
   g_record.head.result = vantrel::osFILE_CHOSEN;
-  const size_t length = std::strlen(m_last_path);
-  const ATOM atom = length <= 255 ? GlobalAddAtomA(m_last_path) : 0;
+  // An atom holds up to 255 characters (UTF-16 units, whatever form adds it).
+  const ATOM atom = vantrel::add_atom_text(m_last_path);
   if (atom != 0) {
     g_record.head.path_atom = atom;
     send_data(sizeof g_record.head, &g_record.head);
     return;
   }
   // Too long for an atom (or no atom to be had): the path travels behind the record.
-  lstrcpynA(g_record.path, m_last_path, sizeof g_record.path);
+  vantrel::copy_utf8_field(g_record.path, sizeof g_record.path, m_last_path);
   send_data(sizeof g_record, &g_record);
 }
 
@@ -183,11 +180,9 @@ void mrOpenSaveDialogFactory::copy_data(const void* record) {
   if (head.result == vantrel::osFILE_CHOSEN) {
     std::string path;
     if (head.path_atom != 0) {
-      char name[260] = {};
-      const UINT got = GlobalGetAtomNameA(head.path_atom, name, sizeof name);
+      path = vantrel::atom_text(head.path_atom);
       GlobalDeleteAtom(head.path_atom);
-      if (got == 0) return;  // no name to be read: nothing true to write
-      path = name;
+      if (path.empty()) return;  // no name to be read: nothing true to write
     } else {
       // The long form (the router checked its size): the path ends within its field.
       const auto& full = *static_cast<const vantrel::mrOpenSaveLongRec*>(record);

@@ -1,12 +1,17 @@
 #include "controls/mrOptionTreeFactory.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
 #include "capture/registered_messages.h"
 #include "recorder/mrRecorder.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -18,6 +23,20 @@ LRESULT ask(HWND tree, WPARAM what, LPARAM lParam) {
                            what, lParam, SMTO_ABORTIFHUNG, 1000, &answer))
     return 0;
   return static_cast<LRESULT>(answer);
+}
+
+// The labels from `item` up to the top, joined by "|" from the top down.
+std::string label_path(HWND tree, uint64_t item) {
+  std::string path;
+  for (int depth = 0; item != 0 && depth < 64; ++depth) {
+    char label[260] = {};
+    vantrel::mrOptionTreeRequest ask_label{item, label, sizeof label, 0};
+    ask(tree, vantrel::kOptionTreeAskLabel, reinterpret_cast<LPARAM>(&ask_label));
+    const std::string text = vantrel::ansi_field_to_utf8(label, sizeof label - 1);
+    path = path.empty() ? text : text + "|" + path;
+    item = static_cast<uint64_t>(ask(tree, vantrel::kOptionTreeAskParent, static_cast<LPARAM>(item)));
+  }
+  return path;
 }
 
 }  // namespace
@@ -58,25 +77,22 @@ bool mrOptionTreeFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   g_record = {};
   g_record.tree = reinterpret_cast<uint64_t>(tree);
   g_record.item = notice.item;
-  vantrel::mrOptionTreeRequest request{notice.item, g_record.value, sizeof g_record.value, 0};
+  // The tree's protocol hands its texts over in the application's code page.
+  char value[sizeof g_record.value] = {};
+  vantrel::mrOptionTreeRequest request{notice.item, value, sizeof value, 0};
   ask(tree, vantrel::kOptionTreeAskValue, reinterpret_cast<LPARAM>(&request));
-  g_record.value[sizeof g_record.value - 1] = '\0';
+  vantrel::copy_utf8_field(g_record.value, sizeof g_record.value, vantrel::ansi_field_to_utf8(value, sizeof value - 1));
   g_record.is_check =
       ask(tree, vantrel::kOptionTreeAskKind, static_cast<LPARAM>(notice.item)) == vantrel::kOptionTreeCheckItem;
 
   // The labels from the item up to the top, joined by "|" from the top down. A path longer than
   // the record's field keeps its end, the part nearest the item.
-  std::string path;
-  uint64_t item = notice.item;
-  for (int depth = 0; item != 0 && depth < 64; ++depth) {
-    char label[260] = {};
-    vantrel::mrOptionTreeRequest ask_label{item, label, sizeof label, 0};
-    ask(tree, vantrel::kOptionTreeAskLabel, reinterpret_cast<LPARAM>(&ask_label));
-    label[sizeof label - 1] = '\0';
-    path = path.empty() ? std::string(label) : std::string(label) + "|" + path;
-    item = static_cast<uint64_t>(ask(tree, vantrel::kOptionTreeAskParent, static_cast<LPARAM>(item)));
+  std::string path = label_path(tree, notice.item);
+  if (path.size() >= sizeof g_record.path) {
+    size_t cut = path.size() - (sizeof g_record.path - 1);
+    while (cut < path.size() && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80) ++cut;  // a whole character
+    path.erase(0, cut);
   }
-  if (path.size() >= sizeof g_record.path) path.erase(0, path.size() - (sizeof g_record.path - 1));
   std::memcpy(g_record.path, path.c_str(), path.size() + 1);
   send_data(sizeof g_record, &g_record);
   return true;
@@ -114,3 +130,24 @@ mrContextMenuRes mrOptionTreeFactory::context_menu_invoke(HWND, const char*, con
 
 mrOptionTree::mrOptionTree(HWND tree, mrBaseWindowFactory* factory, uint64_t item)
     : mrBaseWindow(tree, factory), m_item(item) {}
+
+// The option under the pointer: a check item's check, any other item's value. Away from any item
+// the window recorder takes the tree.
+bool mrOptionTreeFactory::checkpoint(HWND window, const POINT& screen, vantrel::mrCheckpointRec& record) {
+  if (!check_hwnd(window)) return false;
+  TVHITTESTINFO hit = {};
+  hit.pt = screen;
+  ScreenToClient(window, &hit.pt);
+  const uint64_t item = static_cast<uint64_t>(SendMessageA(window, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (item == 0) return false;
+  char value[vantrel::kCheckpointValueSize] = {};
+  vantrel::mrOptionTreeRequest request{item, value, sizeof value, 0};
+  ask(window, vantrel::kOptionTreeAskValue, reinterpret_cast<LPARAM>(&request));
+  value[sizeof value - 1] = '\0';
+  if (ask(window, vantrel::kOptionTreeAskKind, static_cast<LPARAM>(item)) == vantrel::kOptionTreeCheckItem)
+    vantrel::set_checkpoint_number(record, vantrel::cpCHECKED, std::strcmp(value, "1") == 0 ? 1 : 0);
+  else
+    vantrel::set_checkpoint_text(record, vantrel::cpTEXT, vantrel::ansi_field_to_utf8(value, sizeof value - 1));
+  vantrel::set_checkpoint_item(record, vantrel::ciOPTION_ITEM, label_path(window, item));
+  return true;
+}

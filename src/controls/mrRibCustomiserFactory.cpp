@@ -3,12 +3,15 @@
 #include <memory>
 #include <stdexcept>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
 #include "capture/registered_messages.h"
 #include "controls/ident_cache.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/strings.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -41,12 +44,15 @@ bool mrRibCustomiserFactory::handle_message(int kind, int, WPARAM, LPARAM lParam
 
   g_record = {};
   g_record.widget = reinterpret_cast<uint64_t>(m.hwnd);
-  vantrel::mrRibTextRequest request{g_record.text, sizeof g_record.text, 0};
+  // The widget's protocol hands the text over in the application's code page.
+  char selected[sizeof g_record.text] = {};
+  vantrel::mrRibTextRequest request{selected, sizeof selected, 0};
   DWORD_PTR ignored = 0;
   SendMessageTimeoutA(m.hwnd, vantrel::registered_messages().rib_customisation_widget_data,
                       vantrel::kRibAskSelectedText, reinterpret_cast<LPARAM>(&request),
                       SMTO_ABORTIFHUNG, 1000, &ignored);
-  g_record.text[sizeof g_record.text - 1] = '\0';
+  vantrel::copy_utf8_field(g_record.text, sizeof g_record.text,
+                           vantrel::ansi_field_to_utf8(selected, sizeof selected - 1));
   send_data(sizeof g_record, &g_record);
   return true;
 }
@@ -80,7 +86,7 @@ mrDeclarationRes mrRibCustomiserFactory::get_declaration(const mrWindowInfo* win
   if (!is_wrapped_type(class_name.c_str())) return drNONE;
   if (get_named_declaration(window, declaration, recursive_declaration, variable_name) == drBY_NAME)
     return drBY_NAME;
-  const std::string id = get_id_name(window->id, "IDC_", window->dialog_id,
+  const std::string id = get_id_name(*window, window->id, "IDC_", window->dialog_id,
                                      vantrel::bounded_text(window->res_library, kWindowTextSize).c_str());
   const std::string raw_text = vantrel::bounded_text(window->text, kWindowTextSize);
   const std::string text = mrRecorder::quote_string(raw_text);
@@ -99,4 +105,20 @@ mrRibCustomiser::mrRibCustomiser(HWND widget, mrBaseWindowFactory* factory)
     : mrBaseWindow(widget, factory) {
   if (m_path.empty()) throw std::invalid_argument("ribbon widget without a window path");
   lstrcpynA(m_path.front().class_name, kWidgetClass, sizeof m_path.front().class_name);
+}
+
+// A ribbon customisation widget: its selected entry.
+bool mrRibCustomiserFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  if (!is_widget(window)) return false;
+  char text[vantrel::kCheckpointValueSize] = {};
+  vantrel::mrRibTextRequest request{text, sizeof text, 0};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(window, vantrel::registered_messages().rib_customisation_widget_data,
+                      vantrel::kRibAskSelectedText, reinterpret_cast<LPARAM>(&request), SMTO_ABORTIFHUNG, 1000, &ignored);
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, vantrel::ansi_field_to_utf8(text, sizeof text - 1));
+  return true;
+}
+
+void mrRibCustomiserFactory::checkpoint_data(const vantrel::mrCheckpointRec& record) {
+  add_checkpoint(record, kWidgetClass);
 }

@@ -16,6 +16,8 @@ class VANTREL_API mrRibCustomiserFactory : public mrBaseWindowFactory {
   mrFactoryType get_factory_type() override;
   bool handle_message(int kind, int code, WPARAM wParam, LPARAM lParam) override;
   void copy_data(const void* record) override;
+  bool checkpoint(HWND window, const POINT& screen, vantrel::mrCheckpointRec& record) override;
+  void checkpoint_data(const vantrel::mrCheckpointRec& record) override;
   mrDeclarationRes get_declaration(const mrWindowInfo* window, std::string& declaration,
                                    std::string& recursive_declaration,
                                    std::string& variable_name) override;

@@ -9,13 +9,17 @@
 #include <cstring>
 #include <memory>
 
+#include "capture/input_context.h"
 #include "controls/control_message.h"
+#include "capture/checkpoint.h"
 #include "capture/registered_messages.h"
 #include "capture/transport.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/list_helpers.h"
 #include "support/strings.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -55,22 +59,13 @@ bool mrTabCtrlFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (m.message == vantrel::kMsgTabActivated && kind == vantrel::hkGET_MESSAGE && m.lParam != 0)
     tab = reinterpret_cast<HWND>(m.lParam);
   if (tab == nullptr || !IsWindow(tab)) return taken;
+  if (!vantrel::user_made_change(kind, tab)) return true;  // the program chose the tab
 
   m_record = {};
   m_record.hwnd = reinterpret_cast<uint64_t>(tab);
   m_record.index = SendMessageA(tab, TCM_GETCURSEL, 0, 0);
-  TCITEMA item = {};
-  item.mask = TCIF_TEXT;
-  item.pszText = m_record.text;
-  item.cchTextMax = static_cast<int>(sizeof m_record.text);
-  SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(m_record.index), reinterpret_cast<LPARAM>(&item));
-  // A tab window may answer with a text of its own instead of filling the buffer.
-  if (item.pszText != nullptr && item.pszText != m_record.text) {
-    const size_t n = strnlen(item.pszText, sizeof m_record.text - 1);
-    std::memcpy(m_record.text, item.pszText, n);
-    m_record.text[n] = '\0';
-  }
-  m_record.text[sizeof m_record.text - 1] = '\0';
+  vantrel::copy_utf8_field(m_record.text, sizeof m_record.text,
+                           vantrel::tab_item(tab, static_cast<int>(m_record.index)));
   send_data(sizeof m_record, &m_record);
   return true;
 }
@@ -105,4 +100,15 @@ mrContextMenuRes mrTabCtrlFactory::context_menu_invoke(HWND window, const char* 
   made->set_action_string(on_current ? "ContextMenu(true);" : "ContextMenu(false);");
   recorder->get_actions().push_back(std::move(made));
   return cmRECORDED;
+}
+
+// A tab control: the current tab's text.
+bool mrTabCtrlFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  char cls[260];
+  vantrel::read_class_name(window, cls);
+  if (!is_wrapped_type(cls)) return false;
+  const LRESULT index = SendMessageA(window, TCM_GETCURSEL, 0, 0);
+  const std::string text = index >= 0 ? vantrel::tab_item(window, static_cast<int>(index)) : std::string();
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, text);
+  return true;
 }

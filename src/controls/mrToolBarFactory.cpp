@@ -20,6 +20,8 @@
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 #include "support/strings.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 using vantrel::mrToolbarRec;
 using vantrel::mrToolbarTracking;
@@ -116,8 +118,7 @@ mrToolbarRec mrToolBarFactory::new_record(HWND hwnd, HMENU hmenu) {
   rec.hwnd = reinterpret_cast<uint64_t>(hwnd);
   rec.hmenu = reinterpret_cast<uint64_t>(hmenu);
   rec.control_id = GetWindowLongPtrA(hwnd, GWLP_ID);
-  GetWindowTextA(hwnd, rec.window_text, sizeof rec.window_text);
-  rec.window_text[sizeof rec.window_text - 1] = '\0';
+  vantrel::copy_utf8_field(rec.window_text, sizeof rec.window_text, vantrel::window_text(hwnd));
   clear_item(rec);
   char class_name[kWindowTextSize] = {};
   GetClassNameA(hwnd, class_name, kWindowTextSize);
@@ -127,9 +128,7 @@ mrToolbarRec mrToolBarFactory::new_record(HWND hwnd, HMENU hmenu) {
 
 bool mrToolBarFactory::read_item(mrToolbarRec& rec, int index) {
   if (rec.hmenu != 0) {
-    char text[kWindowTextSize] = {};
-    MENUITEMINFOA info = menu_query(MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_FTYPE,
-                                    text, kWindowTextSize);
+    MENUITEMINFOA info = menu_query(MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE, nullptr, 0);
     if (!GetMenuItemInfoA(menu_of(rec), static_cast<UINT>(index), TRUE, &info)) return false;
     if ((info.fType & MFT_SEPARATOR) != 0) return false;
     // An item that opens a submenu has no command; the menu reports the submenu's handle as its
@@ -138,8 +137,8 @@ bool mrToolBarFactory::read_item(mrToolbarRec& rec, int index) {
     rec.item_type = info.fType;
     rec.item_state = info.fState;
     rec.item_index = index;
-    text[kWindowTextSize - 1] = '\0';
-    set_text(rec.item_text, text);
+    vantrel::copy_utf8_field(rec.item_text, sizeof rec.item_text,
+                             vantrel::menu_item_text(menu_of(rec), static_cast<UINT>(index)));
     return true;
   }
   HWND toolbar = window_of(rec);
@@ -151,25 +150,10 @@ bool mrToolBarFactory::read_item(mrToolbarRec& rec, int index) {
   rec.item_command = button.idCommand == -1 ? 0u : static_cast<uint32_t>(button.idCommand);
   rec.item_type = button.fsStyle;
   rec.item_state = button.fsState;
-  rec.item_text[0] = '\0';
-  char text[kWindowTextSize] = {};
-  if (rec.item_command != 0) {
-    // Asks for the length first: the message copies the whole text into the buffer.
-    const LRESULT length = SendMessageA(toolbar, TB_GETBUTTONTEXTA, rec.item_command, 0);
-    if (length > 0 && length < static_cast<LRESULT>(kWindowTextSize)) {
-      SendMessageA(toolbar, TB_GETBUTTONTEXTA, rec.item_command, reinterpret_cast<LPARAM>(text));
-      text[kWindowTextSize - 1] = '\0';
-      set_text(rec.item_text, text);
-    }
-  }
-  if (rec.item_text[0] == '\0' && button.iString != 0) {
-    std::memset(text, 0, sizeof text);
-    SendMessageA(toolbar, TB_GETSTRINGA,
-                 MAKEWPARAM(kWindowTextSize - 1, static_cast<WORD>(button.iString)),
-                 reinterpret_cast<LPARAM>(text));
-    text[kWindowTextSize - 1] = '\0';
-    set_text(rec.item_text, text);
-  }
+  std::string text;
+  if (rec.item_command != 0) text = vantrel::toolbar_button_text(toolbar, static_cast<int>(rec.item_command));
+  if (text.empty() && button.iString != 0) text = vantrel::toolbar_string(toolbar, button.iString);
+  vantrel::copy_utf8_field(rec.item_text, sizeof rec.item_text, text);
   return true;
 }
 
@@ -539,6 +523,8 @@ void mrToolBarFactory::copy_data(const void* record) {
   mrRecorder* recorder = get_recorder();
   if (recorder == nullptr || record == nullptr) return;
   const auto& head = *static_cast<const vantrel::mrToolbarChainRec*>(record);
+  // A chain without an item picked names no command: nothing to replay.
+  if (head.count == 0) return;
   if (head.tracking == vantrel::ttCONTEXT_KEY) {
     // The key that asked for the menu is replayed on the window it was asked for: a line of the
     // generic recorder before the chain (a window already gone gets the chain alone).
@@ -571,7 +557,7 @@ mrDeclarationRes mrToolBarFactory::get_declaration(const mrWindowInfo* window, s
   const std::string text = field(window->text);
   const std::string quoted = mrRecorder::quote_string(text);
   if (class_name == kCommonToolbarClass || is_bcg_toolbar_class(class_name.c_str())) {
-    const std::string id = get_id_name(window->id, "IDC_", window->dialog_id, window->res_library);
+    const std::string id = get_id_name(*window, window->id, "IDC_", window->dialog_id, window->res_library);
     declaration = vantrel::format("Toolbar(\"%s\", %s)", quoted.c_str(), id.c_str());
     recursive_declaration =
         vantrel::format("Toolbar(\"%s\", %s, %s)", quoted.c_str(), id.c_str(), "mpRECURSIVE_SEARCH");
@@ -589,7 +575,7 @@ mrDeclarationRes mrToolBarFactory::get_declaration(const mrWindowInfo* window, s
   if (!button && class_name != kPopupClass) return drNONE;
   const bool by_position = (window->flags & kIdIsPosition) != 0;
   const std::string id = by_position ? vantrel::format("%d", static_cast<int>(window->id))
-                                     : get_id_name(window->id, "IDM_", 0, "");
+                                     : get_id_name(*window, window->id, "IDM_", 0, "");
   if (button) {
     declaration = by_position ? vantrel::format("GetItem(%d)", static_cast<int>(window->id))
                               : vantrel::format("GetItemByID(\"%s\", %s)", quoted.c_str(), id.c_str());
@@ -623,6 +609,13 @@ mrToolBar::mrToolBar(const void* data, mrToolBarFactory* factory) : mrBaseWindow
     m_path.push_back(menu);
   }
   fill_hierarchy(m_hwnd);
+  // The items and the menu belong to the program of the window they were picked in: their
+  // commands are named as that program's.
+  if (!m_path.empty()) {
+    for (mrWindowInfo& entry : m_path) {
+      if (entry.module_name[0] == '\0') std::memcpy(entry.module_name, m_path.back().module_name, kWindowTextSize);
+    }
+  }
   if (n == 0) return;
   const mrToolbarRec& last = records[n - 1];
   if (last.hmenu != 0) {

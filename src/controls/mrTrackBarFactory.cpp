@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "controls/control_message.h"
+#include "capture/checkpoint.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
 
@@ -51,3 +52,12 @@ void mrTrackBarFactory::copy_data(const void* record) {
 }
 
 mrContextMenuRes mrTrackBarFactory::context_menu_invoke(HWND, const char*, const POINT&) { return cmNOT_MINE; }
+
+// A track bar: its position.
+bool mrTrackBarFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  char cls[260];
+  vantrel::read_class_name(window, cls);
+  if (!is_wrapped_type(cls)) return false;
+  vantrel::set_checkpoint_number(record, vantrel::cpPOS, SendMessageA(window, TBM_GETPOS, 0, 0));
+  return true;
+}

@@ -18,6 +18,7 @@ class VANTREL_API mrTrackBarFactory : public mrBaseWindowFactory {
   mrFactoryType get_factory_type() override;
   bool handle_message(int kind, int code, WPARAM wParam, LPARAM lParam) override;
   void copy_data(const void* record) override;
+  bool checkpoint(HWND window, const POINT& screen, vantrel::mrCheckpointRec& record) override;
   mrContextMenuRes context_menu_invoke(HWND window, const char* class_name,
                                        const POINT& point) override;
 

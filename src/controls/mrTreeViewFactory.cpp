@@ -1,5 +1,6 @@
-// Tree controls. Target side: TVN_SELCHANGED and a TVN_ENDLABELEDIT that was not cancelled become
-// a 288-byte record with the tree, the item and the new label; every other message to a tree
+// Tree controls. Target side: TVN_SELCHANGED and a TVN_ENDLABELEDIT that was not cancelled, each in
+// its ANSI or Unicode form (a Unicode application's tree sends the W codes), become a 288-byte
+// record with the tree, the item and the new label (UTF-8); every other message to a tree
 // window, and commands of its label editor, are taken without a record so that no other recorder
 // makes mouse actions of them. Recorder side: the item becomes its numeric path.
 #include "controls/mrTreeViewFactory.h"
@@ -11,11 +12,16 @@
 #include <memory>
 #include <vector>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
+#include "capture/input_context.h"
+#include "capture/notifications.h"
 #include "capture/protocol.h"
 #include "capture/transport.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -36,6 +42,14 @@ HTREEITEM next_item(HWND tree, UINT relation, HTREEITEM item) noexcept {
     return nullptr;
   }
   return reinterpret_cast<HTREEITEM>(answer);
+}
+
+// True when `tree` still holds `item` (asked on the tree's own thread, which validates the handle).
+bool tree_has_item(HWND tree, HTREEITEM item) noexcept {
+  TVITEMW probe = {};
+  probe.mask = TVIF_HANDLE | TVIF_STATE;
+  probe.hItem = item;
+  return SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&probe)) != FALSE;
 }
 
 bool class_begins_with(HWND window, const char* prefix, int size) {
@@ -86,6 +100,7 @@ bool mrTreeViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (!m.valid || m.hwnd == nullptr) return false;
   char class_name[kWindowTextSize] = {};
   GetClassNameA(m.hwnd, class_name, kWindowTextSize);
+  if (kind == vantrel::hkGET_MESSAGE && (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)) claim_label_keys(m.hwnd, m.wParam);
   if (is_wrapped_type(class_name)) return true;  // the tree's own messages are nobody else's
   if (m.message == WM_COMMAND && m.lParam != 0) {
     HWND parent = GetParent(reinterpret_cast<HWND>(m.lParam));
@@ -97,7 +112,17 @@ bool mrTreeViewFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   }
   const MSG msg{m.hwnd, m.message, m.wParam, m.lParam, 0, {0, 0}};
   HWND tree = is_tree_message(msg);
-  return tree != nullptr && handle_tree_message(tree, msg);
+  return tree != nullptr && handle_tree_message(kind, tree, msg);
+}
+
+void mrTreeViewFactory::claim_label_keys(HWND window, WPARAM vk) {
+  // A label is edited in an edit box inside the tree, opened by F2: the rename's own line (or,
+  // for an edit cancelled with Escape, nothing) is what those keys did.
+  HWND parent = GetParent(window);
+  const bool in_label_editor = parent != nullptr && class_begins_with(parent, "SysTreeView32", 256);
+  const bool opens_editor = vk == VK_F2 && class_begins_with(window, "SysTreeView32", 256) &&
+                            (GetWindowLongPtrA(window, GWL_STYLE) & TVS_EDITLABELS) != 0;
+  if (in_label_editor || opens_editor) vantrel::claim_key();
 }
 
 HWND mrTreeViewFactory::is_tree_message(const MSG& msg) {
@@ -106,27 +131,44 @@ HWND mrTreeViewFactory::is_tree_message(const MSG& msg) {
   return class_begins_with(from, "SysTreeView32", 256) ? from : nullptr;
 }
 
-bool mrTreeViewFactory::handle_tree_message(HWND tree, const MSG& msg) {
+bool mrTreeViewFactory::is_recorded_notification(const MSG& msg) {
+  const vantrel::Notification meaning =
+      vantrel::notification_of(reinterpret_cast<const NMHDR*>(msg.lParam)).meaning;
+  return meaning == vantrel::Notification::tree_selection_changed ||
+         meaning == vantrel::Notification::tree_end_label_edit;
+}
+
+bool mrTreeViewFactory::handle_tree_message(int kind, HWND tree, const MSG& msg) {
   if (!IsWindowVisible(tree) || !IsWindowEnabled(tree)) return true;
   const auto* hdr = reinterpret_cast<const NMHDR*>(msg.lParam);
+  const vantrel::NotificationCode code = vantrel::notification_of(hdr);
   g_record = {};
   g_record.hwnd = reinterpret_cast<uint64_t>(tree);
-  if (hdr->code == TVN_SELCHANGEDA) {
-    const auto* nm = reinterpret_cast<const NMTREEVIEWA*>(msg.lParam);
+  // The two forms of each structure have one layout; only the label's pointer differs.
+  HTREEITEM item = nullptr;
+  if (code.meaning == vantrel::Notification::tree_selection_changed) {
     g_record.type = vantrel::tvSELECT;
-    g_record.item = reinterpret_cast<uint64_t>(nm->itemNew.hItem);
-  } else if (hdr->code == TVN_ENDLABELEDITA) {
-    const auto* nm = reinterpret_cast<const NMTVDISPINFOA*>(msg.lParam);
-    if ((nm->item.mask & TVIF_TEXT) == 0 || nm->item.pszText == nullptr) return false;  // cancelled
+    item = reinterpret_cast<const NMTREEVIEWW*>(msg.lParam)->itemNew.hItem;
+  } else if (code.meaning == vantrel::Notification::tree_end_label_edit) {
+    const TVITEMW& edited = reinterpret_cast<const NMTVDISPINFOW*>(msg.lParam)->item;
+    if ((edited.mask & TVIF_TEXT) == 0 || edited.pszText == nullptr) return false;  // cancelled
     g_record.type = vantrel::tvRENAME;
-    g_record.item = reinterpret_cast<uint64_t>(nm->item.hItem);
-    const size_t n = strnlen(nm->item.pszText, sizeof g_record.label - 1);
-    std::memcpy(g_record.label, nm->item.pszText, n);
-    g_record.label[n] = '\0';
+    item = edited.hItem;
+    // Read no further than the record can hold (a label longer than its field is cut anyway).
+    const size_t room = sizeof g_record.label;
+    const auto* ansi = reinterpret_cast<const char*>(edited.pszText);
+    const std::string label = code.wide ? vantrel::to_utf8(edited.pszText, wcsnlen(edited.pszText, room))
+                                        : vantrel::ansi_to_utf8(ansi, strnlen(ansi, room));
+    vantrel::copy_utf8_field(g_record.label, sizeof g_record.label, label);
   } else {
     return false;
   }
-  send_data(sizeof g_record, &g_record);
+  // A selection that went to no item, or an item the tree no longer has, names nothing to find
+  // again: no record (and the notification stays the tree's). Nor is a selection or label the
+  // program made.
+  if (item == nullptr || !tree_has_item(tree, item)) return true;
+  g_record.item = reinterpret_cast<uint64_t>(item);
+  if (vantrel::user_made_change(kind, tree)) send_data(sizeof g_record, &g_record);
   return true;
 }
 
@@ -138,6 +180,8 @@ void mrTreeViewFactory::copy_data(const void* record) {
   const auto& rec = *static_cast<const vantrel::mrTreeRec*>(record);
   if (rec.type != vantrel::tvSELECT && rec.type != vantrel::tvRENAME) return;
   HWND tree = reinterpret_cast<HWND>(rec.hwnd);
+  // A record that names no item makes no line ("SelectItem("0")" would find nothing).
+  if (rec.item == 0) return;
   const auto type = static_cast<vantrel::mrTreeViewActionType>(rec.type);
   const std::string path = numeric_path(tree, reinterpret_cast<HTREEITEM>(rec.item));
   std::string text;
@@ -188,4 +232,14 @@ mrContextMenuRes mrTreeViewFactory::tree_context_menu(HWND window, const POINT& 
   made->set_action_string(on_selection ? "ContextMenu(true);" : "ContextMenu(false);");
   recorder->get_actions().push_back(std::move(made));
   return cmRECORDED;
+}
+
+// A tree: its selected item's numeric path.
+bool mrTreeViewFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  char cls[260] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (!is_wrapped_type(cls)) return false;
+  HTREEITEM selected = reinterpret_cast<HTREEITEM>(SendMessageA(window, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  vantrel::set_checkpoint_text(record, vantrel::cpSELECTED, selected != nullptr ? numeric_path(window, selected) : "");
+  return true;
 }

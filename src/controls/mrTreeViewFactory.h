@@ -36,6 +36,7 @@ class VANTREL_API mrTreeViewFactory : public mrBaseWindowFactory {
   mrFactoryType get_factory_type() override;
   bool handle_message(int kind, int code, WPARAM wParam, LPARAM lParam) override;
   void copy_data(const void* record) override;
+  bool checkpoint(HWND window, const POINT& screen, vantrel::mrCheckpointRec& record) override;
   mrContextMenuRes context_menu_invoke(HWND window, const char* class_name,
                                        const POINT& point) override;
 
@@ -50,8 +51,14 @@ class VANTREL_API mrTreeViewFactory : public mrBaseWindowFactory {
 
   // The tree window that sent `msg` when it is a tree notification, else null.
   HWND is_tree_message(const MSG& msg);
-  // Sends the record of a selection or finished label edit; true when the message is consumed.
-  bool handle_tree_message(HWND tree, const MSG& msg);
+  // True for the notifications a tree recorder takes (a selection, the end of a label edit), in
+  // either form; `msg` is a tree's WM_NOTIFY.
+  static bool is_recorded_notification(const MSG& msg);
+  // Sends the record of a selection or finished label edit the user made (`kind`: the hook kind
+  // the notification came with); true when the message is consumed.
+  bool handle_tree_message(int kind, HWND tree, const MSG& msg);
+  // Claims the keys that open and work a label's editor, which a rename line stands for.
+  static void claim_label_keys(HWND window, WPARAM vk);
   // The context-menu answer with this factory's action, for a window already known to be a tree.
   mrContextMenuRes tree_context_menu(HWND window, const POINT& point);
 };

@@ -9,12 +9,14 @@
 
 #include "support/format.h"
 #include "support/handles.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
 // A combo box that stops answering gives no text rather than hanging the recorder.
 constexpr UINT kAnswerTimeoutMs = 2000;
-// Longest item text read (bytes, without the terminating zero).
+// Longest item text read (characters, without the terminating zero).
 constexpr int kMaxItemText = 1023;
 
 bool ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
@@ -75,30 +77,48 @@ struct ComboExItem {
   LPARAM data = 0;
 };
 
+// Asks the control for item `index` in the form T (COMBOBOXEXITEMW or COMBOBOXEXITEMA) with the
+// structure and its text buffer in the control's process; the text comes back in `text`.
+template <typename Item, typename Char>
+bool ask_combo_ex_item(HWND combo, UINT message, int index, Item& filled, std::vector<Char>& text) {
+  const size_t text_offset = sizeof(Item);
+  RemoteBlock block(combo, text_offset + (kMaxItemText + 1) * sizeof(Char));
+  if (!block.valid()) return false;
+  Item item = {};
+  item.mask = CBEIF_TEXT | CBEIF_INDENT | CBEIF_LPARAM;
+  item.iItem = index;
+  item.pszText = reinterpret_cast<Char*>(block.address() + text_offset);
+  item.cchTextMax = kMaxItemText + 1;
+  const Char zero = 0;
+  if (!block.write(0, &item, sizeof item) || !block.write(text_offset, &zero, sizeof zero)) return false;
+  LRESULT answer = 0;
+  if (!ask(combo, message, 0, reinterpret_cast<LPARAM>(block.address()), answer) || answer == 0) return false;
+  text.assign(kMaxItemText + 1, 0);
+  if (!block.read(0, &filled, sizeof filled) || !block.read(text_offset, text.data(), kMaxItemText * sizeof(Char)))
+    return false;
+  // The control may point pszText at a text of its own instead of filling our buffer.
+  return filled.pszText == item.pszText;
+}
+
 ComboExItem read_combo_ex_item(HWND combo, int index) {
   ComboExItem out;
   if (index < 0) return out;
-  const size_t text_offset = sizeof(COMBOBOXEXITEMA);
-  RemoteBlock block(combo, text_offset + kMaxItemText + 1);
-  if (!block.valid()) return out;
-  COMBOBOXEXITEMA item = {};
-  item.mask = CBEIF_TEXT | CBEIF_INDENT | CBEIF_LPARAM;
-  item.iItem = index;
-  item.pszText = block.address() + text_offset;
-  item.cchTextMax = kMaxItemText + 1;
-  const char zero = '\0';
-  if (!block.write(0, &item, sizeof item) || !block.write(text_offset, &zero, 1)) return out;
-  LRESULT answer = 0;
-  if (!ask(combo, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(block.address()), answer) || answer == 0) return out;
-  COMBOBOXEXITEMA filled = {};
-  std::vector<char> text(kMaxItemText + 1, '\0');
-  if (!block.read(0, &filled, sizeof filled) || !block.read(text_offset, text.data(), kMaxItemText)) return out;
-  // The control may point pszText at a text of its own instead of filling our buffer.
-  if (filled.pszText != item.pszText) return out;
+  if (IsWindowUnicode(combo)) {
+    COMBOBOXEXITEMW filled = {};
+    std::vector<wchar_t> text;
+    if (!ask_combo_ex_item(combo, CBEM_GETITEMW, index, filled, text)) return out;
+    out.text = vantrel::to_utf8(text.data(), wcsnlen(text.data(), kMaxItemText));
+    out.indent = filled.iIndent;
+    out.data = filled.lParam;
+  } else {
+    COMBOBOXEXITEMA filled = {};
+    std::vector<char> text;
+    if (!ask_combo_ex_item(combo, CBEM_GETITEMA, index, filled, text)) return out;
+    out.text = vantrel::ansi_field_to_utf8(text.data(), kMaxItemText);
+    out.indent = filled.iIndent;
+    out.data = filled.lParam;
+  }
   out.valid = true;
-  out.text.assign(text.data(), strnlen(text.data(), kMaxItemText));
-  out.indent = filled.iIndent;
-  out.data = filled.lParam;
   return out;
 }
 
@@ -120,22 +140,7 @@ std::string read_combo_text(HWND combo, int index, bool owner_data_text) {
     return vantrel::format("%I64d", static_cast<long long>(data));
   }
   if (length <= 0 || length > kMaxItemText) return std::string();
-  // Asked in UTF-16: across processes Wine hands the ANSI form of CB_GETLBTEXT back cut after its
-  // first character.
-  std::vector<wchar_t> wide(static_cast<size_t>(length) + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (SendMessageTimeoutW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide.data()),
-                          SMTO_NORMAL, kAnswerTimeoutMs, &copied) == 0 ||
-      static_cast<LRESULT>(copied) == CB_ERR) {
-    return std::string();
-  }
-  const int wide_length = static_cast<int>(wcsnlen(wide.data(), wide.size()));
-  if (wide_length == 0) return std::string();
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return std::string();
-  std::string text(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), wide_length, &text[0], bytes, nullptr, nullptr);
-  return text;
+  return vantrel::combo_box_item(combo, index, kAnswerTimeoutMs);
 }
 
 }  // namespace

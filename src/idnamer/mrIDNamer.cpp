@@ -106,16 +106,22 @@ void mrIDNamer::register_name(const std::string& constant, int64_t value, const 
   x.pending[value].push_back({constant_at, static_cast<uint32_t>(constant.size()), x.last_key_at, x.last_key_size});
 }
 
+// Each value's index lives only while that value's names are filed: a product's values carry
+// tens of thousands of names, and their indexes together took more memory than the model. A name
+// registered later outside a batch indexes its value afresh (once; that index is kept until the
+// value's names are filed in a batch again).
 void mrIDNamer::file_pending_names() {
   mrNamerIndexes& x = *indexes_;
   const std::string_view text(x.pending_text);
   for (const auto& group : x.pending) {
     std::list<std::string>& list = values[group.first];
-    vantrel::NameIndex& index = x.names[group.first];
+    const auto slot = x.names.try_emplace(group.first).first;
+    vantrel::NameIndex& index = slot->second;
     index.reserve(list, group.second.size());
     for (const mrNamerIndexes::Pending& p : group.second) {
       index.add(list, text.substr(p.constant_at, p.constant_size), text.substr(p.key_at, p.key_size));
     }
+    x.names.erase(slot);
   }
   x.drop_pending();
 }
@@ -187,6 +193,12 @@ int mrIDNamer::add_dynamic_control(const std::string& library, const std::string
   if (found == res.dialogs.end()) return 0;
   found->second->add_control(control);
   return 1;
+}
+
+bool mrIDNamer::describes_module(const std::string& module) const {
+  if (module.empty() || libraries.empty()) return true;
+  const std::string name = lower_ascii(module);
+  return libraries.count(name) != 0 || libraries.count(without_last_char(name)) != 0;
 }
 
 std::string mrIDNamer::get_definition(int64_t id, const std::string& prefix, uint32_t dialog_id,
@@ -279,12 +291,30 @@ int64_t mrIDNamer::to_int(const std::string& text) {
   return static_cast<int64_t>(v);
 }
 
-std::string mrIDNamer::declarations_text() const {
-  std::string text = "var o=null;\r\n";
+bool mrIDNamer::declarations_in_blocks(size_t block_size, const std::function<bool(std::string_view)>& emit) const {
+  std::string block = "var o=null;\r\n";
+  block.reserve(block_size + 256);
+  char number[16];
   for (const auto& header : headers) {
-    text += "var " + header.first + "=new Object(); o=" + header.first + ";\r\n";
-    for (const auto& c : header.second->constants) text += " o." + c.first + "=" + low32_decimal(c.second) + ";\r\n";
+    block.append("var ").append(header.first).append("=new Object(); o=").append(header.first).append(";\r\n");
+    for (const auto& c : header.second->constants) {
+      const int n = std::snprintf(number, sizeof number, "%d", static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(c.second))));
+      block.append(" o.").append(c.first).append(1, '=').append(number, static_cast<size_t>(n)).append(";\r\n");
+      if (block.size() >= block_size) {
+        if (!emit(block)) return false;
+        block.clear();
+      }
+    }
   }
+  return block.empty() || emit(block);
+}
+
+std::string mrIDNamer::declarations_text() const {
+  std::string text;
+  declarations_in_blocks(size_t{1} << 16, [&text](std::string_view block) {
+    text.append(block);
+    return true;
+  });
   return text;
 }
 

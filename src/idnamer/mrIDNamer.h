@@ -5,13 +5,15 @@
 //
 // The model and its queries (mrIDNamer.cpp), the header scanner (mrHeaderScan.cpp) and the
 // resource-script reader (mrResScript.cpp) need nothing of Windows. The platform work lives beside
-// them: path expansion and include search (mrNamerPaths.cpp), the stored map with MSXML, files and
-// the zip archive (mrResMap.cpp, mrXmlDom.cpp) and library processing (mrLibraries.cpp).
+// them: path expansion and include search (mrNamerPaths.cpp), the stored map's files and archive
+// (mrResMap.cpp; its documents in map_docs.cpp, portable) and library processing with MSXML
+// (mrLibraries.cpp, mrXmlDom.cpp).
 // Map results are HRESULT-style codes held in a `long` (the type HRESULT is): 0 success,
 // 0x80004005 generic failure, or the failing call's code.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -21,7 +23,6 @@
 #include "support/platform.h"
 
 class mrLibraryRes;
-class cmZip;
 struct mrNamerIndexes;
 class mrSourceCache;
 
@@ -98,6 +99,11 @@ class VANTREL_API mrIDNamer : public mrLog {
   // The script expression for `id`: a qualified or bare name, names joined by " | ", or the number.
   std::string get_definition(int64_t id, const std::string& prefix, uint32_t dialog_id,
                              const std::string& library) const;
+  // Whether the IDs of windows of `module` (a trimmed module name) are this map's to name: the
+  // module is one of its libraries (found as get_definition finds a library: lower-cased, then
+  // without its last letter), the module is not known (empty), or the map describes no library at
+  // all (its constants were given by hand).
+  bool describes_module(const std::string& module) const;
 
   void warning(const std::string& message) override;
   void error(const std::string& message) override;
@@ -119,8 +125,31 @@ class VANTREL_API mrIDNamer : public mrLog {
   static std::string get_res_file();
   static std::string get_const_file();
   long load_def_map();
+  // What the model is after a successful save: what the new map holds (as if loaded from it), or
+  // nothing (for a caller that is done with it, which then pays for no reloading).
+  enum class AfterSave { kReload, kRelease };
   long save_def_map();
+  long save_def_map(AfterSave after);
   long update_def_map();
+  long update_def_map(AfterSave after);
+
+  // While a batch is open, registrations are held back; when the last open batch closes they are
+  // filed value by value, each value's in the order they were made. A value's names depend only
+  // on its own registrations, so `values` ends as if each had been filed at once, and the index
+  // of one value is worked on while it is in the processor's cache. `values` is complete only
+  // outside batches. A caller that builds a model only to save it and release it may hold a batch
+  // around both: the names are then never filed.
+  class VANTREL_API NameBatch {
+   public:
+    explicit NameBatch(mrIDNamer& namer);
+    ~NameBatch();
+    NameBatch(const NameBatch&) = delete;
+    NameBatch& operator=(const NameBatch&) = delete;
+
+   private:
+    mrIDNamer& namer_;
+  };
+
 
   static const std::string general_head;
 
@@ -141,10 +170,11 @@ class VANTREL_API mrIDNamer : public mrLog {
   // Takes over the libraries and headers of `stored` that this model lacks.
   void keep_untouched(const mrIDNamer& stored);
   int save_all_declarations(const std::string& script_path);
-  static int add_file_to_zip(cmZip& zip, const std::string& file_path, const std::string& folder);
-  static int add_dir_to_zip(cmZip& zip, const std::string& folder_path, const std::string& folder);
   // The text of the constants script (CR LF line ends).
   std::string declarations_text() const;
+  // The same text in pieces of about `block_size` bytes, each handed to `emit` (false stops;
+  // the result is then false), so that a large script is never held whole.
+  bool declarations_in_blocks(size_t block_size, const std::function<bool(std::string_view)>& emit) const;
 
   // Header scanning.
   static std::string expand_path(const std::string& path);
@@ -153,7 +183,6 @@ class VANTREL_API mrIDNamer : public mrLog {
   void process_line(std::string_view line, mrLibraryRes* library, mrHeader* header);
   // The header key of an expanded, lower-cased path: "general" unless a path on drive p: names it.
   static std::string header_key(const std::string& lower_path);
-  static void file_modified_date(const std::string& path, int date[6]);
 
   // The resource-script lexer: each reader advances `pos` and returns 1 on success.
   static int skip_blanks(const std::string& text, int& pos);
@@ -168,22 +197,6 @@ class VANTREL_API mrIDNamer : public mrLog {
 
   // Registers the qualified name header_key.constant under `value` (one-character rule).
   void register_name(const std::string& constant, int64_t value, const std::string& header_key);
-
-  // While a batch is open, registrations are held back; when the last open batch closes they are
-  // filed value by value, each value's in the order they were made. A value's names depend only
-  // on its own registrations, so `values` ends as if each had been filed at once, and the index
-  // of one value is worked on while it is in the processor's cache. `values` is complete only
-  // outside batches.
-  class VANTREL_API NameBatch {
-   public:
-    explicit NameBatch(mrIDNamer& namer);
-    ~NameBatch();
-    NameBatch(const NameBatch&) = delete;
-    NameBatch& operator=(const NameBatch&) = delete;
-
-   private:
-    mrIDNamer& namer_;
-  };
 
  private:
   friend struct mrResMapIO;  // the XML, file and archive work of the map operations

@@ -71,6 +71,9 @@ long mrIDNamer::process_all_libs(const std::string& path) {
   if (!read_text_file(path, bytes) || !read_projects(bytes, projects)) {
     using namespace vantrel::xml;
     projects.clear();
+    // COM for MSXML, initialised here when the calling thread has not done so (the namer tool
+    // needs it for nothing else); a caller's own initialisation stays as it is.
+    const vantrel::com_apartment com;
     vantrel::com_ptr<IXMLDOMDocument> doc;
     long hr = create_document(doc);
     if (FAILED(hr)) return hr;

@@ -107,22 +107,3 @@ int mrIDNamer::process_header_in_paths(mrLibraryRes* library, const std::string&
   }
   return process_header_file(library, chosen);
 }
-
-void mrIDNamer::file_modified_date(const std::string& path, int date[6]) {
-  date[0] = 1980;
-  date[1] = 1;
-  date[2] = 1;
-  date[3] = date[4] = date[5] = 0;
-  WIN32_FILE_ATTRIBUTE_DATA info;
-  FILETIME local;
-  SYSTEMTIME st;
-  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info) &&
-      FileTimeToLocalFileTime(&info.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &st)) {
-    date[0] = st.wYear;
-    date[1] = st.wMonth;
-    date[2] = st.wDay;
-    date[3] = st.wHour;
-    date[4] = st.wMinute;
-    date[5] = st.wSecond;
-  }
-}

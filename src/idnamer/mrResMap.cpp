@@ -1,46 +1,56 @@
-// The resource map: the namer's model kept as XML files (one per header key, one per library),
-// packed into "ui_map.rcz", with the constants script "ui_consts.js" beside it.
+// The resource map: the namer's model kept as XML documents (one per header key, one per library),
+// packed into the archive "ui_map.rcz", with the constants script "ui_consts.js" beside it.
 //
-// Saving never loses the stored map. Everything new is first written beside the old files: the
-// XML files into a staging folder next to the archive, the archive and the script into ".tmp"
-// files. Only when all of that is complete are the old files replaced, one rename each. A save
-// that fails before that point (disk full, a file that cannot be written, the process killed)
-// leaves the previous map and script as they were.
+// A save builds the whole archive in memory, writes it as one new file beside the stored one and
+// puts it in place with one rename; the script likewise, written block by block as it is made. A
+// save that fails before that point (disk full, a file that cannot be written, the process killed)
+// leaves the stored map and script as they were. The archive's documents are written and deflated
+// by two threads, one of which first registers the model's names again in the order the new map
+// holds them (or writes the script, for a caller done with the model).
 //
-// The files are written through the platform's MSXML DOM (ProgID "MSXML.DOMDocument"), which
-// writes UTF-8; the caller has initialised COM on this thread, as the recorder's host does. They
-// are read back by our own strict reader (xml_reader.h), which takes exactly what these documents
-// hold and rejects what is not well-formed: a recorder loads the whole map at construction, and a
-// DOM with XPath per document made that take seconds on a large product.
+// Documents of the stored map that the model does not write again (a library the build no longer
+// has, stored by an earlier save) are carried into the new archive: a save drops nothing without
+// a word. A map kept unpacked (the folders "headers" and "res" beside the archive, which win over
+// the archive when both exist, and which older versions wrote on every save) is packed into the
+// new archive, and its folders are removed once the archive is in place.
+//
+// The documents are written byte for byte as the map has always been written (map_docs.h) and
+// read by our own strict reader (xml_reader.h), one at a time: each is parsed and checked as soon
+// as it is unpacked, and its text dropped. A damaged document, or one that is not a map of the
+// kind its name says, loads nothing and is named; so is an archive whose entries claim more bytes
+// than it may unpack to (support/zip.h), before anything is unpacked.
 #include <windows.h>
-#include <msxml.h>
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
+#include <functional>
 #include <map>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "idnamer/map_docs.h"
 #include "idnamer/mrIDNamer.h"
 #include "idnamer/mrXmlDom.h"
+#include "idnamer/name_index.h"
 #include "idnamer/xml_reader.h"
 #include "support/format.h"
 #include "support/handles.h"
 #include "support/write_fault.h"
 #include "support/zip.h"
 
-using vantrel::com_ptr;
-using vantrel::unique_bstr;
-using namespace vantrel::xml;
+using vantrel::mapdoc::HeaderDoc;
+using vantrel::mapdoc::LibraryDoc;
 using vantrel::xml::XmlDocument;
 
 namespace {
 
 constexpr long kFail = static_cast<long>(0x80004005UL);  // E_FAIL
+// The stored map exists but cannot be read: an update refuses to replace it.
+const long kUnreadableMap = static_cast<long>(HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT));
 const char kFallbackResPath[] = "P:\\devel\\utestsuite\\scriptinclude";
 
 // ---- paths and files ----------------------------------------------------------------------------
@@ -79,6 +89,14 @@ std::string without_extension(const std::string& name) {
 bool folder_exists(const std::string& path) {
   const DWORD a = GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Whether there is a stored map at all: its archive, or both folders of its unpacked form.
+bool stored_map_exists(const std::string& archive) {
+  const DWORD a = GetFileAttributesA(archive.c_str());
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0) return true;
+  const std::string dir = folder_of(archive);
+  return folder_exists(join(dir, "headers")) && folder_exists(join(dir, "res"));
 }
 
 long last_error_result() {
@@ -129,181 +147,84 @@ long replace_file(const std::string& from, const std::string& to) {
   return 0;
 }
 
-// Writes `text` to a new file at `path` (created or truncated); false when any step fails, and the
-// half-written file is removed.
-bool write_whole_file(const std::string& path, const std::string& text) {
-  vantrel::unique_file file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  bool ok = true;
-  const size_t block = 4096;
-  for (size_t at = 0; ok && at < text.size(); at += block) {
-    const DWORD n = static_cast<DWORD>(std::min(block, text.size() - at));
-    DWORD written = 0;
-    ok = vantrel::write_step_allowed() && WriteFile(file.get(), text.data() + at, n, &written, nullptr) &&
-         written == n;
+// A new file at `path` (created or truncated), written block by block (each block a write step)
+// and flushed by finish(); on any failure, or when finish() is never reached, it is removed.
+class NewFile {
+ public:
+  explicit NewFile(const std::string& path) : path_(path) {
+    file_.reset(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file_) result_ = last_error_result();
   }
-  ok = ok && FlushFileBuffers(file.get());
-  file.reset();
-  if (!ok) DeleteFileA(path.c_str());
-  return ok;
-}
-
-// An attribute's text in the program's 8-bit code page ("" when absent). The reader gives UTF-8,
-// in which the map's files are written.
-std::string text_of(const std::string* utf8) { return vantrel::xml::from_utf8(utf8); }
-
-// A "value" attribute: a signed decimal number of the full 64 bits; 0 when absent or not a number.
-int64_t value_of(const std::string* text) {
-  if (text == nullptr) return 0;
-  const char* p = text->c_str();
-  char* end = nullptr;
-  const long long v = std::strtoll(p, &end, 10);
-  return end == p ? 0 : static_cast<int64_t>(v);
-}
-
-// An element to write: its name, its attributes and its children.
-struct XmlElement {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> attributes;
-  bool has_value = false;
-  int64_t value = 0;
-  std::vector<XmlElement> children;
-};
-
-long append_text(IXMLDOMDocument* doc, IXMLDOMNode* parent, const std::string& text) {
-  com_ptr<IXMLDOMText> node;
-  unique_bstr btext = to_bstr(text);
-  HRESULT hr = doc->createTextNode(btext.get(), node.put());
-  if (FAILED(hr)) return hr;
-  com_ptr<IXMLDOMNode> added;
-  return parent->appendChild(node.get(), added.put());
-}
-
-// Builds `shape` into `element`: before each child a line feed and two spaces per nesting level of
-// the child, after the last child a line feed and the element's own indentation.
-long build_element(IXMLDOMDocument* doc, IXMLDOMElement* element, const XmlElement& shape, int level) {
-  for (const auto& a : shape.attributes) {
-    unique_bstr bname = to_bstr(a.first);
-    unique_bstr bvalue = to_bstr(a.second);
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = bvalue.get();
-    const HRESULT hr = element->setAttribute(bname.get(), v);
-    if (FAILED(hr)) return hr;
-  }
-  if (shape.has_value) {
-    unique_bstr bname = to_bstr("value");
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I8;
-    v.llVal = shape.value;
-    const HRESULT hr = element->setAttribute(bname.get(), v);
-    if (FAILED(hr)) return hr;
-  }
-  if (shape.children.empty()) return 0;
-  for (const XmlElement& child_shape : shape.children) {
-    long hr = append_text(doc, element, "\n" + std::string(2 * static_cast<size_t>(level + 1), ' '));
-    if (FAILED(hr)) return hr;
-    com_ptr<IXMLDOMElement> child;
-    unique_bstr bname = to_bstr(child_shape.name);
-    hr = doc->createElement(bname.get(), child.put());
-    if (FAILED(hr)) return hr;
-    hr = build_element(doc, child.get(), child_shape, level + 1);
-    if (FAILED(hr)) return hr;
-    com_ptr<IXMLDOMNode> added;
-    hr = element->appendChild(child.get(), added.put());
-    if (FAILED(hr)) return hr;
-  }
-  return append_text(doc, element, "\n" + std::string(2 * static_cast<size_t>(level), ' '));
-}
-
-// Writes the document of `root` with its "xml" declaration to `path`.
-long write_xml_file(const XmlElement& root, const std::string& path) {
-  com_ptr<IXMLDOMDocument> doc;
-  long hr = create_document(doc);
-  if (FAILED(hr)) return hr;
-  com_ptr<IXMLDOMProcessingInstruction> pi;
-  unique_bstr target = to_bstr("xml");
-  unique_bstr data = to_bstr("version='1.0'");
-  hr = doc->createProcessingInstruction(target.get(), data.get(), pi.put());
-  if (FAILED(hr)) return hr;
-  com_ptr<IXMLDOMElement> element;
-  unique_bstr bname = to_bstr(root.name);
-  hr = doc->createElement(bname.get(), element.put());
-  if (FAILED(hr)) return hr;
-  hr = build_element(doc.get(), element.get(), root, 0);
-  if (FAILED(hr)) return hr;
-  hr = doc->putref_documentElement(element.get());
-  if (FAILED(hr)) return hr;
-  VARIANT before;
-  VariantInit(&before);
-  before.vt = VT_UNKNOWN;
-  before.punkVal = element.get();
-  com_ptr<IXMLDOMNode> inserted;
-  hr = doc->insertBefore(pi.get(), before, inserted.put());
-  if (FAILED(hr)) return hr;
-  if (!vantrel::write_step_allowed()) return kFail;
-  unique_bstr bpath = to_bstr(path);
-  VARIANT destination;
-  VariantInit(&destination);
-  destination.vt = VT_BSTR;
-  destination.bstrVal = bpath.get();
-  hr = doc->save(destination);
-  if (FAILED(hr)) DeleteFileA(path.c_str());
-  return hr;
-}
-
-XmlElement header_document(const mrHeader& header) {
-  XmlElement root{"constants", {}, false, 0, {}};
-  for (const auto& c : header.constants) {
-    XmlElement constant{"constant", {{"name", c.first}}, true, c.second, {}};
-    root.children.push_back(constant);
-  }
-  return root;
-}
-
-XmlElement library_document(const mrLibraryRes& library) {
-  XmlElement headers{"headers", {}, false, 0, {}};
-  for (const auto& h : library.headers) headers.children.push_back(XmlElement{"header", {{"name", h.first}}, false, 0, {}});
-  XmlElement dialogs{"dialogs", {}, false, 0, {}};
-  for (const auto& d : library.dialogs) {
-    XmlElement dialog{"dialog", {{"name", d.second->name}}, false, 0, {}};
-    for (const auto& c : d.second->controls) {
-      dialog.children.push_back(XmlElement{"control", {{"name", c.second}}, false, 0, {}});
+  ~NewFile() {
+    if (file_) {
+      file_.reset();
+      DeleteFileA(path_.c_str());
     }
-    dialogs.children.push_back(dialog);
   }
-  return XmlElement{"library", {}, false, 0, {headers, dialogs}};
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  bool put(const void* data, size_t size) {
+    const size_t block = 65536;
+    for (size_t at = 0; result_ == 0 && at < size; at += block) {
+      const DWORD n = static_cast<DWORD>(std::min(block, size - at));
+      DWORD written = 0;
+      SetLastError(0);
+      if (!vantrel::write_step_allowed() ||
+          !WriteFile(file_.get(), static_cast<const char*>(data) + at, n, &written, nullptr) || written != n) {
+        result_ = last_error_result();
+      }
+    }
+    return result_ == 0;
+  }
+  // The first failure's code, or 0 when the file is complete on disk.
+  long finish() {
+    if (result_ == 0 && !FlushFileBuffers(file_.get())) result_ = last_error_result();
+    if (result_ != 0) return result_;
+    file_.reset();
+    return 0;
+  }
+
+ private:
+  std::string path_;
+  vantrel::unique_file file_;
+  long result_ = 0;
+};
+
+long write_whole_file(const std::string& path, const void* data, size_t size) {
+  NewFile file(path);
+  file.put(data, size);
+  return file.finish();
 }
 
-// What one map file holds, read from its XML or taken from the model. Loading reads every document
-// first and puts them into the model afterwards, so that a damaged file loads nothing; a save puts
-// what it has just written into the model without parsing it again.
-struct HeaderDoc {
-  std::vector<std::pair<std::string, int64_t>> constants;  // in document order
-};
-struct LibraryDoc {
-  struct Dialog {
-    std::string name;
-    std::vector<std::string> controls;
-  };
-  std::vector<std::string> headers;
-  std::vector<Dialog> dialogs;
-};
-// One map file: its folder ("headers" or "res"), its name without ".xml", and its content.
+
+// ---- names between the model's code page and the documents' UTF-8 ---------------------------------
+
+void acp_to_utf8(std::string_view in, std::string& out) {
+  out.clear();
+  const int n = MultiByteToWideChar(CP_ACP, 0, in.data(), static_cast<int>(in.size()), nullptr, 0);
+  if (n <= 0) return;
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, in.data(), static_cast<int>(in.size()), &wide[0], n);
+  const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+  if (m <= 0) return;
+  out.resize(static_cast<size_t>(m));
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &out[0], m, nullptr, nullptr);
+}
+
+void utf8_to_acp(std::string_view in, std::string& out) {
+  const std::string text(in);
+  out = vantrel::xml::from_utf8(&text);
+}
+
+// ---- the documents of a map ---------------------------------------------------------------------
+
+// One map document: its folder ("headers" or "res"), its name without ".xml", and its content.
 struct MapDoc {
   std::string folder, base;
   HeaderDoc header;
   LibraryDoc library;
 };
-
-HeaderDoc header_doc_of(const mrHeader& header) {
-  HeaderDoc doc;
-  for (const auto& c : header.constants) doc.constants.emplace_back(c.first, c.second);
-  return doc;
-}
 
 LibraryDoc library_doc_of(const mrLibraryRes& library) {
   LibraryDoc doc;
@@ -316,54 +237,146 @@ LibraryDoc library_doc_of(const mrLibraryRes& library) {
   return doc;
 }
 
-// The files of one save, all written beside the stored ones before any of these is replaced.
-struct Staging {
-  std::string archive;        // the stored archive
-  std::string folder;         // staging folder, holding "headers" and "res"
-  std::string new_archive;    // the new archive, complete before it replaces the stored one
-  std::vector<std::pair<std::string, std::string>> xml_moves;  // staged file, file it replaces
-  // The documents written now, by staged file name ("headers\\x.xml"), with how often each name
-  // was written (two keys that differ only in case share one file).
-  std::map<std::string, std::pair<MapDoc, int>> written;
-
-  ~Staging() { discard(); }
-  void discard() {
-    if (!folder.empty()) remove_tree(folder);
-    if (!new_archive.empty()) DeleteFileA(new_archive.c_str());
-    folder.clear();
-    new_archive.clear();
+// Parses one document into `d`; false with what is wrong with it ("is damaged: line 3, ...",
+// "is not a header map: the root element is <html>, not <constants>").
+bool parse_doc(const std::string& text, XmlDocument& x, MapDoc& d, std::string& problem) {
+  std::string reason;
+  if (!vantrel::xml::read_xml(text.data(), text.size(), x, reason)) {
+    problem = "is damaged: " + reason;
+    return false;
   }
+  if (d.folder == "headers") {
+    if (vantrel::mapdoc::read_header(x, utf8_to_acp, d.header, reason)) return true;
+    problem = "is not a header map: " + reason;
+  } else {
+    if (vantrel::mapdoc::read_library(x, utf8_to_acp, d.library, reason)) return true;
+    problem = "is not a library map: " + reason;
+  }
+  return false;
+}
+
+// What is said about a stored map that cannot be used, after the message itself: nothing when it
+// is being loaded; when a save reads it for the documents to carry over, that it goes without.
+struct Telling {
+  const char* document;  // after a bad document's message
+  const char* archive;   // after a damaged archive's message
 };
+constexpr Telling kLoading = {"", ""};
+constexpr Telling kCarrying = {"; the new map is saved without it", "; the new map is saved without its entries"};
+
+// The documents of the stored map that a save carries over, as a load would read them: a header's
+// constants by name (a later document of the same key overriding), a library's last document.
+struct Carried {
+  std::map<std::string, std::map<std::string, int64_t>> headers;
+  std::map<std::string, LibraryDoc> libraries;
+};
+
+// Which documents of a stored map are read: by folder and name; the others are not even unpacked.
+using Wanted = std::function<bool(const std::string& folder, const std::string& base)>;
+
+// Each entry of the model's map and of the carried one in key order, the model's where both hold
+// a key: the order of the new archive's documents.
+template <typename Model, typename More, typename OnModel, typename OnMore>
+void in_key_order(const Model& model, const More& more, OnModel on_model, OnMore on_more) {
+  auto m = model.begin();
+  auto c = more.begin();
+  while (m != model.end() || c != more.end()) {
+    if (c == more.end() || (m != model.end() && m->first <= c->first)) {
+      if (c != more.end() && c->first == m->first) ++c;
+      on_model(*m++);
+    } else {
+      on_more(*c++);
+    }
+  }
+}
 
 }  // namespace
 
 // ---- the map operations -------------------------------------------------------------------------
 
 struct mrResMapIO {
-  // The constants of a header document: each "constant" element of a "constants" element.
-  static void parse_header(const XmlDocument& x, HeaderDoc& out) {
-    for (size_t i = 0; i < x.elements.size(); ++i) {
-      if (x.elements[i].name == "constant" && x.parent_named(i, "constants")) {
-        out.constants.emplace_back(text_of(x.attribute(i, "name")), value_of(x.attribute(i, "value")));
-      }
-    }
+  // The constants script of `namer`, made and written block by block.
+  static long write_script(const mrIDNamer& namer, const std::string& path) {
+    NewFile file(path);
+    namer.declarations_in_blocks(65536, [&file](std::string_view block) { return file.put(block.data(), block.size()); });
+    return file.finish();
   }
 
-  // The headers of a library document, and its dialogs each with the controls inside it: each
-  // "header" of "library/headers", each "dialog" of "library/dialogs", each "control" of such a
-  // dialog, in document order.
-  static void parse_library(const XmlDocument& x, LibraryDoc& out) {
-    std::vector<size_t> dialog_at(x.elements.size(), SIZE_MAX);
-    for (size_t i = 0; i < x.elements.size(); ++i) {
-      const XmlDocument::Element& e = x.elements[i];
-      if (e.parent == XmlDocument::kNoParent) continue;
-      if (e.name == "header" && x.parent_named(i, "headers") && x.parent_named(e.parent, "library")) {
-        out.headers.push_back(text_of(x.attribute(i, "name")));
-      } else if (e.name == "dialog" && x.parent_named(i, "dialogs") && x.parent_named(e.parent, "library")) {
-        dialog_at[i] = out.dialogs.size();
-        out.dialogs.push_back(LibraryDoc::Dialog{text_of(x.attribute(i, "name")), {}});
-      } else if (e.name == "control" && dialog_at[e.parent] != SIZE_MAX) {
-        out.dialogs[dialog_at[e.parent]].controls.push_back(text_of(x.attribute(i, "name")));
+  // Reads the stored map of `archive` in its stored form (the folders beside it when both exist,
+  // else the archive), the wanted documents in stored order into `docs`. Every bad document is
+  // reported by name and counted in `bad`. A failure result when the map cannot be read at all: an
+  // archive that is missing or cannot be opened (not reported), or damaged (reported).
+  static long read_stored(mrIDNamer& namer, const std::string& archive, const Wanted& wanted, const Telling& telling,
+                          std::vector<MapDoc>& docs, size_t& bad) {
+    XmlDocument x;
+    std::string text, problem;
+    auto take = [&](MapDoc&& d, const std::string& name) {
+      if (parse_doc(text, x, d, problem)) {
+        docs.push_back(std::move(d));
+      } else {
+        namer.error(vantrel::format("resource map file '%s' %s%s", name.c_str(), problem.c_str(), telling.document));
+        ++bad;
+      }
+    };
+    const std::string dir = folder_of(archive);
+    const std::string headers_dir = join(dir, "headers");
+    const std::string res_dir = join(dir, "res");
+    if (folder_exists(headers_dir) && folder_exists(res_dir)) {
+      for (const auto& folder : {std::make_pair(std::string("headers"), headers_dir), std::make_pair(std::string("res"), res_dir)}) {
+        for (const std::string& file : xml_files(folder.second)) {
+          MapDoc d;
+          d.folder = folder.first;
+          d.base = without_extension(file_name_of(file));
+          if (wanted && !wanted(d.folder, d.base)) continue;
+          if (!mrIDNamer::read_text_file(file, text)) {
+            namer.error(vantrel::format("resource map file '%s' cannot be read%s", file.c_str(), telling.document));
+            ++bad;
+            continue;
+          }
+          take(std::move(d), file);
+        }
+      }
+      return 0;
+    }
+    cmUnZip zip;
+    int rc = zip.open(archive);
+    if (rc == cmZIP_OK) {
+      for (rc = zip.goto_first_file(); rc == cmZIP_OK; rc = zip.goto_next_file()) {
+        std::string name, ext;
+        MapDoc d;
+        zip.get_current_file_info(name);
+        // Folder entries ("headers/"), which other zip tools write, name no header or library.
+        if (!name.empty() && name.back() == '/') continue;
+        cmUnZip::split_path(name, d.folder, d.base, ext);
+        if (d.folder != "headers" && d.folder != "res") continue;
+        if (wanted && !wanted(d.folder, d.base)) continue;
+        rc = zip.unpack_current_file(text);
+        if (rc != cmZIP_OK) break;
+        take(std::move(d), archive + ":" + name);
+      }
+    }
+    std::string().swap(text);
+    if (rc == cmZIP_OK || rc == cmZIP_END) return 0;
+    if (rc != cmZIP_ERR_OPEN) {
+      namer.error(vantrel::format("resource map '%s' is damaged: %s%s", archive.c_str(), zip.last_error().c_str(), telling.archive));
+    }
+    return kFail;
+  }
+
+  // The documents of the stored map that the model does not write again.
+  static void carry_over(mrIDNamer& namer, const std::string& archive, Carried& carried) {
+    const Wanted wanted = [&namer](const std::string& folder, const std::string& base) {
+      return folder == "headers" ? namer.headers.count(base) == 0 : namer.libraries.count(base) == 0;
+    };
+    std::vector<MapDoc> docs;
+    size_t bad = 0;
+    read_stored(namer, archive, wanted, kCarrying, docs, bad);
+    for (MapDoc& d : docs) {
+      if (d.folder == "headers") {
+        auto& constants = carried.headers[d.base];
+        for (const auto& c : d.header.constants) constants[c.first] = c.second;
+      } else {
+        carried.libraries[d.base] = std::move(d.library);
       }
     }
   }
@@ -405,198 +418,231 @@ struct mrResMapIO {
     }
   }
 
-  // Reads the documents of the map; every damaged one is reported by name. Nothing is put into the
-  // model unless all of them are sound.
-  static long read_docs(mrIDNamer& namer, std::vector<MapDoc>& docs, const std::vector<std::string>& texts,
-                        const std::vector<std::string>& names) {
-    XmlDocument x;
-    std::string reason;
-    bool damaged = false;
-    for (size_t i = 0; i < docs.size(); ++i) {
-      if (!read_xml(texts[i].data(), texts[i].size(), x, reason)) {
-        namer.error(vantrel::format("resource map file '%s' is damaged: %s", names[i].c_str(), reason.c_str()));
-        damaged = true;
-        continue;
-      }
-      if (docs[i].folder == "headers") {
-        parse_header(x, docs[i].header);
-      } else {
-        parse_library(x, docs[i].library);
-      }
-    }
-    return damaged ? kFail : 0;
-  }
-
-  static long load_folders(mrIDNamer& namer, const std::string& headers_dir, const std::string& res_dir) {
+  // Every document is read and checked before the model is touched: a damaged map loads nothing.
+  static long load(mrIDNamer& namer, const std::string& archive) {
     std::vector<MapDoc> docs;
-    std::vector<std::string> texts, names;
-    for (const auto& folder : {std::make_pair(std::string("headers"), headers_dir), std::make_pair(std::string("res"), res_dir)}) {
-      for (const std::string& file : xml_files(folder.second)) {
-        std::string bytes;
-        if (!mrIDNamer::read_text_file(file, bytes)) {
-          namer.error(vantrel::format("resource map file '%s' cannot be read", file.c_str()));
-          return kFail;
-        }
-        MapDoc d;
-        d.folder = folder.first;
-        d.base = without_extension(file_name_of(file));
-        docs.push_back(std::move(d));
-        texts.push_back(std::move(bytes));
-        names.push_back(file);
-      }
-    }
-    const long hr = read_docs(namer, docs, texts, names);
+    size_t bad = 0;
+    const long hr = read_stored(namer, archive, nullptr, kLoading, docs, bad);
     if (FAILED(hr)) return hr;
+    if (bad != 0) return kFail;
     apply(namer, docs);
     return 0;
   }
 
-  // The archive form, read in one pass. Every entry is unpacked and parsed before the model is
-  // touched: a damaged archive or a damaged document loads nothing.
-  static long load_archive(mrIDNamer& namer, const std::string& path) {
-    cmUnZip zip;
-    std::vector<MapDoc> docs;
-    std::vector<std::string> texts, names;
-    int rc = zip.open(path);
-    if (rc == cmZIP_OK) {
-      for (rc = zip.goto_first_file(); rc == cmZIP_OK; rc = zip.goto_next_file()) {
-        std::string name, ext;
-        MapDoc d;
-        zip.get_current_file_info(name);
-        // Folder entries ("headers/"), which other zip tools write, name no header or library.
-        if (!name.empty() && name.back() == '/') continue;
-        cmUnZip::split_path(name, d.folder, d.base, ext);
-        rc = zip.open_current_file();
-        if (rc != cmZIP_OK) break;
-        uint64_t packed = 0, size = 0;
-        zip.get_current_file_sizes(packed, size);
-        std::string text(static_cast<size_t>(size), '\0');
-        const long long got = zip.read_current_file(&text[0], text.size());
-        zip.close_current_file();
-        if (got != static_cast<long long>(size)) {
-          rc = cmZIP_ERR_CRC;
-          break;
-        }
-        if (d.folder != "headers" && d.folder != "res") continue;
-        docs.push_back(std::move(d));
-        texts.push_back(std::move(text));
-        names.push_back(path + ":" + name);
-      }
-    }
-    if (rc != cmZIP_OK && rc != cmZIP_END) {
-      if (rc != cmZIP_ERR_OPEN) namer.error(vantrel::format("resource map '%s' is damaged: %s", path.c_str(), zip.last_error().c_str()));
-      return kFail;
-    }
-    zip.close();
-    const long hr = read_docs(namer, docs, texts, names);
-    if (FAILED(hr)) return hr;
-    apply(namer, docs);
-    return 0;
+  // The two steps that make the model what a load of the archive just built gives, without reading
+  // it back or keeping the model's own documents beside it. First every name is registered again
+  // in the archive's order (the headers of the model and the carried ones in key order, each
+  // one's constants in name order); this reads the headers and changes none, so it may run while
+  // the archive is built.
+  static void reload_names(mrIDNamer& namer, const Carried& carried) {
+    namer.values.clear();
+    namer.processed_files.clear();
+    namer.indexes_->names.clear();
+    namer.indexes_->processed.clear();
+    namer.indexes_->drop_pending();
+    const mrIDNamer::NameBatch batch(namer);
+    auto register_all = [&namer](const std::string& key, const std::map<std::string, int64_t>& constants) {
+      for (const auto& c : constants) namer.register_name(c.first, c.second, key);
+    };
+    in_key_order(
+        namer.headers, carried.headers, [&](const auto& h) { register_all(h.first, h.second->constants); },
+        [&](const auto& h) { register_all(h.first, h.second); });
   }
 
-  // Writes the new XML files and the new archive beside the stored ones.
-  static long stage(mrIDNamer& namer, const std::string& archive, Staging& st) {
-    const std::string dir = folder_of(archive);
-    const std::string headers_dir = join(dir, "headers");
-    const std::string res_dir = join(dir, "res");
-    st.archive = archive;
-    st.folder = archive + ".staging";
-    st.new_archive = archive + ".tmp";
-    if (headers_dir.empty() || res_dir.empty() || st.folder.size() >= MAX_PATH) return kFail;
-    remove_tree(st.folder);  // left over from a save that was killed
-    DeleteFileA(st.new_archive.c_str());
-    const std::string staged_headers = join(st.folder, "headers");
-    const std::string staged_res = join(st.folder, "res");
-    for (const std::string& d : {headers_dir, res_dir, st.folder, staged_headers, staged_res}) {
-      if (!folder_exists(d) && !CreateDirectoryA(d.c_str(), nullptr)) return last_error_result();
-    }
-    // Files from earlier saves stay part of the map.
-    for (const auto& pair : {std::make_pair(headers_dir, staged_headers), std::make_pair(res_dir, staged_res)}) {
-      for (const std::string& file : xml_files(pair.first)) {
-        if (!vantrel::write_step_allowed() || !CopyFileA(file.c_str(), join(pair.second, file_name_of(file)).c_str(), FALSE)) {
-          return last_error_result();
-        }
-      }
-    }
-    for (const auto& h : namer.headers) {
-      const std::string name = h.first + ".xml";
-      const long hr = write_xml_file(header_document(*h.second), join(staged_headers, name));
-      if (FAILED(hr)) return hr;
-      auto& w = st.written["headers\\" + name];
-      w.first.folder = "headers";
-      w.first.header = header_doc_of(*h.second);
-      ++w.second;
-      st.xml_moves.emplace_back(join(staged_headers, name), join(headers_dir, name));
-    }
-    for (const auto& l : namer.libraries) {
-      const std::string name = l.first + ".xml";
-      const long hr = write_xml_file(library_document(*l.second), join(staged_res, name));
-      if (FAILED(hr)) return hr;
-      auto& w = st.written["res\\" + name];
-      w.first.folder = "res";
-      w.first.library = library_doc_of(*l.second);
-      ++w.second;
-      st.xml_moves.emplace_back(join(staged_res, name), join(res_dir, name));
-    }
-    cmZip zip;
-    if (zip.open(st.new_archive) != cmZIP_OK) return last_error_result();
-    mrIDNamer::add_dir_to_zip(zip, staged_headers, "headers");
-    mrIDNamer::add_dir_to_zip(zip, staged_res, "res");
-    if (zip.close() != cmZIP_OK) {
-      namer.error(vantrel::format("cannot write the resource map '%s': %s", archive.c_str(), zip.last_error().c_str()));
-      return kFail;
-    }
-    return 0;
+  // The carried headers join the model's (a header document holds exactly the constants).
+  static void take_carried_headers(mrIDNamer& namer, Carried& carried) {
+    for (auto& c : carried.headers) namer.add_header(nullptr, c.first, std::string())->constants = std::move(c.second);
+    carried.headers.clear();
   }
 
-  // The documents of the new archive in its entry order (the staged folders' files, as packed):
-  // what this save wrote as written, files of earlier saves parsed from their bytes.
-  static long staged_docs(mrIDNamer& namer, const Staging& st, std::vector<MapDoc>& docs) {
-    std::vector<MapDoc> old_docs;
-    std::vector<std::string> texts, names;
-    std::vector<size_t> old_at;
-    for (const char* folder : {"headers", "res"}) {
-      for (const std::string& file : xml_files(join(st.folder, folder))) {
-        const auto w = st.written.find(std::string(folder) + "\\" + file_name_of(file));
-        MapDoc d;
-        if (w != st.written.end() && w->second.second == 1) {
-          d = w->second.first;
-        } else {
-          std::string bytes;
-          if (!mrIDNamer::read_text_file(file, bytes)) return kFail;
-          d.folder = folder;
-          old_at.push_back(docs.size());
-          old_docs.push_back(d);
-          texts.push_back(std::move(bytes));
-          names.push_back(file);
-        }
-        d.folder = folder;
-        d.base = without_extension(file_name_of(file));
-        docs.push_back(std::move(d));
-      }
+  // Then the headers lose their paths and the carried ones join them, and every library is read
+  // back from its document, so that its dialogs and controls are found again through its headers
+  // as a load finds them.
+  static void reload_rest(mrIDNamer& namer, Carried& carried) {
+    for (auto& h : namer.headers) h.second->path.clear();
+    take_carried_headers(namer, carried);
+    for (auto& l : namer.libraries) {
+      const LibraryDoc doc = library_doc_of(*l.second);
+      apply_library(namer, l.first, doc);  // replaces the library under the same key
     }
-    const long hr = read_docs(namer, old_docs, texts, names);
-    if (FAILED(hr)) return hr;
-    for (size_t i = 0; i < old_at.size(); ++i) {
-      docs[old_at[i]].header = std::move(old_docs[i].header);
-      docs[old_at[i]].library = std::move(old_docs[i].library);
-    }
-    return 0;
-  }
-
-  // Puts the staged files in place of the stored ones.
-  static long commit(Staging& st) {
-    for (const auto& move : st.xml_moves) {
-      const long hr = replace_file(move.first, move.second);
-      if (FAILED(hr)) return hr;
-    }
-    const long hr = replace_file(st.new_archive, st.archive);
-    if (FAILED(hr)) return hr;
-    st.new_archive.clear();
-    st.discard();
-    return 0;
+    for (const auto& c : carried.libraries) apply_library(namer, c.first, c.second);
   }
 };
+
+namespace {
+
+// One document of the new archive: its entry's name and what it is written from.
+struct ArchiveDoc {
+  std::string entry;
+  const mrHeader* header = nullptr;
+  const std::map<std::string, int64_t>* carried_header = nullptr;
+  const mrLibraryRes* library = nullptr;
+  const LibraryDoc* carried_library = nullptr;
+};
+
+// The documents of the new archive in its order: one for every header of the model and every one
+// carried over, in key order, then the same for the libraries.
+std::vector<ArchiveDoc> archive_docs(const mrIDNamer& namer, const Carried& carried) {
+  std::vector<ArchiveDoc> docs;
+  docs.reserve(namer.headers.size() + carried.headers.size() + namer.libraries.size() + carried.libraries.size());
+  in_key_order(
+      namer.headers, carried.headers,
+      [&docs](const auto& h) { docs.push_back(ArchiveDoc{"headers/" + h.first + ".xml", h.second.get(), nullptr, nullptr, nullptr}); },
+      [&docs](const auto& h) { docs.push_back(ArchiveDoc{"headers/" + h.first + ".xml", nullptr, &h.second, nullptr, nullptr}); });
+  in_key_order(
+      namer.libraries, carried.libraries,
+      [&docs](const auto& l) { docs.push_back(ArchiveDoc{"res/" + l.first + ".xml", nullptr, nullptr, l.second.get(), nullptr}); },
+      [&docs](const auto& l) { docs.push_back(ArchiveDoc{"res/" + l.first + ".xml", nullptr, nullptr, nullptr, &l.second}); });
+  return docs;
+}
+
+// The documents written and deflated, each by whichever thread takes it first: several threads
+// may work on one list at once. Reads the model and changes nothing, so that it may run beside
+// the registration of its names or the writing of the script.
+class Packing {
+ public:
+  explicit Packing(const std::vector<ArchiveDoc>& docs) : docs_(docs), packed_(docs.size()) {}
+
+  void work() noexcept {
+    try {
+      cmZipPacker packer(7);
+      std::string text;
+      for (size_t i = next_++; i < docs_.size(); i = next_++) {
+        const ArchiveDoc& d = docs_[i];
+        if (d.header != nullptr) {
+          vantrel::mapdoc::write_header(*d.header, acp_to_utf8, text);
+        } else if (d.carried_header != nullptr) {
+          vantrel::mapdoc::write_header(*d.carried_header, acp_to_utf8, text);
+        } else if (d.library != nullptr) {
+          vantrel::mapdoc::write_library(*d.library, acp_to_utf8, text);
+        } else {
+          vantrel::mapdoc::write_library(*d.carried_library, acp_to_utf8, text);
+        }
+        if (!packer.pack(text.data(), text.size(), packed_[i])) failed_ = true;
+      }
+    } catch (...) {
+      failed_ = true;  // out of memory
+    }
+  }
+
+  bool failed() const { return failed_; }
+  std::vector<cmZipPacked>& packed() { return packed_; }
+
+ private:
+  const std::vector<ArchiveDoc>& docs_;
+  std::vector<cmZipPacked> packed_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> failed_{false};
+};
+
+cmZipDate now() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  cmZipDate date;
+  date.year = t.wYear;
+  date.month = t.wMonth;
+  date.day = t.wDay;
+  date.hour = t.wHour;
+  date.minute = t.wMinute;
+  date.second = t.wSecond;
+  return date;
+}
+
+// One save of the map: the new archive written beside the stored one, then put in its place.
+class MapSave {
+ public:
+  explicit MapSave(const std::string& archive) : archive_(archive) {}
+  ~MapSave() {
+    if (!new_archive_.empty()) DeleteFileA(new_archive_.c_str());
+  }
+  MapSave(const MapSave&) = delete;
+  MapSave& operator=(const MapSave&) = delete;
+
+  // Clears what a killed save left and reads what the save carries over from the stored map.
+  long begin(mrIDNamer& namer) {
+    const std::string dir = folder_of(archive_);
+    headers_dir_ = join(dir, "headers");
+    res_dir_ = join(dir, "res");
+    if (headers_dir_.empty() || res_dir_.empty() || archive_.size() + 16 >= MAX_PATH) return kFail;
+    // Left over from a save that was killed: a new archive, removed folders, and the staging
+    // folder that older versions wrote.
+    DeleteFileA((archive_ + ".tmp").c_str());
+    for (const char* leftover : {".old-headers", ".old-res", ".staging"}) remove_tree(archive_ + leftover);
+    unpacked_ = folder_exists(headers_dir_) && folder_exists(res_dir_);
+    mrResMapIO::carry_over(namer, archive_, carried_);
+    return 0;
+  }
+
+  // Builds the new archive of the model and what it carries over and writes it beside the stored
+  // one. Its documents are written and deflated by a helper thread, and by this one once
+  // `meanwhile` is done (which may change nothing the documents are written from); every entry is
+  // dated with the time of the save.
+  long write(mrIDNamer& namer, const std::function<void()>& meanwhile) {
+    const std::vector<ArchiveDoc> docs = archive_docs(namer, carried_);
+    Packing packing(docs);
+    {
+      std::thread helper;
+      try {
+        helper = std::thread([&packing] { packing.work(); });
+      } catch (...) {
+        // No second thread: this one packs everything.
+      }
+      struct Join {
+        std::thread& thread;
+        ~Join() {
+          if (thread.joinable()) thread.join();
+        }
+      } join{helper};
+      meanwhile();
+      packing.work();
+    }
+    cmZip zip;
+    zip.open_in_memory();
+    const cmZipDate date = now();
+    for (size_t i = 0; i < docs.size() && !packing.failed(); ++i) {
+      zip.add_packed_file_in_zip(docs[i].entry, date, packing.packed()[i]);
+      std::vector<unsigned char>().swap(packing.packed()[i].data);
+    }
+    if (packing.failed() || zip.close() != cmZIP_OK) {
+      namer.error(vantrel::format("cannot make the resource map: %s",
+                                  packing.failed() ? "a document cannot be packed" : zip.last_error().c_str()));
+      return kFail;
+    }
+    new_archive_ = archive_ + ".tmp";
+    const long hr = write_whole_file(new_archive_, zip.bytes().data(), zip.bytes().size());
+    if (FAILED(hr)) new_archive_.clear();
+    return hr;
+  }
+
+  // Puts the new archive in place; then the folders of an unpacked map, whose documents it
+  // holds, are removed (until then they are still the stored map).
+  long commit() {
+    long hr = replace_file(new_archive_, archive_);
+    new_archive_.clear();
+    if (FAILED(hr) || !unpacked_) return hr;
+    const std::string old_headers = archive_ + ".old-headers";
+    const std::string old_res = archive_ + ".old-res";
+    if (!MoveFileA(headers_dir_.c_str(), old_headers.c_str())) return last_error_result();
+    if (!MoveFileA(res_dir_.c_str(), old_res.c_str())) {
+      hr = last_error_result();
+      MoveFileA(old_headers.c_str(), headers_dir_.c_str());
+      return hr;
+    }
+    remove_tree(old_headers);
+    remove_tree(old_res);
+    return 0;
+  }
+
+  Carried& carried() { return carried_; }
+
+ private:
+  std::string archive_, new_archive_;
+  std::string headers_dir_, res_dir_;
+  bool unpacked_ = false;
+  Carried carried_;
+};
+
+}  // namespace
 
 std::string mrIDNamer::get_res_path() {
   const std::string path = join(main_application_folder(), "..\\..\\file\\ui_recording");
@@ -610,19 +656,14 @@ std::string mrIDNamer::get_const_file() { return join(get_res_path(), "ui_consts
 
 long mrIDNamer::load_def_map() { return load_res_map(get_res_file()); }
 
-long mrIDNamer::load_res_map(const std::string& archive_path) {
-  const std::string dir = folder_of(archive_path);
-  const std::string headers_dir = join(dir, "headers");
-  const std::string res_dir = join(dir, "res");
-  if (folder_exists(headers_dir) && folder_exists(res_dir)) return mrResMapIO::load_folders(*this, headers_dir, res_dir);
-  return mrResMapIO::load_archive(*this, archive_path);
-}
+long mrIDNamer::load_res_map(const std::string& archive_path) { return mrResMapIO::load(*this, archive_path); }
 
 long mrIDNamer::save_res_map(const std::string& archive_path) {
-  Staging st;
-  const long hr = mrResMapIO::stage(*this, archive_path, st);
+  MapSave save(archive_path);
+  long hr = save.begin(*this);
+  if (SUCCEEDED(hr)) hr = save.write(*this, [] {});
   if (FAILED(hr)) return hr;
-  return mrResMapIO::commit(st);
+  return save.commit();
 }
 
 long mrIDNamer::check_res_map(const std::string& archive_path) {
@@ -634,7 +675,14 @@ long mrIDNamer::check_res_map(const std::string& archive_path, mrIDNamer& stored
   warning_count = 0;
   std::printf("Loading current resource map...\n");
   mrIDNamer* stored = &stored_namer;
-  if (SUCCEEDED(stored->load_res_map(archive_path))) {
+  const bool loaded = SUCCEEDED(stored->load_res_map(archive_path));
+  if (!loaded && stored_map_exists(archive_path)) {
+    // What it holds is not known, so nothing can be checked against it, and replacing it could
+    // lose what the build does not rebuild. A missing map passes.
+    std::fflush(stdout);
+    return kUnreadableMap;
+  }
+  if (loaded) {
     std::printf("Checking libraries...\n");
     for (const auto& lib : libraries) {
       const auto s = stored->libraries.find(lib.first);
@@ -688,48 +736,62 @@ long mrIDNamer::check_res_map(const std::string& archive_path, mrIDNamer& stored
   return warning_count != 0 ? kFail : 0;
 }
 
-// Everything is written beside the stored files first (XML files, archive, script); the model is
-// reloaded from the new archive so that the script shows exactly what the map holds; only then are
-// the stored files replaced. A failure on the way leaves the stored map, the script and the model
-// as they were.
-long mrIDNamer::save_def_map() {
+long mrIDNamer::save_def_map() { return save_def_map(AfterSave::kReload); }
+
+// The new archive is written beside the stored one; the model becomes what it holds (while the
+// archive is built it registers its names again in the map's order) or, for a caller that is done
+// with it, it is released afterwards and the script is written while the archive is built; the
+// new script is written beside the stored one; only then are the stored files replaced. A failure
+// before that leaves the stored map and script as they were; the model keeps its libraries, and
+// may hold its names already in the map's order.
+long mrIDNamer::save_def_map(AfterSave after) {
   std::printf("Saving new map...\n");
-  const std::string archive = get_res_file();
   const std::string script = get_const_file();
-  Staging st;
-  long hr = mrResMapIO::stage(*this, archive, st);
-  if (FAILED(hr)) {
-    std::fflush(stdout);
-    return hr;
-  }
-  // The model becomes what the new archive holds: its entries in their order, the files written
-  // now taken as written, the files of earlier saves read.
-  std::vector<MapDoc> docs;
-  hr = mrResMapIO::staged_docs(*this, st, docs);
-  if (FAILED(hr)) {
-    std::fflush(stdout);
-    return hr;
-  }
-  clear_all();
-  std::printf("Reloading map...\n");
-  mrResMapIO::apply(*this, docs);
-  std::printf("Saving constants...\n");
-  std::fflush(stdout);
   const std::string new_script = script + ".tmp";
-  if (!write_whole_file(new_script, declarations_text())) return kFail;
-  hr = mrResMapIO::commit(st);
+  MapSave save(get_res_file());
+  long hr = save.begin(*this);
+  if (SUCCEEDED(hr) && after == AfterSave::kReload) {
+    std::printf("Reloading map...\n");
+    std::fflush(stdout);
+    hr = save.write(*this, [this, &save] { mrResMapIO::reload_names(*this, save.carried()); });
+    if (SUCCEEDED(hr)) {
+      mrResMapIO::reload_rest(*this, save.carried());
+      std::printf("Saving constants...\n");
+      std::fflush(stdout);
+      hr = mrResMapIO::write_script(*this, new_script);
+    }
+  } else if (SUCCEEDED(hr)) {
+    mrResMapIO::take_carried_headers(*this, save.carried());  // the script defines them too
+    std::printf("Saving constants...\n");
+    std::fflush(stdout);
+    long script_hr = 0;
+    hr = save.write(*this, [this, &new_script, &script_hr] { script_hr = mrResMapIO::write_script(*this, new_script); });
+    if (SUCCEEDED(hr)) hr = script_hr;
+    if (FAILED(hr)) DeleteFileA(new_script.c_str());
+  }
+  std::fflush(stdout);
+  if (FAILED(hr)) return hr;
+  hr = save.commit();
   if (FAILED(hr)) {
     DeleteFileA(new_script.c_str());
     return hr;
   }
-  return replace_file(new_script, script);
+  hr = replace_file(new_script, script);
+  if (SUCCEEDED(hr) && after == AfterSave::kRelease) clear_all();
+  return hr;
 }
 
-long mrIDNamer::update_def_map() {
-  mrIDNamer stored;
-  if (FAILED(check_res_map(get_res_file(), stored))) return kFail;
-  keep_untouched(stored);
-  return save_def_map();
+long mrIDNamer::update_def_map() { return update_def_map(AfterSave::kReload); }
+
+long mrIDNamer::update_def_map(AfterSave after) {
+  long checked = 0;
+  {
+    mrIDNamer stored;
+    checked = check_res_map(get_res_file(), stored);
+    if (SUCCEEDED(checked)) keep_untouched(stored);
+  }
+  if (FAILED(checked)) return checked;
+  return save_def_map(after);
 }
 
 // A build rebuilds the libraries of its projects; the stored map may hold more (other products'
@@ -754,30 +816,6 @@ void mrIDNamer::keep_untouched(const mrIDNamer& stored) {
 
 int mrIDNamer::save_all_declarations(const std::string& script_path) {
   const std::string new_script = script_path + ".tmp";
-  if (!write_whole_file(new_script, declarations_text())) return 0;
+  if (FAILED(mrResMapIO::write_script(*this, new_script))) return 0;
   return SUCCEEDED(replace_file(new_script, script_path)) ? 1 : 0;
-}
-
-int mrIDNamer::add_file_to_zip(cmZip& zip, const std::string& file_path, const std::string& folder) {
-  std::string entry = file_name_of(file_path);
-  if (!folder.empty()) entry = folder + "/" + entry;
-  int stamp[6];
-  file_modified_date(file_path, stamp);
-  cmZipDate date;
-  date.year = static_cast<unsigned>(stamp[0]);
-  date.month = static_cast<unsigned>(stamp[1]);
-  date.day = static_cast<unsigned>(stamp[2]);
-  date.hour = static_cast<unsigned>(stamp[3]);
-  date.minute = static_cast<unsigned>(stamp[4]);
-  date.second = static_cast<unsigned>(stamp[5]);
-  zip.open_new_file_in_zip(entry, 1, 7, date, std::string());
-  std::ifstream in(file_path, std::ios::binary);
-  zip.zip_current_file(in, 65000);
-  zip.close_file_in_zip();
-  return 0;
-}
-
-int mrIDNamer::add_dir_to_zip(cmZip& zip, const std::string& folder_path, const std::string& folder) {
-  for (const std::string& file : xml_files(folder_path)) add_file_to_zip(zip, file, folder);
-  return 1;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/wtf8.h"
+
 namespace vantrel {
 namespace xml {
 
@@ -19,24 +21,6 @@ bool is_name_char(unsigned char c) { return is_name_start(c) || (c >= '0' && c <
 bool is_xml_char(uint32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
          (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 bool equal_ignoring_case(const std::string& a, const char* b) {
@@ -298,7 +282,7 @@ class Reader {
       if (digits == 0 || p_ == end_ || *p_ != ';') return fail(start, "malformed character reference");
       ++p_;
       if (!is_xml_char(value)) return fail(start, "character reference to a character not allowed in XML");
-      if (out != nullptr) append_utf8(*out, value);
+      if (out != nullptr) vantrel::append_utf8(*out, value);
       return true;
     }
     std::string name;

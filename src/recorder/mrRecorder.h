@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "capture/mrActionFactory.h"
@@ -16,6 +17,12 @@
 #include "recorder/mrAction.h"
 #include "support/platform.h"
 #include "window/mrWindowInfo.h"
+
+namespace vantrel {
+class PathAnswers;
+template <class NodeT>
+class WindowTree;
+}  // namespace vantrel
 
 class VANTREL_API mrRecorder {
  public:
@@ -28,6 +35,7 @@ class VANTREL_API mrRecorder {
     mrWindowInfo window;
     mrWindowNode* parent;
     std::vector<mrWindowNode*> children;  // not owning
+    std::unordered_map<std::string, mrWindowNode*> child_index;  // first child of each declaration
     std::string declaration;
     std::string variable_name;
     std::string identifier;
@@ -48,8 +56,17 @@ class VANTREL_API mrRecorder {
   // a recording is already active in any process (nothing is cleared then).
   bool start_recording(HWND recorder_window, uint32_t thread_id);
   // Removes the hooks of this recorder's recording; the actions stay. Harmless when nothing is
-  // recording, and it leaves a recording that another recorder or process started alone.
+  // recording, and it leaves a recording that another recorder or process started alone. Records
+  // lost since the last one that arrived are noted at the end of the actions (see below).
   void stop_recording();
+
+  // How many records of this recorder's last recording the module dropped because the host did
+  // not take them in time (it retrieved no messages for a second, or handled one record for five).
+  // Asking also notes a loss not noted yet in the action list, at the end: the job then carries a
+  // comment line where the actions were lost. A loss is noted as well when the next record arrives
+  // (before its action) and when the recording stops, so a host that never asks still gets the
+  // lines; a host that asks now and then (a timer) can tell its user while the recording runs.
+  uint32_t get_lost_records();
 
   // Routes one record (WM_COPYDATA's dwData and lpData) to the factory of its kind. Once a
   // recording has been started, a record whose action window is not a live window of the recorded
@@ -85,7 +102,22 @@ class VANTREL_API mrRecorder {
   void add_ignore_command(int command);
   void clear_ignore_commands();
 
+  // Checkpoints. The user takes one with the checkpoint key in the target (Ctrl+Shift+F11 unless
+  // set here: a virtual key and MOD_ALT, MOD_CONTROL, MOD_SHIFT; 0 restores the default; set it
+  // before start_recording). request_checkpoint asks for one at the mouse pointer, as the key does
+  // (for a host with a button of its own); false when this recorder is not recording. Either way
+  // the control's recorder adds a "Verify(...)" action; a checkpoint that recorded nothing leaves
+  // a note saying why instead, which take_checkpoint_notes hands out once, oldest first.
+  void set_checkpoint_key(unsigned virtual_key, unsigned modifiers);
+  bool request_checkpoint();
+  std::vector<std::string> take_checkpoint_notes();
+
   mrIDNamer& get_namer() { return m_namer; }
+
+  // The module's own: what the recorded application answered about its windows during this
+  // recorder's running recording, or null when no recording of this recorder is running (the
+  // window paths then ask every question).
+  vantrel::PathAnswers* path_answers() noexcept;
 
  protected:
   void clear_actions();
@@ -101,7 +133,16 @@ class VANTREL_API mrRecorder {
   void create_declaration_int(mrWindowNode* node, std::string& out);
 
  private:
+  using Tree = vantrel::WindowTree<mrWindowNode>;
+
   void route(uint64_t kind, const void* record) noexcept;
+  void route_checkpoint(const vantrel::mrCheckpointRec& record) noexcept;
+  // True while the shared state is that of the recording this recorder started last (running or
+  // ended, as long as no other recording has started since).
+  bool shared_state_is_ours() const noexcept;
+  // Appends a note of the records lost since the last look, if any; `record_in_hand` while a
+  // record is being taken (it is the one the target flags as in flight).
+  void note_lost_records(bool record_in_hand) noexcept;
 
   action_list m_actions;
   std::vector<std::unique_ptr<mrWindowNode>> m_window_nodes;
@@ -110,4 +151,14 @@ class VANTREL_API mrRecorder {
   // The recording this recorder started last: records are taken only for windows of its thread.
   HWND m_recorder_window = nullptr;
   uint32_t m_thread_id = 0;
+  std::vector<std::string> m_checkpoint_notes;
+  // The hooks that recording installed: they tell it from any later recording.
+  HHOOK m_get_message_hook = nullptr;
+  HHOOK m_cbt_hook = nullptr;
+  // Records that reached copy_data during that recording, and the loss noted so far.
+  uint64_t m_records_taken = 0;
+  uint32_t m_lost_records = 0;
+  // The window tree over m_window_nodes and m_root, kept from one action's line to the next.
+  std::unique_ptr<Tree> m_tree;
+  std::unique_ptr<vantrel::PathAnswers> m_answers;
 };

@@ -9,9 +9,19 @@
 
 namespace vantrel {
 
-// Escapes a text for a JScript string literal: \b \t \n \f \r \" \\ and \xNN for the other
-// control bytes; every other byte (single quotes, bytes from 0x80 up) is kept as it is.
+// Escapes a text (UTF-8, the module's text form) for a JScript string literal, so that the job
+// stays printable ASCII and reads back as the same text on every machine whatever its code page:
+// \b \t \n \f \r \" \\, \xNN for the other control characters and DEL, \uXXXX for every character
+// beyond ASCII (UTF-16 units; one beyond the basic plane as its surrogate pair), and a backslash
+// inside "</", "]]>" and "<!--", which would otherwise end or confuse the job's markup ("<\/").
+// Printable ASCII otherwise stays as it is (single quotes included). A byte that begins no UTF-8
+// sequence is written as the character of its number.
 VANTREL_API std::string quote_string(const std::string& text);
+
+// The same for the text of a "//" comment of the job: quotes and backslashes stay, line ends and
+// the other control characters become \xNN, characters beyond ASCII \uXXXX, and the markup is
+// broken up as in a string, so that nothing of the text leaves the comment or the script.
+VANTREL_API std::string comment_text(const std::string& text);
 
 // Keeps ASCII letters, digits and '_', turns blanks and tabs into '_', drops everything else,
 // and puts '_' in front of an empty or digit-led result.

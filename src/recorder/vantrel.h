@@ -5,11 +5,16 @@
 // start_recording with that window and the target's GUI thread, passes every WM_COPYDATA the
 // window receives to mrRecorder::copy_data(dwData, lpData, cbData), treats message
 // vantrel::kStopNotification (0x464) as the user's Ctrl+Break in the target, and calls
-// stop_recording before it destroys the recorder.
+// stop_recording before it destroys the recorder. Checkpoints come as records like any other (the
+// user's checkpoint key in the target, or mrRecorder::request_checkpoint from the host). Records
+// the module had to drop because the host did not take them in time are counted
+// (mrRecorder::get_lost_records) and appear in the action list as mrLostRecords notes where they
+// were lost; the job carries them as comment lines.
 #pragma once
 
 #include "capture/protocol.h"
 #include "recorder/mrAction.h"
+#include "recorder/mrLostRecords.h"
 #include "recorder/mrRecorder.h"
 #include "support/platform.h"
 #include "window/mrBaseWindow.h"

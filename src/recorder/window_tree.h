@@ -7,14 +7,23 @@
 // (the first factory that claims the window answers). It works on nodes that its owner keeps (the
 // array of every node and the root), and is a template over the node type so that it needs no
 // windows.h. A node has `window` (a copy of the path entry, whose `text` char array, `hwnd` and
-// `is_main` are read), `parent`, `children`, `declaration`, `variable_name`, `identifier`, `used`,
-// `declared`, and a constructor from (window, declaration, variable name); WindowNode below is one.
+// `is_main` are read), `parent`, `children`, `child_index`, `declaration`, `variable_name`,
+// `identifier`, `used`, `declared`, and a constructor from (window, declaration, variable name);
+// WindowNode below is one.
+//
+// Placing a path costs the same however many windows and actions the recording holds: a node's
+// children are found by their declaration through `child_index` (kept by add_window; an owner that
+// empties a node's children empties its index too), a node is made only for a window the tree does
+// not hold yet, and identifiers are made unique against an index of the names given so far, which
+// the tree keeps beside the owner's node array.
 #pragma once
 
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "recorder/script_text.h"
@@ -59,6 +68,8 @@ struct WindowNode {
   Info window;                        // copy of the path entry that made the node
   WindowNode* parent = nullptr;       // null for the root and for nodes not yet placed
   std::vector<WindowNode*> children;  // in the order they were added; not owned
+  // The first child of each declaration; not owned.
+  std::unordered_map<std::string, WindowNode*> child_index;
   std::string declaration;            // the call that finds the window from its parent
   std::string variable_name;          // identifier form of the factory's variable name
   std::string identifier;             // unique within the job
@@ -98,7 +109,13 @@ class WindowTree {
   // path no factory claims). An active dialog's entry loses its handle and text on the way: the
   // dialog is found again as whatever dialog is active, never by what it showed when recorded.
   Node* place(Path& path) {
-    std::vector<std::unique_ptr<Node>> list;
+    // The windows the action's window is found through, from the action's window up.
+    struct Step {
+      const Info* window;
+      std::string declaration;
+      std::string variable_name;
+    };
+    std::vector<Step> steps;
     int previous = declaration_kind::none;
     std::string remembered_recursive;
     const int length = static_cast<int>(path.size());
@@ -109,31 +126,31 @@ class WindowTree {
         case declaration_kind::child:
           if (previous == declaration_kind::none || previous == declaration_kind::child ||
               previous == declaration_kind::unnamed_dialog) {
-            list.push_back(std::make_unique<Node>(path[i], decl, var));
-            remembered_recursive = recursive;
+            steps.push_back({&path[i], std::move(decl), std::move(var)});
+            remembered_recursive = std::move(recursive);
             previous = declaration_kind::child;
           }
           break;
         case declaration_kind::main_window:
         case declaration_kind::by_name:
-          list.push_back(std::make_unique<Node>(path[i], decl, var));
+          steps.push_back({&path[i], std::move(decl), std::move(var)});
           previous = kind;
           break;
         case declaration_kind::active_document:
-          list.push_back(std::make_unique<Node>(path[i], decl, var));
+          steps.push_back({&path[i], std::move(decl), std::move(var)});
           ++i;
           break;
         case declaration_kind::active_dialog:
           if (previous == declaration_kind::by_name) break;
           path[i].hwnd = {};
           std::memset(path[i].text, 0, sizeof path[i].text);
-          list.push_back(std::make_unique<Node>(path[i], decl, var));
+          steps.push_back({&path[i], std::move(decl), std::move(var)});
           if (i < length - 2) i = length - 2;
           break;
         case declaration_kind::unnamed_dialog:
           if ((previous == declaration_kind::none || previous == declaration_kind::child) &&
-              !list.empty())
-            list.back()->declaration = remembered_recursive;
+              !steps.empty())
+            steps.back().declaration = remembered_recursive;
           previous = declaration_kind::unnamed_dialog;
           break;
         default:
@@ -142,18 +159,13 @@ class WindowTree {
     }
 
     Node* current = &root_;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-      Node* match = nullptr;
-      for (Node* child : current->children)
-        if (child->declaration == (*it)->declaration) {
-          match = child;
-          break;
-        }
-      if (match) {
-        current = match;  // the new node is dropped with the list
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+      const auto found = current->child_index.find(it->declaration);
+      if (found != current->child_index.end()) {
+        current = found->second;
       } else {
-        Node* node = it->get();
-        add_window(current, it->release());
+        Node* node = new Node(*it->window, it->declaration, it->variable_name);
+        add_window(current, node);
         current = node;
       }
     }
@@ -170,15 +182,19 @@ class WindowTree {
   // names X, X and X_1), the next free number is taken instead, so no two windows share a function.
   void add_window(Node* parent, Node* node) {
     std::unique_ptr<Node> owned(node);
-    node->parent = parent;
-    parent->children.push_back(node);
-    size_t count = 0;
-    for (const auto& other : nodes_)
-      if (other->variable_name == node->variable_name) ++count;
+    index_names();
+    size_t& count = name_count_[node->variable_name];
     std::string id = count == 0 ? node->variable_name : numbered(node->variable_name, count);
     for (size_t n = count == 0 ? 1 : count + 1; taken(id); ++n) id = numbered(node->variable_name, n);
-    node->identifier = id;
+    identifiers_.insert(id);
+    ++count;
+    node->identifier = std::move(id);
+    // Owned before it is linked: a failure below leaves an unplaced node, never a dangling child.
     nodes_.push_back(std::move(owned));
+    indexed_ = nodes_.size();
+    node->parent = parent;
+    parent->children.push_back(node);
+    parent->child_index.emplace(node->declaration, node);  // an earlier child keeps its place
   }
 
   // Creates a node that nothing places; kept for hosts that build trees of their own.
@@ -252,12 +268,8 @@ class WindowTree {
     std::string decl, recursive, var;
     declare(top, decl, recursive, var);
     if (focus && focus->declaration == decl) return std::string();
-    focus = nullptr;
-    for (const Node* child : root_.children)
-      if (child->declaration == decl) {
-        focus = child;
-        break;
-      }
+    const auto found = root_.child_index.find(decl);
+    focus = found != root_.child_index.end() ? found->second : nullptr;
     return focus ? "  " + focus->identifier + "().SetFocus();\r\n" : std::string();
   }
 
@@ -267,15 +279,30 @@ class WindowTree {
   }
 
   bool taken(const std::string& id) const {
-    if (is_reserved_identifier(id)) return true;
-    for (const auto& other : nodes_)
-      if (other->identifier == id) return true;
-    return false;
+    return is_reserved_identifier(id) || identifiers_.count(id) != 0;
+  }
+
+  // Brings the index of names given up to the owner's node array: after the owner emptied it the
+  // index starts again, and nodes added by another tree over the same array are taken in.
+  void index_names() {
+    if (nodes_.size() < indexed_) {
+      name_count_.clear();
+      identifiers_.clear();
+      indexed_ = 0;
+    }
+    for (; indexed_ < nodes_.size(); ++indexed_) {
+      ++name_count_[nodes_[indexed_]->variable_name];
+      identifiers_.insert(nodes_[indexed_]->identifier);
+    }
   }
 
   NodeArray& nodes_;  // every placed node, owned by the tree's owner
   Node& root_;
   Declarer declarer_;
+  // How many nodes of each variable name, and every identifier given, over nodes_[0, indexed_).
+  std::unordered_map<std::string, size_t> name_count_;
+  std::unordered_set<std::string> identifiers_;
+  size_t indexed_ = 0;
 };
 
 }  // namespace vantrel

@@ -25,7 +25,7 @@ namespace zelListHelpers {
 
 // The display text of item `index` of list box `list`; empty when it cannot be given (no such
 // item, an owner-drawn box that keeps no strings, a target that does not answer). With `bounded`
-// the text is cut to 259 characters, the size of the recorder's text fields.
+// the text is cut to 259 bytes (whole characters), the size of the recorder's text fields.
 VANTREL_API std::string get_list_item(HWND list, int index, bool bounded);
 
 }  // namespace zelListHelpers

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "support/write_fault.h"
@@ -13,7 +14,12 @@ constexpr uint32_t kLocalSig = 0x04034b50;
 constexpr uint32_t kCentralSig = 0x02014b50;
 constexpr uint32_t kEndSig = 0x06054b50;
 constexpr size_t kLocalSize = 30, kCentralSize = 46, kEndSize = 22;
-constexpr uint32_t kMaxEntryBytes = 256u * 1024 * 1024;  // refuses inflating beyond this
+constexpr uint32_t kMaxEntryBytes = 256u * 1024 * 1024;  // the writer packs no larger entry
+// What the reader unpacks at most: all entries of one archive together, as a multiple of the
+// archive's size and as a whole.
+constexpr uint64_t kUnpackRatio = 100;
+constexpr uint64_t kMinUnpackBudget = 1u << 20;
+constexpr uint64_t kMaxUnpackBytes = 256u * 1024 * 1024;
 
 void put16(std::vector<unsigned char>& b, uint32_t v) {
   b.push_back(static_cast<unsigned char>(v));
@@ -38,14 +44,17 @@ uint16_t dos_date(const cmZipDate& d) {
 
 // ---- writer -------------------------------------------------------------------------------------
 
+// One zlib stream for all entries of an archive, reset between entries of the same level.
 struct cmZip::Deflater {
   z_stream z{};
-  bool deflate = false;
+  bool ready = false;    // z is initialised, for `level`
+  int level = 0;
+  bool deflate = false;  // the open entry is deflated
 };
 
 cmZip::~cmZip() {
   if (deflater_ != nullptr) {
-    if (deflater_->deflate) deflateEnd(&deflater_->z);
+    if (deflater_->ready) deflateEnd(&deflater_->z);
     delete deflater_;
   }
   if (file_ != nullptr) std::fclose(file_);
@@ -62,36 +71,66 @@ int cmZip::fail(int code, const std::string& text) {
 bool cmZip::write(const void* data, size_t size) {
   if (failure_ != cmZIP_OK) return false;
   if (size == 0) return true;
-  if (!vantrel::write_step_allowed() || std::fwrite(data, 1, size, file_) != size) {
+  if (position_ + size > 0xFFFFFFFFu) {
+    fail(cmZIP_ERR_WRITE, "archive larger than 4 GB");
+    return false;
+  }
+  if (in_memory_) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    memory_.insert(memory_.end(), bytes, bytes + size);
+  } else if (!vantrel::write_step_allowed() || std::fwrite(data, 1, size, file_) != size) {
     fail(cmZIP_ERR_WRITE, "cannot write the archive");
     return false;
   }
   position_ += size;
-  if (position_ > 0xFFFFFFFFu) {
-    fail(cmZIP_ERR_WRITE, "archive larger than 4 GB");
+  return true;
+}
+
+bool cmZip::patch(uint64_t offset, const std::vector<unsigned char>& bytes) {
+  if (failure_ != cmZIP_OK) return false;
+  if (in_memory_) {
+    std::memcpy(memory_.data() + offset, bytes.data(), bytes.size());
+    return true;
+  }
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 || !vantrel::write_step_allowed() ||
+      std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fseek(file_, 0, SEEK_END) != 0) {
+    fail(cmZIP_ERR_WRITE, "cannot write the archive");
     return false;
   }
   return true;
 }
 
 int cmZip::open(const std::string& path) {
-  if (file_ != nullptr) return cmZIP_ERR_STATE;
+  if (file_ != nullptr || in_memory_) return cmZIP_ERR_STATE;
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return fail(cmZIP_ERR_OPEN, "cannot create the archive " + path);
   return cmZIP_OK;
 }
 
-int cmZip::open_new_file_in_zip(const std::string& name, int method, int level, const cmZipDate& date,
-                                const std::string&) {
-  if (file_ == nullptr || in_entry_) return cmZIP_ERR_STATE;
-  if (name.empty() || name.size() > 0xFFFF) return fail(cmZIP_ERR_STATE, "bad entry name");
+int cmZip::open_in_memory(size_t expected_size) {
+  if (file_ != nullptr || in_memory_) return cmZIP_ERR_STATE;
+  in_memory_ = true;
+  memory_.clear();
+  memory_.reserve(expected_size);
+  return cmZIP_OK;
+}
+
+// Writes the local header of a new entry (its sizes and CRC are patched in when it is closed).
+bool cmZip::begin_entry(const std::string& name, uint16_t method, const cmZipDate& date) {
+  if ((file_ == nullptr && !in_memory_) || in_entry_) {
+    fail(cmZIP_ERR_STATE, "entry out of order");
+    return false;
+  }
+  if (name.empty() || name.size() > 0xFFFF) {
+    fail(cmZIP_ERR_STATE, "bad entry name");
+    return false;
+  }
   Entry e;
   e.name = name;
-  e.method = method == 0 ? 0 : 8;
+  e.method = method;
   e.time = dos_time(date);
   e.date = dos_date(date);
   e.offset = static_cast<uint32_t>(position_);
-  // Sizes and CRC are patched in when the entry is closed.
   std::vector<unsigned char> h;
   put32(h, kLocalSig);
   put16(h, 20);
@@ -105,20 +144,36 @@ int cmZip::open_new_file_in_zip(const std::string& name, int method, int level, 
   put16(h, static_cast<uint32_t>(name.size()));
   put16(h, 0);
   h.insert(h.end(), name.begin(), name.end());
-  if (!write(h.data(), h.size())) return failure_;
+  if (!write(h.data(), h.size())) return false;
   entries_.push_back(e);
   if (deflater_ == nullptr) deflater_ = new Deflater;
-  if (e.method == 8) {
-    deflater_->z = z_stream{};
-    if (deflateInit2(&deflater_->z, level < 0 || level > 9 ? Z_DEFAULT_COMPRESSION : level, Z_DEFLATED, -MAX_WBITS,
-                     8, Z_DEFAULT_STRATEGY) != Z_OK) {
-      return fail(cmZIP_ERR_DATA, "deflate cannot start");
+  deflater_->deflate = false;
+  entry_usize_ = entry_csize_ = 0;
+  entry_crc_ = static_cast<uint32_t>(crc32(0, nullptr, 0));
+  return true;
+}
+
+int cmZip::open_new_file_in_zip(const std::string& name, int method, int level, const cmZipDate& date,
+                                const std::string&) {
+  if ((file_ == nullptr && !in_memory_) || in_entry_) return cmZIP_ERR_STATE;
+  if (!begin_entry(name, method == 0 ? 0 : 8, date)) return failure_;
+  if (method != 0) {
+    const int z_level = level < 0 || level > 9 ? Z_DEFAULT_COMPRESSION : level;
+    if (deflater_->ready && deflater_->level == z_level) {
+      if (deflateReset(&deflater_->z) != Z_OK) return fail(cmZIP_ERR_DATA, "deflate cannot start");
+    } else {
+      if (deflater_->ready) deflateEnd(&deflater_->z);
+      deflater_->ready = false;
+      deflater_->z = z_stream{};
+      if (deflateInit2(&deflater_->z, z_level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return fail(cmZIP_ERR_DATA, "deflate cannot start");
+      }
+      deflater_->ready = true;
+      deflater_->level = z_level;
     }
     deflater_->deflate = true;
   }
   in_entry_ = true;
-  entry_usize_ = entry_csize_ = 0;
-  entry_crc_ = static_cast<uint32_t>(crc32(0, nullptr, 0));
   return cmZIP_OK;
 }
 
@@ -164,33 +219,83 @@ int cmZip::zip_current_file(std::istream& in, size_t chunk) {
   return failure_;
 }
 
+int cmZip::add_file_in_zip(const std::string& name, int method, int level, const cmZipDate& date, const char* data,
+                           size_t size) {
+  const int rc = open_new_file_in_zip(name, method, level, date, std::string());
+  if (rc != cmZIP_OK) return rc;
+  if (size > kMaxEntryBytes) {
+    fail(cmZIP_ERR_INPUT, "file too large for an entry");
+  } else if (size > 0) {
+    entry_crc_ = static_cast<uint32_t>(crc32(entry_crc_, reinterpret_cast<const unsigned char*>(data), static_cast<uInt>(size)));
+    entry_usize_ = size;
+    deflate_block(reinterpret_cast<const unsigned char*>(data), size, false);
+  }
+  return close_file_in_zip();
+}
+
+int cmZip::add_packed_file_in_zip(const std::string& name, const cmZipDate& date, const cmZipPacked& packed) {
+  if ((file_ == nullptr && !in_memory_) || in_entry_) return cmZIP_ERR_STATE;
+  if (packed.size > kMaxEntryBytes) return fail(cmZIP_ERR_INPUT, "file too large for an entry");
+  if (!begin_entry(name, 8, date)) return failure_;
+  in_entry_ = true;  // the bytes go in as they are
+  entry_crc_ = packed.crc;
+  entry_usize_ = packed.size;
+  if (write(packed.data.data(), packed.data.size())) entry_csize_ = packed.data.size();
+  return close_file_in_zip();
+}
+
 int cmZip::close_file_in_zip() {
   if (!in_entry_) return cmZIP_ERR_STATE;
   in_entry_ = false;
   if (failure_ == cmZIP_OK) deflate_block(nullptr, 0, true);
-  if (deflater_->deflate) {
-    deflateEnd(&deflater_->z);
-    deflater_->deflate = false;
-  }
+  deflater_->deflate = false;
   if (failure_ != cmZIP_OK) return failure_;
   Entry& e = entries_.back();
   e.crc = entry_crc_;
   e.csize = static_cast<uint32_t>(entry_csize_);
   e.usize = static_cast<uint32_t>(entry_usize_);
-  std::vector<unsigned char> patch;
-  put32(patch, e.crc);
-  put32(patch, e.csize);
-  put32(patch, e.usize);
-  if (std::fseek(file_, static_cast<long>(e.offset + 14), SEEK_SET) != 0 || !write(patch.data(), patch.size()) ||
-      std::fseek(file_, 0, SEEK_END) != 0) {
-    return fail(cmZIP_ERR_WRITE, "cannot write the archive");
-  }
-  position_ -= patch.size();  // the patch overwrote bytes already counted
+  std::vector<unsigned char> sizes;
+  put32(sizes, e.crc);
+  put32(sizes, e.csize);
+  put32(sizes, e.usize);
+  if (!patch(e.offset + 14, sizes)) return failure_;
   return cmZIP_OK;
 }
 
+// ---- packer -------------------------------------------------------------------------------------
+
+struct cmZipPacker::Stream {
+  z_stream z{};
+  bool ready = false;
+};
+
+cmZipPacker::cmZipPacker(int level) : stream_(new Stream) {
+  stream_->ready = deflateInit2(&stream_->z, level < 0 || level > 9 ? Z_DEFAULT_COMPRESSION : level, Z_DEFLATED,
+                                -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+}
+
+cmZipPacker::~cmZipPacker() {
+  if (stream_->ready) deflateEnd(&stream_->z);
+  delete stream_;
+}
+
+bool cmZipPacker::pack(const char* data, size_t size, cmZipPacked& out) {
+  if (!stream_->ready || size > kMaxEntryBytes || deflateReset(&stream_->z) != Z_OK) return false;
+  z_stream& z = stream_->z;
+  out.size = size;
+  out.crc = static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), reinterpret_cast<const unsigned char*>(data), static_cast<uInt>(size)));
+  out.data.resize(deflateBound(&z, static_cast<uLong>(size)));
+  z.next_in = reinterpret_cast<unsigned char*>(const_cast<char*>(data));
+  z.avail_in = static_cast<uInt>(size);
+  z.next_out = out.data.data();
+  z.avail_out = static_cast<uInt>(out.data.size());
+  const int rc = deflate(&z, Z_FINISH);
+  out.data.resize(out.data.size() - z.avail_out);
+  return rc == Z_STREAM_END;
+}
+
 int cmZip::close() {
-  if (file_ == nullptr) return cmZIP_ERR_STATE;
+  if (file_ == nullptr && !in_memory_) return cmZIP_ERR_STATE;
   if (in_entry_) close_file_in_zip();
   if (failure_ == cmZIP_OK) {
     const uint32_t directory = static_cast<uint32_t>(position_);
@@ -228,10 +333,11 @@ int cmZip::close() {
     if (count > 0xFFFF) fail(cmZIP_ERR_WRITE, "too many entries");
     write(d.data(), d.size());
     write(end.data(), end.size());
-    if (failure_ == cmZIP_OK && std::fflush(file_) != 0) fail(cmZIP_ERR_WRITE, "cannot write the archive");
+    if (failure_ == cmZIP_OK && file_ != nullptr && std::fflush(file_) != 0) fail(cmZIP_ERR_WRITE, "cannot write the archive");
   }
-  if (std::fclose(file_) != 0) fail(cmZIP_ERR_WRITE, "cannot write the archive");
+  if (file_ != nullptr && std::fclose(file_) != 0) fail(cmZIP_ERR_WRITE, "cannot write the archive");
   file_ = nullptr;
+  in_memory_ = false;
   return failure_;
 }
 
@@ -242,6 +348,11 @@ int cmUnZip::fail(int code, const std::string& text) {
   return code;
 }
 
+uint64_t cmUnZip::unpack_limit(uint64_t archive_size) {
+  const uint64_t by_ratio = archive_size > kMaxUnpackBytes ? kMaxUnpackBytes : archive_size * kUnpackRatio;
+  return std::min(kMaxUnpackBytes, std::max(kMinUnpackBudget, by_ratio));
+}
+
 int cmUnZip::open(const std::string& path) {
   close();
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -249,13 +360,17 @@ int cmUnZip::open(const std::string& path) {
   std::vector<unsigned char> bytes;
   unsigned char block[65536];
   size_t got;
-  while ((got = std::fread(block, 1, sizeof block, f)) > 0) {
+  bool too_large = false;
+  while (!too_large && (got = std::fread(block, 1, sizeof block, f)) > 0) {
     bytes.insert(bytes.end(), block, block + got);
-    if (bytes.size() > 0xFFFFFFFFu) break;
+    too_large = bytes.size() > kMaxUnpackBytes;  // larger than anything it may unpack to
   }
   const bool read_error = std::ferror(f) != 0;
   std::fclose(f);
   if (read_error) return fail(cmZIP_ERR_OPEN, "cannot read " + path);
+  if (too_large) {
+    return fail(cmZIP_ERR_SIZE, "the archive is larger than " + std::to_string(kMaxUnpackBytes) + " bytes");
+  }
   return open_bytes(std::move(bytes));
 }
 
@@ -289,6 +404,7 @@ int cmUnZip::open_bytes(std::vector<unsigned char> bytes) {
   }
   size_t pos = dir_offset;
   const size_t dir_end = static_cast<size_t>(dir_offset) + dir_size;
+  uint64_t claimed = 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (pos + kCentralSize > dir_end) return fail(cmZIP_ERR_FORMAT, "directory shorter than its entry count");
     const unsigned char* c = bytes_.data() + pos;
@@ -306,8 +422,19 @@ int cmUnZip::open_bytes(std::vector<unsigned char> bytes) {
     }
     en.name.assign(reinterpret_cast<const char*>(c + kCentralSize), name_len);
     if (en.offset >= dir_offset) return fail(cmZIP_ERR_FORMAT, "entry " + en.name + " lies outside the data area");
+    claimed += en.usize;
     entries_.push_back(std::move(en));
     pos += kCentralSize + name_len + extra_len + comment_len;
+  }
+  // Checked before anything is unpacked: unpacking never allocates more than an entry claims.
+  const uint64_t limit = unpack_limit(size);
+  if (claimed > limit) {
+    entries_.clear();
+    char text[160];
+    std::snprintf(text, sizeof text, "its entries claim %llu bytes unpacked, more than an archive of %llu bytes may unpack to (%llu)",
+                  static_cast<unsigned long long>(claimed), static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(limit));
+    return fail(cmZIP_ERR_SIZE, text);
   }
   directory_offset_ = dir_offset;
   opened_ = true;
@@ -350,11 +477,20 @@ void cmUnZip::split_path(const std::string& entry, std::string& folder, std::str
 int cmUnZip::open_current_file() {
   if (!opened_ || current_ >= entries_.size()) return cmZIP_ERR_STATE;
   close_current_file();
+  const int rc = unpack_current_file(data_);
+  if (rc != cmZIP_OK) return rc;
+  read_pos_ = 0;
+  entry_open_ = true;
+  return cmZIP_OK;
+}
+
+int cmUnZip::unpack_current_file(std::string& out) {
+  out.clear();
+  if (!opened_ || current_ >= entries_.size()) return cmZIP_ERR_STATE;
   const Entry& en = entries_[current_];
   const std::string what = "entry " + en.name + ": ";
   if ((en.flags & 0x41) != 0) return fail(cmZIP_ERR_METHOD, what + "encrypted entries are not read");
   if (en.method != 0 && en.method != 8) return fail(cmZIP_ERR_METHOD, what + "unknown compression method");
-  if (en.usize > kMaxEntryBytes) return fail(cmZIP_ERR_FORMAT, what + "too large");
   if (static_cast<size_t>(en.offset) + kLocalSize > directory_offset_) {
     return fail(cmZIP_ERR_TRUNCATED, what + "local header cut short");
   }
@@ -362,33 +498,37 @@ int cmUnZip::open_current_file() {
   if (get32(l) != kLocalSig) return fail(cmZIP_ERR_FORMAT, what + "bad local header signature");
   const size_t start = en.offset + kLocalSize + get16(l + 26) + get16(l + 28);
   if (start + en.csize > directory_offset_) return fail(cmZIP_ERR_TRUNCATED, what + "data cut short");
-  std::vector<unsigned char> out;
+  // A failing step leaves `out` empty: nothing half-unpacked is kept.
   if (en.method == 0) {
     if (en.csize != en.usize) return fail(cmZIP_ERR_FORMAT, what + "stored sizes differ");
-    out.assign(bytes_.begin() + start, bytes_.begin() + start + en.csize);
+    out.assign(reinterpret_cast<const char*>(bytes_.data()) + start, en.csize);
   } else {
     out.resize(en.usize);
     z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return fail(cmZIP_ERR_DATA, what + "inflate cannot start");
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+      out.clear();
+      return fail(cmZIP_ERR_DATA, what + "inflate cannot start");
+    }
     z.next_in = bytes_.data() + start;
     z.avail_in = en.csize;
     unsigned char spare[1];
-    z.next_out = out.empty() ? spare : out.data();
+    z.next_out = out.empty() ? spare : reinterpret_cast<unsigned char*>(&out[0]);
     z.avail_out = static_cast<uInt>(out.size());
     const int rc = inflate(&z, Z_FINISH);
     const uLong produced = z.total_out;
     inflateEnd(&z);
-    if (rc != Z_STREAM_END) {
-      return fail(rc == Z_BUF_ERROR ? cmZIP_ERR_CRC : cmZIP_ERR_DATA,
-                  what + (rc == Z_BUF_ERROR ? "size does not match" : "compressed data damaged"));
+    if (rc != Z_STREAM_END || produced != en.usize) {
+      std::string().swap(out);
+      if (rc != Z_STREAM_END && rc != Z_BUF_ERROR) return fail(cmZIP_ERR_DATA, what + "compressed data damaged");
+      return fail(cmZIP_ERR_CRC, what + "size does not match");
     }
-    if (produced != en.usize) return fail(cmZIP_ERR_CRC, what + "size does not match");
   }
-  const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), out.data(), static_cast<uInt>(out.size())));
-  if (crc != en.crc) return fail(cmZIP_ERR_CRC, what + "bad CRC");
-  data_ = std::move(out);
-  read_pos_ = 0;
-  entry_open_ = true;
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(crc32(0, nullptr, 0), reinterpret_cast<const unsigned char*>(out.data()), static_cast<uInt>(out.size())));
+  if (crc != en.crc) {
+    std::string().swap(out);
+    return fail(cmZIP_ERR_CRC, what + "bad CRC");
+  }
   return cmZIP_OK;
 }
 
@@ -409,7 +549,7 @@ long long cmUnZip::read_current_file(void* buffer, size_t size) {
 
 int cmUnZip::close_current_file() {
   entry_open_ = false;
-  data_.clear();
+  std::string().swap(data_);
   read_pos_ = 0;
   return cmZIP_OK;
 }

@@ -23,6 +23,15 @@ std::string mrBaseWindowFactory::get_id_name(int64_t id, const char* prefix, uin
   return recorder->get_namer().get_definition(id, prefix, dialog_id, library ? library : "");
 }
 
+std::string mrBaseWindowFactory::get_id_name(const mrWindowInfo& window, int64_t id, const char* prefix,
+                                             uint32_t dialog_id, const char* library) const {
+  mrRecorder* recorder = get_recorder();
+  const bool borrowed = (window.flags & kWindowInfoSystemModule) != 0 ||
+                        (recorder != nullptr && !recorder->get_namer().describes_module(field(window.module_name)));
+  if (borrowed) return vantrel::format("%d", static_cast<int>(id));
+  return get_id_name(id, prefix, dialog_id, library);
+}
+
 mrDeclarationRes mrBaseWindowFactory::get_named_declaration(const mrWindowInfo* window,
                                                             std::string& declaration,
                                                             std::string& recursive_declaration,
@@ -54,7 +63,7 @@ mrDeclarationRes mrBaseWindowFactory::get_declaration(const mrWindowInfo* window
   if (get_named_declaration(window, declaration, recursive_declaration, variable_name) == drBY_NAME)
     return drBY_NAME;
   // Named even when the ID is 0: the namer gives such a control its number.
-  const std::string id = get_id_name(window->id, "IDC_", window->dialog_id,
+  const std::string id = get_id_name(*window, window->id, "IDC_", window->dialog_id,
                                      field(window->res_library).c_str());
   declaration = vantrel::format("%s(%s)", m_name, id.c_str());
   recursive_declaration = vantrel::format("%s(%s, %s)", m_name, id.c_str(), "mpRECURSIVE_SEARCH");
@@ -94,7 +103,7 @@ mrDeclarationRes mrWindowFactory::get_declaration(const mrWindowInfo* window,
   const std::string t = k == "AfxControlBar" ? std::string() : mrRecorder::quote_string(text);
   const bool has_id = window->id != 0;
   const std::string n =
-      has_id ? get_id_name(window->id, "IDC_", window->dialog_id, field(window->res_library).c_str())
+      has_id ? get_id_name(*window, window->id, "IDC_", window->dialog_id, field(window->res_library).c_str())
              : std::string();
   const bool dialog = class_name == "#32770";
   using vantrel::format;

@@ -62,6 +62,17 @@ class VANTREL_API mrBaseWindow : public mrAction {
   mrBaseWindowActionStruct m_action_struct;
 };
 
+// A checkpoint: "Verify(...)" on the window (or an item of it). An action type of its own, so that
+// no recorder that amends its last action takes a checkpoint for one of its own actions.
+class VANTREL_API mrCheckpoint : public mrBaseWindow {
+ public:
+  // `path_class`, when given, stands for the window's class in its path (a recorder whose
+  // declaration knows its controls by a class of its own, as the grid's does). A check of the
+  // window's own text (`checks_text`) must not find the window by that text: its path keeps none,
+  // so the check finds the window whatever it shows and says what it found.
+  mrCheckpoint(HWND hwnd, mrBaseWindowFactory* factory, const char* path_class, bool checks_text);
+};
+
 namespace vantrel {
 // Trims a module's file name the way window paths show it: cut at the first full stop unless it
 // is the first character, and drop a "G" or "g" just before it ("appG.exe" gives "app").

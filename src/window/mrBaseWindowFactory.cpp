@@ -1,7 +1,9 @@
 #include "window/mrBaseWindowFactory.h"
 
 #include <cstring>
+#include <memory>
 
+#include "capture/checkpoint.h"
 #include "capture/shared_block.h"
 #include "capture/transport.h"
 #include "recorder/mrRecorder.h"
@@ -97,4 +99,17 @@ void mrBaseWindowFactory::drop_opening_right_click(mrRecorder& recorder, HWND wi
   const mrBaseWindowActionStruct& s = last->get_action_struct();
   if (s.action >= maMOUSE_DOWN && s.action <= maCLICK && s.button == 2 && s.x == point.x && s.y == point.y)
     actions.pop_back();
+}
+
+void mrBaseWindowFactory::checkpoint_data(const vantrel::mrCheckpointRec& record) { add_checkpoint(record, nullptr); }
+
+void mrBaseWindowFactory::add_checkpoint(const vantrel::mrCheckpointRec& record, const char* path_class) {
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return;
+  const std::string line = vantrel::checkpoint_line(record);
+  if (line.empty()) return;
+  const bool checks_text = record.property == vantrel::cpTEXT && record.item_kind == vantrel::ciNONE;
+  auto action = std::make_unique<mrCheckpoint>(reinterpret_cast<HWND>(record.hwnd), this, path_class, checks_text);
+  action->set_action_string(line);
+  recorder->get_actions().push_back(std::move(action));
 }

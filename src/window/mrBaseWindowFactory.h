@@ -33,6 +33,8 @@ class VANTREL_API mrBaseWindowFactory : public mrActionFactory {
   mrDeclarationRes get_declaration(const mrWindowInfo* window, std::string& declaration,
                                    std::string& recursive_declaration,
                                    std::string& variable_name) override;
+  // A checkpoint this factory took: "Verify(...)" on the window's declaration.
+  void checkpoint_data(const vantrel::mrCheckpointRec& record) override;
 
   // The ignore list lives in the shared block: at most 16 IDs, further ones are dropped.
   static void add_ignore_command(int command);
@@ -73,6 +75,14 @@ class VANTREL_API mrBaseWindowFactory : public mrActionFactory {
                                          std::string& variable_name, const char* word) const;
   // The symbolic name of `id` from the recorder's namer (the decimal number without a recorder).
   std::string get_id_name(int64_t id, const char* prefix, uint32_t dialog_id,
+                          const char* library) const;
+  // Appends a checkpoint action for `record` (see checkpoint_data), its window's path with
+  // `path_class` for its class when given.
+  void add_checkpoint(const vantrel::mrCheckpointRec& record, const char* path_class);
+  // The same for an ID of `window` (its control ID, or a command it received): the decimal number
+  // when a module of the system made the window or its program's module is not one the map
+  // describes (mrIDNamer::describes_module), so that no other program's names are borrowed.
+  std::string get_id_name(const mrWindowInfo& window, int64_t id, const char* prefix, uint32_t dialog_id,
                           const char* library) const;
   // Sends a record of this factory's kind to the recorder window; returns when the recorder has
   // handled it (or the record was dropped).

@@ -1,38 +1,67 @@
-// Mouse buttons, commands and closes on any window. In the target a press, release or double
-// click, a menu or accelerator command, or SC_CLOSE becomes a 40-byte record; in the recorder a
-// release at the point of the press turns the press into a Click, a double click at the point of a
-// Click turns it into a DoubleClick, and a command is named by the namer.
+// Mouse buttons, commands, closes and keys on any window. In the target a press, release or double
+// click, a menu or accelerator command the user gave, or SC_CLOSE becomes a 40-byte record (keys
+// come from capture/input_context.cpp); in the recorder a release at the point of the press turns
+// the press into a Click, a double click at the point of a Click turns it into a DoubleClick, a
+// command is named by the namer, and the keys of one window in a row make one Keys line.
 #include "window/mrWindowFactory.h"
 
+#include <iterator>
 #include <memory>
 
+#include "capture/checkpoint.h"
 #include "capture/hooked_message.h"
+#include "capture/input_context.h"
 #include "capture/protocol.h"
 #include "capture/shared_block.h"
 #include "recorder/mrRecorder.h"
 #include "support/format.h"
-#include "window/mrBaseWindow.h"
+#include "support/key_notation.h"
+#include "window/mouse_actions.h"
 
 namespace {
 
 // The target process's record buffer, overwritten by every record.
 vantrel::mrWindowRec g_record = {};
 
-struct MouseButton {
-  int32_t button;
-  WPARAM own_flag;
-};
+}  // namespace
 
-MouseButton button_of(UINT message) {
-  if (message <= WM_LBUTTONDBLCLK) return {1, MK_LBUTTON};
-  if (message <= WM_RBUTTONDBLCLK) return {2, MK_RBUTTON};
-  return {3, MK_MBUTTON};
+// ---- Keys ---------------------------------------------------------------------------------------
+
+mrKeys::mrKeys(HWND hwnd, mrBaseWindowFactory* factory, uint32_t vk, uint32_t modifiers, uint32_t plain)
+    : mrBaseWindow(hwnd, factory),
+      m_open(true),
+      m_activation(false),
+      m_vk(vk),
+      m_modifiers(modifiers),
+      m_plain(plain) {
+  update_line();
 }
 
-// Down, up or double click within the button's three messages.
-int phase_of(UINT message) { return static_cast<int>((message - WM_LBUTTONDOWN) % 3); }
+void mrKeys::close(uint32_t typed, bool activates) {
+  if (!m_open) return;
+  m_open = false;
+  m_keys += vantrel::key_token(m_vk, m_modifiers, typed, m_plain);
+  m_activation = activates && m_keys == "{ENTER}";
+  update_line();
+}
 
-}  // namespace
+void mrKeys::append(const mrKeys& later) {
+  m_keys += later.m_keys;
+  update_line();
+}
+
+void mrKeys::update_line() {
+  // Enter on an item of a control whose recorder marked it as the item's activation.
+  if (m_activation) {
+    set_action_string("Select();");
+    return;
+  }
+  // An open key is written as far as it is known: a job made before its end still replays it.
+  const std::string keys = m_open ? m_keys + vantrel::key_token(m_vk, m_modifiers, 0, m_plain) : m_keys;
+  set_action_string("Keys(\"" + mrRecorder::quote_string(keys) + "\");");
+}
+
+// ---- Target side ---------------------------------------------------------------------------------
 
 mrWindowFactory::mrWindowFactory() : mrBaseWindowFactory("Window", "Window") {}
 
@@ -64,7 +93,8 @@ bool mrWindowFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
 
 // Menu and accelerator commands (notification code 0 or 1, not from a control) to a visible
 // window. A command sent while an earlier one still runs in the same window or an ancestor of it
-// is part of that one and is not recorded.
+// is part of that one and is not recorded; nor is a command the program gives itself (one it sends
+// from a handler, such as the command a double click handler runs).
 bool mrWindowFactory::handle_command(int kind, HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) > 1 || lParam != 0 || !IsWindowVisible(hwnd)) return false;
   const int command = static_cast<int>(LOWORD(wParam));
@@ -75,7 +105,11 @@ bool mrWindowFactory::handle_command(int kind, HWND hwnd, WPARAM wParam, LPARAM 
     }
     add_run_command(hwnd, command);
   }
-  if (is_ignore(command) || vantrel::shared_block().raw_mode != 0) return true;
+  if (!vantrel::user_gave_command(kind, wParam)) return true;
+  if (is_ignore(command) || vantrel::shared_block().raw_mode != 0) {
+    vantrel::drop_key();  // the key that gave the command must not give it again
+    return true;
+  }
   send_window_record(vantrel::wrCOMMAND, hwnd, static_cast<uint32_t>(command), g_record.wparam,
                      g_record.lparam);
   return true;
@@ -94,6 +128,8 @@ void mrWindowFactory::send_window_record(uint32_t kind, HWND hwnd, uint32_t mess
   send_data(sizeof(g_record), &g_record);
 }
 
+// ---- Recorder side -------------------------------------------------------------------------------
+
 void mrWindowFactory::copy_data(const void* record) {
   const auto& rec = *static_cast<const vantrel::mrWindowRec*>(record);
   if (rec.kind == vantrel::wrMOUSE && rec.message >= WM_LBUTTONDOWN &&
@@ -101,19 +137,23 @@ void mrWindowFactory::copy_data(const void* record) {
     copy_mouse(rec);
     return;
   }
+  if (rec.kind == vantrel::wrKEY || rec.kind == vantrel::wrKEY_END) {
+    copy_key(rec);
+    return;
+  }
   mrRecorder* recorder = get_recorder();
   if (recorder == nullptr) return;
   HWND hwnd = reinterpret_cast<HWND>(rec.hwnd);
-  std::string text;
-  if (rec.kind == vantrel::wrCOMMAND) {
-    text = vantrel::format("Command(%s);", get_id_name(rec.message, "IDM_", 0, "").c_str());
-  } else if (rec.kind == vantrel::wrCLOSE) {
-    text = "Close();";
-  } else {
-    return;
-  }
+  if (rec.kind != vantrel::wrCOMMAND && rec.kind != vantrel::wrCLOSE) return;
   auto made = std::make_unique<mrBaseWindow>(hwnd, this);
-  made->set_action_string(text);
+  if (rec.kind == vantrel::wrCOMMAND) {
+    const std::string id = made->get_path().empty() ? get_id_name(rec.message, "IDM_", 0, "")
+                                                    : get_id_name(made->get_path().front(), rec.message,
+                                                                  "IDM_", 0, "");
+    made->set_action_string(vantrel::format("Command(%s);", id.c_str()));
+  } else {
+    made->set_action_string("Close();");
+  }
   recorder->get_actions().push_back(std::move(made));
 }
 
@@ -121,53 +161,66 @@ void mrWindowFactory::copy_mouse(const vantrel::mrWindowRec& rec) {
   mrRecorder* recorder = get_recorder();
   if (recorder == nullptr) return;
   HWND hwnd = reinterpret_cast<HWND>(rec.hwnd);
-  const MouseButton b = button_of(rec.message);
-  const int32_t keys = static_cast<int32_t>(rec.wparam & ~b.own_flag);
-  const int32_t x = static_cast<int16_t>(rec.lparam & 0xFFFF);
-  const int32_t y = static_cast<int16_t>((rec.lparam >> 16) & 0xFFFF);
-  const auto text = [&](const char* verb) {
-    return vantrel::format("%s(%d, %d, %d, %d);", verb, b.button, x, y, keys);
+  vantrel::MouseLines lines;
+  lines.make = [&] { return std::make_unique<mrBaseWindow>(hwnd, this); };
+  lines.text = [](const char* verb, const vantrel::MouseEvent& e) {
+    return vantrel::format("%s(%d, %d, %d, %d);", verb, e.button, e.x, e.y, e.keys);
   };
   auto& actions = recorder->get_actions();
-  // The last action, when it is a window action on this same window (an empty path never is).
-  mrBaseWindow* last = nullptr;
-  if (!actions.empty()) {
-    last = dynamic_cast<mrBaseWindow*>(actions.back().get());
-    if (last != nullptr && !last->is_path_window(hwnd)) last = nullptr;
-  }
-  const auto same_point = [&](const mrBaseWindowActionStruct& s) {
-    return s.button == b.button && s.x == x && s.y == y;
-  };
-  const auto append = [&](int32_t action, const char* verb) {
-    auto made = std::make_unique<mrBaseWindow>(hwnd, this);
-    made->set_action_struct({action, b.button, x, y, keys});
-    made->set_action_string(text(verb));
-    actions.push_back(std::move(made));
-  };
+  auto made = vantrel::record_mouse(actions, hwnd,
+                                    vantrel::mouse_event(rec.message, static_cast<WPARAM>(rec.wparam),
+                                                         static_cast<LPARAM>(rec.lparam)),
+                                    lines);
+  if (made) actions.push_back(std::move(made));
+}
 
-  switch (phase_of(rec.message)) {
-    case 0:
-      append(maMOUSE_DOWN, "MouseDown");
-      break;
-    case 1:
-      if (last == nullptr || last->get_action_struct().action != maMOUSE_DOWN) break;
-      if (same_point(last->get_action_struct())) {
-        last->set_action_struct({maCLICK, b.button, x, y, keys});
-        last->set_action_string(text("Click"));
-      } else {
-        append(maMOUSE_UP, "MouseUp");
-      }
-      break;
-    default:
-      if (last != nullptr && last->get_action_struct().action == maCLICK &&
-          same_point(last->get_action_struct())) {
-        last->set_action_struct({maDOUBLE_CLICK, b.button, x, y, keys});
-        last->set_action_string(text("DoubleClick"));
-      } else {
-        append(maDOUBLE_CLICK, "DoubleClick");
-      }
-      break;
+void mrWindowFactory::copy_key(const vantrel::mrWindowRec& rec) {
+  mrRecorder* recorder = get_recorder();
+  if (recorder == nullptr) return;
+  auto& actions = recorder->get_actions();
+  mrKeys* last = actions.empty() ? nullptr : dynamic_cast<mrKeys*>(actions.back().get());
+  if (rec.kind == vantrel::wrKEY) {
+    // A key whose end never came (its thread took no message since) stays as far as it is known.
+    if (last != nullptr && last->is_open()) last->close(0, false);
+    const uint32_t modifiers = static_cast<uint32_t>(rec.wparam) & (vantrel::kmSHIFT | vantrel::kmCTRL | vantrel::kmALT);
+    actions.push_back(std::make_unique<mrKeys>(reinterpret_cast<HWND>(rec.hwnd), this, rec.message, modifiers,
+                                               static_cast<uint32_t>(rec.lparam)));
+    return;
   }
+  // The end of the key: gone already when something else recorded its effect.
+  if (last == nullptr || !last->is_open()) return;
+  if (rec.message == vantrel::keDROP) {
+    actions.pop_back();  // a menu opened for it, or a command never recorded: that is what it did
+    return;
+  }
+  last->close(static_cast<uint32_t>(rec.lparam & 0xFFFFFFFF), rec.message == vantrel::keACTIVATE);
+  if (last->keys().empty() && !last->is_activation()) {
+    actions.pop_back();
+    return;
+  }
+  // Keys in a row on one window make one line.
+  if (actions.size() < 2 || last->is_activation()) return;
+  auto before = std::prev(actions.end(), 2);
+  auto* earlier = dynamic_cast<mrKeys*>(before->get());
+  if (earlier == nullptr || earlier->is_open() || earlier->is_activation() ||
+      !earlier->is_path_window(last->get_path().empty() ? nullptr : last->get_path().front().hwnd)) {
+    return;
+  }
+  earlier->append(*last);
+  actions.pop_back();
+}
+
+bool mrWindowFactory::is_key_record(uint64_t kind, const void* record) {
+  if (kind != ftWINDOW || record == nullptr) return false;
+  const uint32_t k = static_cast<const vantrel::mrWindowRec*>(record)->kind;
+  return k == vantrel::wrKEY || k == vantrel::wrKEY_END;
+}
+
+void mrWindowFactory::drop_open_key(mrRecorder& recorder) {
+  auto& actions = recorder.get_actions();
+  if (actions.empty()) return;
+  const auto* last = dynamic_cast<const mrKeys*>(actions.back().get());
+  if (last != nullptr && last->is_open()) actions.pop_back();
 }
 
 mrContextMenuRes mrWindowFactory::context_menu_invoke(HWND window, const char*, const POINT& point) {
@@ -180,4 +233,10 @@ mrContextMenuRes mrWindowFactory::context_menu_invoke(HWND window, const char*, 
                                                 static_cast<int>(point.y)));
   actions.push_back(std::move(made));
   return cmRECORDED;
+}
+
+// A window no recorder claims: the text a user sees on it (a status bar: its parts joined by "|").
+bool mrWindowFactory::checkpoint(HWND window, const POINT&, vantrel::mrCheckpointRec& record) {
+  vantrel::set_checkpoint_text(record, vantrel::cpTEXT, vantrel::shown_text(window));
+  return true;
 }

@@ -13,6 +13,9 @@ constexpr size_t kWindowTextSize = 260;
 
 // `flags` bit: the window is not a child window.
 constexpr uint32_t kWindowInfoNotChild = 0x10;
+// `flags` bit: a module of the system made the window (a common dialog, a message box and their
+// controls), not the application: its IDs are the system's.
+constexpr uint32_t kWindowInfoSystemModule = 0x20;
 
 struct mrWindowInfo {
   char module_name[kWindowTextSize];  // main module of the owning process, trimmed ("demo")

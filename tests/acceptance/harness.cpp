@@ -162,8 +162,12 @@ bool Program::close() {
 void to_front(HWND w) {
   HWND top = GetAncestor(w, GA_ROOT);
   if (GetForegroundWindow() == top) return;
-  SetForegroundWindow(top);
-  testkit::wait_until([&] { return GetForegroundWindow() == top; }, 3000, 20);
+  userinput::bring_to_front(top);
+}
+
+// Keys go where a user's keys go: to the window in the foreground (the program's, or its dialog).
+void keys_to_the_foreground() {
+  if (HWND front = GetForegroundWindow()) userinput::set_target(front);
 }
 
 POINT centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -176,29 +180,35 @@ void click(HWND w) {
 
 void click(HWND w, POINT client) {
   to_front(w);
-  userinput::click_at(w, client);
+  userinput::click(w, client);
 }
 
 void double_click(HWND w, POINT client) {
   to_front(w);
-  userinput::double_click_at(w, client);
+  userinput::double_click(w, client);
 }
 
 void chord(std::initializer_list<WORD> keys) {
+  keys_to_the_foreground();
   for (const WORD k : keys) userinput::key(k, false);
   for (auto k = keys.end(); k != keys.begin();) userinput::key(*--k, true);
 }
 
-void type(const std::wstring& text) { userinput::type_text(text); }
+void type(const std::wstring& text) {
+  keys_to_the_foreground();
+  userinput::type_wide(text);
+}
 
-void press(WORD vk) { userinput::press(vk); }
+void press(WORD vk) {
+  keys_to_the_foreground();
+  userinput::press(vk);
+}
 
 void menu(std::initializer_list<WORD> mnemonics) {
   auto k = mnemonics.begin();
   chord({VK_MENU, *k});
   for (++k; k != mnemonics.end(); ++k) {
-    Sleep(200);
-    userinput::press(*k);
+    press(*k);
   }
 }
 

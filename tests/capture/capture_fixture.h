@@ -134,4 +134,18 @@ struct RecordingCleanup {
   ~RecordingCleanup() { vantrel::remove_hooks(); }
 };
 
+// A test against the target program, with its named push button found.
+class TargetWithButton : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(target_.start());
+    button_ = target_.find("Button", "Press");
+    ASSERT_NE(nullptr, button_);
+  }
+
+  RecordingCleanup cleanup_;
+  Target target_;
+  HWND button_ = nullptr;
+};
+
 }  // namespace capture_test

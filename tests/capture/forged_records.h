@@ -35,6 +35,10 @@ inline Forged forged(uint64_t kind, size_t size, HWND window, const std::string&
   if (kind == ftCAD_TREE && size == vantrel::kCadTreeChangeRecSize) {
     put_u64(f.bytes, 0, vantrel::kCadTreeChangeMarker);
   }
+  if (kind == ftOPEN_SAVE_DIALOG && size == vantrel::kOpenSaveRecSize) {
+    // The short form names a chosen file by an atom; without one it reports a closed dialog.
+    put_u64(f.bytes, 0, vantrel::osCLOSED);
+  }
   if (kind == ftTOOL_BAR) {
     const size_t items = (size - vantrel::kToolbarChainHeadSize) / vantrel::kToolbarItemSize;
     put_u64(f.bytes, vantrel::kToolbarChainCountOffset, items);

@@ -1,6 +1,10 @@
 // The recorder's side of records: routing by kind with size checks, the generic recorder's mouse
 // actions, the action list's ownership, and what survives a stop and a new start.
+#include <cstddef>
+#include <cstring>
+
 #include "capture_fixture.h"
+#include "forged_records.h"
 
 using namespace capture_test;
 
@@ -97,6 +101,38 @@ TEST_F(RecorderSide, ContextMenuReplacesTheRightClickThatOpenedIt) {
   vantrel::context_menu_walk(window_, "Static", POINT{30, 40});
   EXPECT_EQ((std::vector<std::string>{"ContextMenu(30, 40);", "MouseDown(1, 1, 1, 0);", "ContextMenu(30, 40);"}),
             action_texts(recorder_));
+}
+
+TEST_F(RecorderSide, RecordsThatMakeNoWholeActionGiveNoLine) {
+  // Every kind of record, its own kind field (the first field where the record has one; the kind
+  // of change of a CAD tree change record) set to values its recorder knows and to values it does
+  // not: no job line may be left without its action ("Main_x()." or "ItemByNumPath("1").").
+  std::string complete;
+  for (const Forged& good : well_formed_records(window_)) {
+    const vantrel::RecordShape shape = vantrel::record_shape(good.kind, good.size);
+    const bool change = good.kind == ftCAD_TREE && good.size == vantrel::kCadTreeChangeRecSize;
+    if (shape.window_offset == 0 && !change) continue;  // no kind field: the window comes first
+    const size_t kind_at = change ? offsetof(vantrel::mrCADTreeChangeRec, change.kind) : 0;
+    for (const uint32_t kind : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 99u, 0xFFFFFFFFu}) {
+      Forged f = good;
+      std::memcpy(f.bytes.data() + kind_at, &kind, sizeof kind);
+      // Tree records name an item (the window is no tree: every item's path is "1").
+      if (good.kind == ftTREE_VIEW || good.kind == ftCAD_TREE) put_u64(f.bytes, 16, 1);
+      recorder_.get_actions().clear();
+      recorder_.copy_data(f.kind, f.bytes.data(), f.size);
+      std::string job;
+      recorder_.get_script(job);
+      const size_t begin = job.find("// Script begin\r\n") + 17;
+      const std::string body = job.substr(begin, job.find("  // Script end") - begin);
+      EXPECT_EQ(std::string::npos, body.find(".\r\n")) << f.label << " kind field " << kind << ":\n" << body;
+      complete += body;
+    }
+  }
+  // The known kinds still give their lines.
+  for (const char* line : {"Click();", "Checked = false;", "Text = \"target\";", "SelectItem(\"1\");",
+                           "ItemByNumPath(\"1\").Visible = true;", "ItemByNumPath(\"1\").Starred = false;",
+                           "Close();", "Select();"})
+    EXPECT_NE(std::string::npos, complete.find(line)) << line << " missing from\n" << complete;
 }
 
 TEST_F(RecorderSide, EmptyPathOfTheLastActionNeverMatches) {

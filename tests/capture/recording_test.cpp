@@ -8,18 +8,7 @@ using namespace capture_test;
 
 namespace {
 
-class Recording : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(target_.start());
-    button_ = target_.find("Button", "Press");
-    ASSERT_NE(nullptr, button_);
-  }
-
-  RecordingCleanup cleanup_;
-  Target target_;
-  HWND button_ = nullptr;
-};
+class Recording : public TargetWithButton {};
 
 TEST_F(Recording, ClickArrivesThroughHooksAndStopEndsIt) {
   mrRecorder recorder;

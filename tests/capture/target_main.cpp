@@ -30,6 +30,7 @@ WNDPROC g_dialog_proc = nullptr;
 LRESULT g_marks = 0;
 LRESULT g_cancels = 0;
 LRESULT g_name_answers = 0;
+LRESULT g_questions = 0;
 LRESULT g_hook_presses = 0;
 HHOOK g_own_hook = nullptr;
 
@@ -99,8 +100,18 @@ void send_records(DWORD index, DWORD count) {
   }
 }
 
+// Counts the window path's questions, whichever window they are asked of.
+void count_question(UINT m) {
+  const vantrel::RegisteredMessages& q = vantrel::registered_messages();
+  if (m == q.get_window_name || m == q.get_dialog_template_id || m == q.get_dialog_res_library ||
+      m == q.get_window_idd) {
+    ++g_questions;
+  }
+}
+
 LRESULT CALLBACK owned_dialog_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   const vantrel::RegisteredMessages& q = vantrel::registered_messages();
+  count_question(m);
   if (m == q.get_dialog_template_id) return kOwnedTemplateId;
   if (m == q.get_dialog_res_library) return GlobalAddAtomA(kResLibrary);
   if (m == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
@@ -110,8 +121,11 @@ LRESULT CALLBACK owned_dialog_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return CallWindowProcA(g_dialog_proc, w, m, wp, lp);
 }
 
+HWND child(const char* cls, const char* text, DWORD style, int x, int y, int cx, int cy, HWND parent, int id);
+
 LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   const vantrel::RegisteredMessages& q = vantrel::registered_messages();
+  count_question(m);
   if (m == q.get_window_name) {
     if (reinterpret_cast<HWND>(lp) == g_button) {
       ++g_name_answers;
@@ -135,6 +149,13 @@ LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       return 0;
     case kMsgGetNameAnswers:
       return g_name_answers;
+    case kMsgGetQuestions:
+      return g_questions;
+    case kMsgReplaceButton: {
+      DestroyWindow(g_button);
+      g_button = child("Button", "Press", WS_VISIBLE, 10, 10, 80, 24, g_main, kNamedButtonId);
+      return reinterpret_cast<LRESULT>(g_button);
+    }
     case kMsgGetCancels:
       return g_cancels;
     case kMsgThrowInSlot:

@@ -28,6 +28,10 @@ constexpr UINT kMsgThrowInSlot = WM_APP + 9;   // sent: the factory of slot wPar
 constexpr UINT kMsgGetHookCalls = WM_APP + 10; // sent: left-button presses the target's own
                                                // get-message hook (next in the chain) has seen
 constexpr UINT kMsgGetNameAnswers = WM_APP + 11; // sent: name atoms answered so far
+constexpr UINT kMsgGetQuestions = WM_APP + 12;   // sent: window path questions (name, dialog
+                                                 // template, library, dialog ID) answered so far
+constexpr UINT kMsgReplaceButton = WM_APP + 13;  // sent: destroys the named button and makes a
+                                                 // new one in its place; answers the new handle
 constexpr LRESULT kPingAnswer = 0x77;
 
 // Control IDs and answers.

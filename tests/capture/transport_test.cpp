@@ -8,6 +8,7 @@
 
 #include "capture_fixture.h"
 #include "host_protocol.h"
+#include "recorder/mrLostRecords.h"
 
 using namespace capture_test;
 
@@ -239,3 +240,99 @@ TEST_F(LostHost, SlowHostGetsEveryRecordAndSlowsTheTargetByItsOwnTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Waits without retrieving any message of this thread (a host that does not answer): polls `done`.
+bool wait_unanswering(const std::function<bool()>& done, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start >= timeout_ms) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+// The actions' texts, a lost-records note as "LOST n".
+std::vector<std::string> lines_of(const mrRecorder& recorder) {
+  std::vector<std::string> out;
+  for (const auto& a : recorder.get_actions()) {
+    if (const auto* lost = dynamic_cast<const mrLostRecords*>(a.get())) {
+      out.push_back("LOST " + std::to_string(lost->get_count()));
+    } else if (const auto* w = dynamic_cast<const mrBaseWindow*>(a.get())) {
+      out.push_back(w->get_action_string());
+    }
+  }
+  return out;
+}
+
+// The job's lines between its begin and end marks.
+std::vector<std::string> job_body(mrRecorder& recorder) {
+  std::string job;
+  recorder.get_script(job);
+  const size_t begin = job.find("// Script begin\r\n") + 17;
+  const std::string body = job.substr(begin, job.find("  // Script end") - begin);
+  std::vector<std::string> out;
+  for (size_t at = 0; at < body.size();) {
+    const size_t end = body.find("\r\n", at);
+    out.push_back(body.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+}  // namespace
+
+// This test is the host: it stops retrieving messages while the target records two clicks, then
+// answers again. The four records dropped meanwhile are counted, and noted where they were lost:
+// before the next action, or at the end when no action follows.
+TEST_F(Transport, RecordsTheHostDidNotTakeAreCountedAndNotedWhereTheyWereLost) {
+  Target target;
+  ASSERT_TRUE(target.start());
+  mrRecorder recorder;
+  RecorderWindow window(&recorder);
+  ASSERT_TRUE(recorder.start_recording(window.hwnd(), target.thread()));
+  target.pump_once();
+  const vantrel::SharedBlock& shared = vantrel::shared_block();
+  const auto click_recorded = [&](int at) {
+    post_click(target.main(), at, at);
+    const std::string text = "Click(1, " + std::to_string(at) + ", " + std::to_string(at) + ", 0);";
+    return testkit::wait_until([&] { return !action_texts(recorder).empty() && action_texts(recorder).back() == text; },
+                               10000);
+  };
+  // Clicks the target while this thread answers nothing, until their records are dropped.
+  const auto clicks_lost = [&](std::initializer_list<int> points) {
+    const LONG offered = shared.records_offered + 2 * static_cast<LONG>(points.size());
+    for (int at : points) post_click(target.main(), at, at);
+    const bool dropped = wait_unanswering([&] { return shared.records_offered == offered && shared.send_busy == 0; }, 20000);
+    testkit::pump_for(300);  // answering again
+    return dropped;
+  };
+
+  ASSERT_TRUE(click_recorded(5));
+  EXPECT_EQ(0u, recorder.get_lost_records());
+  ASSERT_TRUE(clicks_lost({6, 7}));
+  ASSERT_TRUE(click_recorded(8));
+  EXPECT_EQ((std::vector<std::string>{"Click(1, 5, 5, 0);", "LOST 4", "Click(1, 8, 8, 0);"}), lines_of(recorder));
+  EXPECT_EQ(4u, recorder.get_lost_records());
+
+  ASSERT_TRUE(clicks_lost({9}));
+  recorder.stop_recording();
+  EXPECT_EQ(6u, recorder.get_lost_records());
+  const std::string main = "  Main_capture_target().";
+  const std::string note = "  // %d records of the user's actions were lost here: the recorder did not take them in time";
+  const auto lost_line = [&](int n) {
+    std::string line = note;
+    return line.replace(line.find("%d"), 2, std::to_string(n));
+  };
+  EXPECT_EQ((std::vector<std::string>{main + "SetFocus();", main + "Click(1, 5, 5, 0);", lost_line(4),
+                                      main + "Click(1, 8, 8, 0);", lost_line(2)}),
+            job_body(recorder));
+  // Taken in again by the next recording: nothing lost there.
+  ASSERT_TRUE(recorder.start_recording(window.hwnd(), target.thread()));
+  target.pump_once();
+  ASSERT_TRUE(click_recorded(10));
+  recorder.stop_recording();
+  EXPECT_EQ(0u, recorder.get_lost_records());
+  EXPECT_EQ((std::vector<std::string>{"Click(1, 10, 10, 0);"}), lines_of(recorder));
+}

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <windows.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +20,10 @@ struct CapturedRun {
   DWORD exit_code = STILL_ACTIVE;
   std::string out;  // line ends CR LF turned into LF
   std::string err;
+  // With measure_peak: the most the process's own counters gave as its peak working set. Wine
+  // gives them only while it lives, so they are read every 2 ms; the peak is the system's
+  // high-water mark, so the last reading holds all of it but what the last 2 ms added.
+  size_t peak_working_set = 0;
 };
 
 namespace detail {
@@ -52,7 +58,7 @@ inline HANDLE inheritable(const std::string& path, DWORD access, DWORD dispositi
 }  // namespace detail
 
 // `command_line` starts with the program; standard input is empty.
-inline CapturedRun run_captured(const std::string& command_line, DWORD timeout_ms) {
+inline CapturedRun run_captured(const std::string& command_line, DWORD timeout_ms, bool measure_peak = false) {
   CapturedRun run;
   const std::string out_path = detail::temp_file("out");
   const std::string err_path = detail::temp_file("err");
@@ -76,7 +82,19 @@ inline CapturedRun run_captured(const std::string& command_line, DWORD timeout_m
       out.reset();
       err.reset();
       in.reset();
-      run.finished = WaitForSingleObject(process.get(), timeout_ms) == WAIT_OBJECT_0;
+      if (measure_peak) {
+        const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+        while (!run.finished && GetTickCount64() < deadline) {
+          PROCESS_MEMORY_COUNTERS counters{};
+          counters.cb = sizeof counters;
+          if (GetProcessMemoryInfo(process.get(), &counters, sizeof counters)) {
+            run.peak_working_set = std::max(run.peak_working_set, static_cast<size_t>(counters.PeakWorkingSetSize));
+          }
+          run.finished = WaitForSingleObject(process.get(), 2) == WAIT_OBJECT_0;
+        }
+      } else {
+        run.finished = WaitForSingleObject(process.get(), timeout_ms) == WAIT_OBJECT_0;
+      }
       if (!run.finished) {
         TerminateProcess(process.get(), 1);
         WaitForSingleObject(process.get(), 5000);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "demo_protocol.h"
+#include "user_input.h"
 
 namespace testkit {
 
@@ -133,6 +134,8 @@ std::string demo_state(HWND demo_window, DWORD timeout_ms) {
   g_state_answer = nullptr;
   return sent && ok == 1 ? answer : std::string();
 }
+
+bool bring_to_front(HWND top) { return userinput::bring_to_front(top); }
 
 std::string class_of(HWND w) {
   char buf[260] = {};

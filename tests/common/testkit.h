@@ -70,6 +70,10 @@ void give_the_recorder_a_constants_script();
 // empty when the demo does not answer within `timeout_ms`.
 std::string demo_state(HWND demo_window, DWORD timeout_ms = 5000);
 
+// Brings top-level window `top` (of another process) to the foreground and makes it the target of
+// the input (user_input.h); false when it does not come.
+bool bring_to_front(HWND top);
+
 std::string class_of(HWND w);
 std::string text_of(HWND w);
 

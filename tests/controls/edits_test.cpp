@@ -56,10 +56,11 @@ const Scenario kEditScenarios[] = {
      },
      [](const Demo& d) { return d.text(IDC_LAB_NOTE) == std::string(demo::kLabFillText) + demo::kLabAppendText; },
      {"  Fill().Click();", "  Append().Click();"}},
-    // Six nested program-made changes: five are marked, the sixth edit's change is recorded.
-    {"five_concurrent_program_changes_and_a_sixth", true, [](Demo& d) { lab::click_center(d.item(IDC_LAB_CHAIN)); },
+    // Six nested program-made changes: five are marked as the program's while they run, and the
+    // sixth, which no slot is left for, was not made by the user's input either.
+    {"six_nested_program_changes", true, [](Demo& d) { lab::click_center(d.item(IDC_LAB_CHAIN)); },
      [](const Demo& d) { return d.text(IDC_LAB_CHAIN6) == "link 6"; },
-     {"  Chain().Click();", "  Edit_demoIDC_LAB_CHAIN6().Text = \"link 6\";"}},
+     {"  Chain().Click();"}},
     // EN_CHANGE (and CBN_SELCHANGE) from a disabled and a hidden control, not caused by
     // WM_SETTEXT.
     {"disabled_and_hidden_controls_changed_by_program", true, [](Demo& d) { lab::click_center(d.item(IDC_LAB_STAMP)); },
@@ -79,15 +80,8 @@ const Scenario kEditScenarios[] = {
     // A right click opens the edit's own context menu; neither it nor Escape is recorded.
     {"context_menu_on_edit_not_recorded", true,
      [](Demo& d) {
-       POINT p{8, 6};
-       ClientToScreen(d.item(IDC_LAB_FIRST), &p);
-       SetCursorPos(p.x, p.y);
-       INPUT in[2] = {};
-       in[0].type = in[1].type = INPUT_MOUSE;
-       in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-       in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-       SendInput(2, in, sizeof in[0]);
-       testkit::pump_for(500);
+       lab::click(d.item(IDC_LAB_FIRST), POINT{8, 6}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+       lab::wait_for([&] { return userinput::open_menus(d.frame()) > 0; });
        lab::press(VK_ESCAPE);
      },
      [](const Demo&) { return true; },

@@ -19,29 +19,6 @@ LRESULT ask(HWND w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
   return static_cast<LRESULT>(r);
 }
 
-void pause(DWORD ms) { testkit::pump_for(ms); }
-
-void send_input(INPUT in) {
-  SendInput(1, &in, sizeof in);
-  pause(40);
-}
-
-void mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  send_input(in);
-}
-
-void key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  send_input(in);
-}
-
 }  // namespace
 
 bool Demo::start(bool open_lab) {
@@ -103,12 +80,11 @@ bool Recording::start(const Demo& demo) {
     PostMessageA(demo.frame(), WM_NULL, 0, 0);
     ask(demo.frame(), WM_NULL);
   }
-  pause(200);
   return true;
 }
 
 std::string Recording::stop() {
-  pause(300);
+  testkit::pump_for(300);
   recorder_->stop_recording();
   std::string job;
   recorder_->get_script(job);
@@ -148,58 +124,10 @@ std::string run_with_stand_in(const std::string& job, const std::string& name) {
   return std::string();
 }
 
-void bring_to_front(HWND w) {
-  for (int attempt = 0; attempt < 5 && GetForegroundWindow() != w; ++attempt) {
-    SetForegroundWindow(w);
-    testkit::wait_until([&] { return GetForegroundWindow() == w; }, 1000);
-  }
-  pause(100);
-}
-
-void click(HWND w, POINT client) {
-  ClientToScreen(w, &client);
-  SetCursorPos(client.x, client.y);
-  pause(40);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  mouse(MOUSEEVENTF_LEFTUP);
-  pause(100);
-}
-
 void click_center(HWND w) {
   RECT r;
   GetClientRect(w, &r);
   click(w, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
-}
-
-void press(WORD vk) {
-  key(vk, false);
-  key(vk, true);
-}
-
-void chord(WORD modifier, WORD vk) {
-  key(modifier, false);
-  press(vk);
-  key(modifier, true);
-}
-
-void type_text(const std::string& text) {
-  // Characters as Unicode key strokes, a few at a time.
-  constexpr size_t kBurst = 8;
-  for (size_t at = 0; at < text.size(); at += kBurst) {
-    std::vector<INPUT> in;
-    for (size_t i = at; i < text.size() && i < at + kBurst; ++i) {
-      for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-        INPUT k{};
-        k.type = INPUT_KEYBOARD;
-        k.ki.wScan = static_cast<unsigned char>(text[i]);
-        k.ki.dwFlags = KEYEVENTF_UNICODE | up;
-        in.push_back(k);
-      }
-    }
-    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-    pause(40);
-  }
-  pause(100);
 }
 
 bool wait_for(const std::function<bool()>& done) { return testkit::wait_until(done, kTimeout); }
@@ -227,7 +155,7 @@ void click_spin(HWND spin, bool up) {
 
 bool settle(const std::function<bool()>& done) {
   const bool ok = testkit::wait_until(done, kTimeout);
-  pause(300);
+  testkit::pump_for(300);
   return ok;
 }
 

@@ -12,6 +12,7 @@
 
 #include "recorder/vantrel.h"
 #include "testkit.h"
+#include "user_input.h"
 
 namespace lab {
 
@@ -64,14 +65,14 @@ std::vector<std::string> action_lines(const std::string& job);
 // Each action line's call must be echoed, in order, ending in the line's action text.
 std::string run_with_stand_in(const std::string& job, const std::string& name);
 
-// Real input. Each step pumps this thread's messages, so that records the target sends meanwhile
-// are handled.
-void bring_to_front(HWND w);
-void click(HWND w, POINT client);
+// Real input (user_input.h): each event waits until the demo has taken it, while this thread
+// answers the records the target sends meanwhile.
+using userinput::bring_to_front;
+using userinput::chord;
+using userinput::click;
+using userinput::press;
+using userinput::type_text;
 void click_center(HWND w);
-void press(WORD vk);
-void chord(WORD modifier, WORD vk);
-void type_text(const std::string& text);
 
 // Polls `done` (pumping) and then lets late records arrive.
 bool settle(const std::function<bool()>& done);

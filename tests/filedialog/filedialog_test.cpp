@@ -22,6 +22,7 @@
 #include "support/handles.h"
 #include "remote_buffer.h"
 #include "testkit.h"
+#include "user_input.h"
 #include "window/mrBaseWindow.h"
 
 namespace {
@@ -42,14 +43,6 @@ std::string doubled(const std::string& path) {
 }
 
 using testkit::RemoteBuffer;
-
-void mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-  Sleep(30);
-}
 
 class FileDialog : public ::testing::Test {
  protected:
@@ -267,13 +260,10 @@ TEST_F(FileDialog, FileDoubleClickedInTheList) {
   ASSERT_NE(nullptr, open(IDM_FILE_OPEN, demo::kOpenTitle));
   const POINT p = item_point("b.drw");
   ASSERT_GE(p.x, 0) << "b.drw not in the dialog's list";
-  SetForegroundWindow(dialog_);
-  SetCursorPos(p.x, p.y);
-  Sleep(100);
-  for (int i = 0; i < 2; ++i) {
-    mouse(MOUSEEVENTF_LEFTDOWN);
-    mouse(MOUSEEVENTF_LEFTUP);
-  }
+  userinput::bring_to_front(dialog_);
+  POINT client = p;
+  ScreenToClient(dialog_, &client);
+  userinput::double_click(dialog_, client);
   ASSERT_TRUE(dialog_closed());
   std::vector<std::string> expected = opened_by(IDM_FILE_OPEN);
   expected.push_back(file_line(work_ + "\\b.drw"));
@@ -333,11 +323,8 @@ TEST_F(FileDialog, SaveOverAnExistingFileAsksFirst) {
   ASSERT_NE(nullptr, yes);
   RECT r;
   GetWindowRect(yes, &r);
-  SetForegroundWindow(question);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  Sleep(100);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  mouse(MOUSEEVENTF_LEFTUP);
+  userinput::bring_to_front(question);
+  userinput::button_at(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(dialog_closed());
   const std::vector<std::string> lines = job_lines(3);
   ASSERT_EQ(4u, lines.size()) << ::testing::PrintToString(lines);

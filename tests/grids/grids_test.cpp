@@ -45,9 +45,7 @@ class GridLab : public ::testing::Test {
     tree_ = GetDlgItem(lab_, IDC_OPTION_TREE);
     ASSERT_NE(nullptr, grid_);
     ASSERT_NE(nullptr, tree_);
-    userinput::set_pause(testkit::pump_for);
-    SetForegroundWindow(lab_);
-    testkit::wait_until([&] { return GetForegroundWindow() == lab_; }, 3000);
+    ASSERT_TRUE(userinput::bring_to_front(lab_));
   }
 
   void TearDown() override {
@@ -72,7 +70,7 @@ class GridLab : public ::testing::Test {
 
   // A click on the cell, F2 (the editor opens with its text selected), the text, Enter.
   void edit_cell(int row, int column, const std::string& text) {
-    userinput::click_at(grid_, POINT{(column - 1) * demo::kGridCellWidth + 5, (row - 1) * demo::kGridCellHeight + 5});
+    userinput::click(grid_, POINT{(column - 1) * demo::kGridCellWidth + 5, (row - 1) * demo::kGridCellHeight + 5});
     ASSERT_TRUE(testkit::wait_until([&] { return focused() == grid_; }, kTimeout));
     userinput::press(VK_F2);
     HWND editor = editor_of(grid_);
@@ -87,7 +85,7 @@ class GridLab : public ::testing::Test {
   void select_row(int rows) {
     RECT r{};
     GetClientRect(tree_, &r);
-    userinput::click_at(tree_, POINT{60, r.bottom - 4});
+    userinput::click(tree_, POINT{60, r.bottom - 4});
     ASSERT_TRUE(testkit::wait_until([&] { return focused() == tree_; }, kTimeout));
     userinput::press(VK_HOME);
     for (int i = 0; i < rows; ++i) userinput::press(VK_DOWN);
@@ -189,11 +187,11 @@ TEST_F(GridLab, RibbonWidgetsKeepTheLastSelectionOfEach) {
   HWND tabs = GetDlgItem(lab_, IDC_RIBBON_TABS);
   const int row = static_cast<int>(SendMessageA(commands, LB_GETITEMHEIGHT, 0, 0));
   ASSERT_GT(row, 0);
-  userinput::click_at(commands, POINT{10, row / 2});  // Open
+  userinput::click(commands, POINT{10, row / 2});  // Open
   userinput::press(VK_DOWN);                          // Save "all"
   userinput::press(VK_DOWN);                          // Print
-  userinput::click_at(tabs, POINT{10, row / 2});      // Home
-  userinput::click_at(commands, POINT{10, row * 3 + row / 2});  // Export\PDF
+  userinput::click(tabs, POINT{10, row / 2});      // Home
+  userinput::click(commands, POINT{10, row * 3 + row / 2});  // Export\PDF
   const std::vector<std::string> expected = {
       "  Main_demo().SetFocus();", kOpened,
       "  Commands().Selected = \"Print\";",

@@ -24,6 +24,7 @@ for target in script header archive; do
     -D"$define" -I"$root/src" -I"$native" \
     "$native/libfuzzer_targets.cpp" "$root/src/idnamer/mrIDNamer.cpp" "$root/src/idnamer/name_index.cpp" \
     "$root/src/idnamer/mrHeaderScan.cpp" "$root/src/idnamer/mrResScript.cpp" \
+    "$root/src/idnamer/xml_reader.cpp" "$root/src/idnamer/map_docs.cpp" "$root/src/support/wtf8.cpp" \
     "$root/src/support/zip.cpp" "$root/src/support/write_fault.cpp" -lz -o "$out/fuzz_$target"
   work="$out/corpus_$target"
   rm -rf "$work" && mkdir -p "$work"

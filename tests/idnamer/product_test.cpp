@@ -7,27 +7,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "files.h"
 #include "namer_access.h"
 #include "product.h"
 #include "support/handles.h"
+#include "support/zip.h"
 
 namespace {
 
 const std::string kRoot = files::binary_path("idnamer\\file");
 const std::string kResDir = files::binary_path("idnamer\\file\\ui_recording");
 
-// Every file of the stored map except the archive (whose entries carry dates), in name order.
+// Every document of the stored map's archive in its order (its entries also carry the date of
+// the save), and the constants script; the archive is all there is beside the script.
 std::string stored_files() {
   std::string s;
-  for (const char* sub : {"headers", "res"}) {
-    std::istringstream names(files::listing(kResDir + "\\" + sub));
-    std::string name;
-    while (names >> name) s += "==== " + std::string(sub) + "/" + name + "\n" + files::read(kResDir + "\\" + sub + "\\" + name);
+  cmUnZip zip;
+  EXPECT_EQ(cmZIP_OK, zip.open(kResDir + "\\ui_map.rcz"));
+  for (int rc = zip.goto_first_file(); rc == cmZIP_OK; rc = zip.goto_next_file()) {
+    std::string name, bytes;
+    zip.get_current_file_info(name);
+    EXPECT_EQ(cmZIP_OK, zip.unpack_current_file(bytes)) << name;
+    s += "==== " + name + "\n" + bytes;
   }
+  EXPECT_EQ("ui_consts.js ui_map.rcz", files::listing(kResDir));
   return s + "==== ui_consts.js\n" + files::read(kResDir + "\\ui_consts.js");
 }
 

@@ -1,8 +1,10 @@
-// The stored resource map: exact files (golden), save/reload round trips in the unpacked and the
-// archive form, the reading rules (headers first, unknown dialogs dropped), the check against a
-// newer model, saves that fail half-way, and damaged archives.
+// The stored resource map: exact documents (golden), save/reload round trips in the unpacked and
+// the archive form, the reading rules (headers first, unknown dialogs dropped), documents of
+// another kind, the check against a newer model, what a save carries over from the stored map,
+// saves that fail half-way, and damaged archives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr long kFail = static_cast<long>(0x80004005UL);
+constexpr long kUnreadableMap = static_cast<long>(0x80070570UL);  // HRESULT of ERROR_FILE_CORRUPT
 
 // Header "demo" (dialogs, controls, a value beyond 32 bits) and "general"; library "demo" with two
 // dialogs, one without controls; library "empty" with nothing.
@@ -45,8 +48,10 @@ class ResMap : public testing::Test {
   vantrel::com_apartment com_;
 };
 
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
 // An archive with the given entries, written by our zip layer from text.
-void write_archive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+void write_archive(const std::string& path, const Entries& entries) {
   cmZip zip;
   ASSERT_EQ(cmZIP_OK, zip.open(path));
   for (const auto& e : entries) {
@@ -58,26 +63,77 @@ void write_archive(const std::string& path, const std::vector<std::pair<std::str
   ASSERT_EQ(cmZIP_OK, zip.close());
 }
 
+// The entries of an archive, in its order.
+Entries archive_entries(const std::string& path) {
+  Entries entries;
+  cmUnZip zip;
+  EXPECT_EQ(cmZIP_OK, zip.open(path)) << path << ": " << zip.last_error();
+  for (int rc = zip.goto_first_file(); rc == cmZIP_OK; rc = zip.goto_next_file()) {
+    std::string name, bytes;
+    zip.get_current_file_info(name);
+    EXPECT_EQ(cmZIP_OK, zip.unpack_current_file(bytes)) << name;
+    entries.emplace_back(name, bytes);
+  }
+  return entries;
+}
+
+std::string entry_names(const Entries& entries) {
+  std::string names;
+  for (const auto& e : entries) names += (names.empty() ? "" : " ") + e.first;
+  return names;
+}
+
+// The unpacked form of the map in `dir`, as older versions left it beside the archive: the
+// folders "headers" and "res" holding the archive's documents.
+void unpack_to_folders(const std::string& dir) {
+  for (const auto& e : archive_entries(dir + "\\ui_map.rcz")) {
+    std::string folder, base, ext;
+    cmUnZip::split_path(e.first, folder, base, ext);
+    files::make_dirs(dir + "\\" + folder);
+    ASSERT_TRUE(files::write(dir + "\\" + folder + "\\" + base + "." + ext, e.second)) << e.first;
+  }
+}
+
 const char kHeaderDoc[] =
     "<?xml version='1.0'?>\n<constants>\n  <constant name=\"IDD_A\" value=\"10\"/>\n"
     "  <constant name=\"IDC_X\" value=\"11\"/>\n</constants>\n";
 
-TEST_F(ResMap, GoldenFilesAndArchiveForUnzip) {
+// A save writes the archive and nothing else: no folder of documents beside it.
+TEST_F(ResMap, GoldenDocumentsAndArchiveForUnzip) {
   TestNamer n;
   build_demo(n);
   // build/idnamer/out is checked by the build machine's unzip after this test.
   const std::string out = files::fresh_dir("../out");
   ASSERT_EQ(0, n.save_res_map(out + "\\ui_map.rcz"));
   ASSERT_EQ(1, n.save_all_declarations(out + "\\ui_consts.js"));
-  EXPECT_EQ("headers res ui_consts.js ui_map.rcz", files::listing(out));
-  const std::string golden = files::source_path("tests/idnamer/data/map");
-  for (const char* f : {"headers\\demo.xml", "headers\\general.xml", "res\\demo.xml", "res\\empty.xml", "ui_consts.js"}) {
-    const std::string expected = files::read(golden + "\\" + f);
-    ASSERT_FALSE(expected.empty()) << f;
-    EXPECT_EQ(expected, files::read(out + "\\" + f)) << f;
+  EXPECT_EQ("ui_consts.js ui_map.rcz", files::listing(out));
+  const std::string golden = files::source_path("tests/idnamer/data/map/");
+  const Entries entries = archive_entries(out + "\\ui_map.rcz");
+  EXPECT_EQ("headers/demo.xml headers/general.xml res/demo.xml res/empty.xml", entry_names(entries));
+  for (const auto& e : entries) EXPECT_EQ(files::read(golden + e.first), e.second) << e.first;
+  EXPECT_EQ(files::read(golden + "ui_consts.js"), files::read(out + "\\ui_consts.js"));
+}
+
+// Names with every byte and every character XML escapes are written exactly as the map has
+// always been written (the golden files are what the platform's XML DOM wrote for this model).
+TEST_F(ResMap, DocumentsEscapeAsTheyAlwaysHave) {
+  TestNamer n;
+  mrLibraryRes* lib = n.add_lib("lib");
+  mrHeader* h = n.add_header(lib, "k", "");
+  for (int b = 1; b < 256; ++b) {
+    char name[16];
+    std::snprintf(name, sizeof name, "N%02X_", b);
+    n.add_constant(std::string(name) + static_cast<char>(b) + "_", b, h);
   }
-  EXPECT_EQ("demo.xml general.xml", files::listing(out + "\\headers"));
-  EXPECT_EQ("demo.xml empty.xml", files::listing(out + "\\res"));
+  n.add_constant("ALL&<>\"'\t\n\r ]]> end", 1000, h);
+  n.add_constant("  lead  and  trail  ", 1001, h);
+  lib->add_dialog("D&<>\"", 5)->add_control("N26_&_");
+  const std::string dir = files::fresh_dir("escapes");
+  ASSERT_EQ(0, n.save_res_map(dir + "\\ui_map.rcz"));
+  const Entries entries = archive_entries(dir + "\\ui_map.rcz");
+  ASSERT_EQ("headers/k.xml res/lib.xml", entry_names(entries));
+  EXPECT_TRUE(files::read(files::source_path("tests/idnamer/data/golden/escapes_header.xml")) == entries[0].second);
+  EXPECT_EQ(files::read(files::source_path("tests/idnamer/data/golden/escapes_library.xml")), entries[1].second);
 }
 
 TEST_F(ResMap, RoundTripInBothForms) {
@@ -87,18 +143,18 @@ TEST_F(ResMap, RoundTripInBothForms) {
   const std::string dir = files::fresh_dir("roundtrip");
   const std::string archive = dir + "\\ui_map.rcz";
   ASSERT_EQ(0, n.save_res_map(archive));
-  EXPECT_EQ("headers res ui_map.rcz", files::listing(dir));  // nothing staged is left behind
+  EXPECT_EQ("ui_map.rcz", files::listing(dir));  // nothing staged is left behind
 
-  n.clear_all();
-  ASSERT_EQ(0, n.load_res_map(archive));  // unpacked form: both folders exist
-  EXPECT_EQ(before, dump_model(n));
-  EXPECT_EQ(4294967296LL, n.headers.at("demo")->constants.at("BIG"));
-
-  files::remove_tree(dir + "\\res");  // one folder missing: the archive is read
   n.clear_all();
   ASSERT_EQ(0, n.load_res_map(archive));
   EXPECT_EQ(before, dump_model(n));
+  EXPECT_EQ(4294967296LL, n.headers.at("demo")->constants.at("BIG"));
   EXPECT_EQ("demo.IDC_APPLY", n.get_definition(1001, "IDC_", 100, "demo"));
+
+  unpack_to_folders(dir);  // unpacked form: both folders exist
+  n.clear_all();
+  ASSERT_EQ(0, n.load_res_map(archive));
+  EXPECT_EQ(before, dump_model(n));
 }
 
 // Names in the program's code page beyond ASCII are stored as UTF-8 and read back unchanged in
@@ -112,9 +168,9 @@ TEST_F(ResMap, NonAsciiNamesRoundTripInBothForms) {
   const std::string dir = files::fresh_dir("non_ascii");
   const std::string archive = dir + "\\ui_map.rcz";
   ASSERT_EQ(0, n.save_res_map(archive));
-  EXPECT_NE(std::string::npos, files::read(dir + "\\headers\\demo.xml").find("name=\"IDC_CAF\xC3\x89\""));
-  for (const bool archive_only : {false, true}) {
-    if (archive_only) files::remove_tree(dir + "\\res");
+  EXPECT_NE(std::string::npos, archive_entries(archive).at(0).second.find("name=\"IDC_CAF\xC3\x89\""));
+  for (const bool archive_only : {true, false}) {
+    if (!archive_only) unpack_to_folders(dir);
     TestNamer loaded;
     ASSERT_EQ(0, loaded.load_res_map(archive)) << archive_only;
     EXPECT_EQ(before, dump_model(loaded)) << archive_only;
@@ -154,29 +210,41 @@ TEST_F(ResMap, ArchiveReadsHeadersFirstAndDropsUnknownDialogs) {
       dump_model(n));
 }
 
-TEST_F(ResMap, FoldersWinOverArchiveAndOldFilesArePackedAgain) {
-  const std::string dir = files::fresh_dir("folders");
-  TestNamer n;
-  build_demo(n);
-  ASSERT_EQ(0, n.save_res_map(dir + "\\ui_map.rcz"));
-  // A newer archive with other content is ignored while both folders exist.
-  write_archive(dir + "\\ui_map.rcz", {{"headers/zzz.xml", kHeaderDoc}});
-  TestNamer loaded;
-  ASSERT_EQ(0, loaded.load_res_map(dir + "\\ui_map.rcz"));
-  EXPECT_EQ(0u, loaded.headers.count("zzz"));
-  EXPECT_EQ(1u, loaded.libraries.count("empty"));
+// Documents of the stored map that a save does not write again are carried into the new archive,
+// from either form; a map kept unpacked (folders, which win over the archive) is packed into the
+// new archive and its folders removed.
+TEST_F(ResMap, FoldersWinOverArchiveAndSavesCarryWhatTheyDoNotWrite) {
+  for (const bool unpacked : {false, true}) {
+    const std::string dir = files::fresh_dir("folders");
+    const std::string archive = dir + "\\ui_map.rcz";
+    TestNamer n;
+    build_demo(n);
+    ASSERT_EQ(0, n.save_res_map(archive));
+    if (unpacked) {
+      unpack_to_folders(dir);
+      // A newer archive with other content is ignored while both folders exist.
+      write_archive(archive, {{"headers/zzz.xml", kHeaderDoc}});
+      TestNamer loaded;
+      ASSERT_EQ(0, loaded.load_res_map(archive));
+      EXPECT_EQ(0u, loaded.headers.count("zzz"));
+      EXPECT_EQ(1u, loaded.libraries.count("empty"));
+    }
 
-  // A model without the library "empty" still packs res/empty.xml, left from the earlier save.
-  TestNamer smaller;
-  smaller.add_constant("general", "IDOK", 1);
-  ASSERT_EQ(0, smaller.save_res_map(dir + "\\ui_map.rcz"));
-  files::remove_tree(dir + "\\headers");
-  files::remove_tree(dir + "\\res");
-  TestNamer again;
-  ASSERT_EQ(0, again.load_res_map(dir + "\\ui_map.rcz"));
-  EXPECT_EQ(1u, again.libraries.count("empty"));
-  EXPECT_EQ(1u, again.libraries.count("demo"));
-  EXPECT_EQ(1, again.headers.at("general")->constants.at("IDOK"));
+    // A model with "general" alone writes that one and carries every other document.
+    TestNamer smaller;
+    smaller.add_constant("general", "IDOK", 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(0, smaller.save_res_map(archive)) << unpacked;
+    EXPECT_EQ("", testing::internal::GetCapturedStdout()) << unpacked;
+    EXPECT_EQ("ui_map.rcz", files::listing(dir)) << unpacked;  // the folders are packed and gone
+    EXPECT_EQ("headers/demo.xml headers/general.xml res/demo.xml res/empty.xml", entry_names(archive_entries(archive)))
+        << unpacked;
+    TestNamer again;
+    ASSERT_EQ(0, again.load_res_map(archive));
+    EXPECT_EQ(1u, again.libraries.count("empty")) << unpacked;
+    EXPECT_EQ("demo.IDC_APPLY", again.get_definition(1001, "IDC_", 100, "demo")) << unpacked;
+    EXPECT_EQ(1u, again.headers.at("general")->constants.size()) << unpacked;  // written anew
+  }
 }
 
 TEST_F(ResMap, DamagedArchiveLoadsNothing) {
@@ -213,6 +281,89 @@ TEST_F(ResMap, DamagedArchiveLoadsNothing) {
     EXPECT_EQ("", dump_model(n)) << c.what;
     EXPECT_EQ(1u, n.error_count) << c.what;
   }
+}
+
+// The demo map's documents (the golden files), optionally with one entry replaced or added.
+Entries demo_entries(const std::string& entry = "", const std::string& bytes = "") {
+  Entries entries;
+  for (const char* name : {"headers/demo.xml", "headers/general.xml", "res/demo.xml", "res/empty.xml"}) {
+    entries.emplace_back(name, files::read(files::source_path("tests/idnamer/data/map/") + name));
+  }
+  if (entry.empty()) return entries;
+  for (auto& e : entries) {
+    if (e.first == entry) {
+      e.second = bytes;
+      return entries;
+    }
+  }
+  entries.emplace_back(entry, bytes);
+  return entries;
+}
+
+// A well-formed XML document that is not a map of the kind its entry names (an HTML page put in
+// as a header map) loads nothing, and the message names the entry and what is wrong with it.
+TEST_F(ResMap, DocumentsOfAnotherKindAreRefusedByName) {
+  const std::string long_name(50, 'a');
+  struct Case {
+    const char* entry;
+    std::string doc;
+    std::string problem;
+  } cases[] = {
+      {"headers/general.xml", "<html><head><title>Map</title></head><body><p>IDOK 1022</p></body></html>",
+       "is not a header map: the root element is <html>, not <constants>"},
+      {"headers/general.xml", files::read(files::source_path("tests/idnamer/data/map/res/demo.xml")),
+       "is not a header map: the root element is <library>, not <constants>"},
+      {"headers/general.xml", "<constants><constant name=\"IDOK\" value=\"1\"/><define name=\"X\"/></constants>",
+       "is not a header map: <constants> holds an element <define>, not <constant>"},
+      {"headers/general.xml", "<constants><constant value=\"1\"/></constants>", "is not a header map: a <constant> has no name"},
+      {"headers/general.xml", "<constants><constant name=\"IDOK\"/></constants>",
+       "is not a header map: <constant name=\"IDOK\"> has no value"},
+      {"headers/general.xml", "<constants><constant name=\"IDOK\" value=\"one\"/></constants>",
+       "is not a header map: <constant name=\"IDOK\"> has the value \"one\", not a whole number"},
+      {"headers/general.xml", "<constants><constant name=\"IDOK\" value=\"9223372036854775808\"/></constants>",
+       "is not a header map: <constant name=\"IDOK\"> has the value \"9223372036854775808\", not a whole number"},
+      {"headers/general.xml", "<constants><constant name=\"IDOK\" value=\" 1\"/></constants>",
+       "is not a header map: <constant name=\"IDOK\"> has the value \" 1\", not a whole number"},
+      {"headers/general.xml", "<constants><constant name=\"IDOK\" value=\"1\"><constant name=\"X\" value=\"2\"/></constant></constants>",
+       "is not a header map: <constant name=\"IDOK\"> holds an element <constant>"},
+      {"res/demo.xml", "<constants/>", "is not a library map: the root element is <constants>, not <library>"},
+      {"res/demo.xml", "<library><headers/></library>", "is not a library map: <library> has no <dialogs>"},
+      {"res/demo.xml", "<library><dialogs/></library>", "is not a library map: <library> has no <headers>"},
+      {"res/demo.xml", "<library><headers/><dialogs/><headers/></library>", "is not a library map: <library> holds <headers> twice"},
+      {"res/demo.xml", "<library><headers/><dialogs/><" + long_name + "/></library>",
+       "is not a library map: <library> holds an element <" + long_name.substr(0, 40) + "...>, not <headers> or <dialogs>"},
+      {"res/demo.xml", "<library><headers><dialog name=\"IDD_MAIN\"/></headers><dialogs/></library>",
+       "is not a library map: <headers> holds an element <dialog>, not <header>"},
+      {"res/demo.xml", "<library><headers><header/></headers><dialogs/></library>", "is not a library map: a <header> has no name"},
+      {"res/demo.xml", "<library><headers><header name=\"demo\"><x/></header></headers><dialogs/></library>",
+       "is not a library map: <header name=\"demo\"> holds an element <x>"},
+      {"res/demo.xml", "<library><headers/><dialogs><control name=\"IDOK\"/></dialogs></library>",
+       "is not a library map: <dialogs> holds an element <control>, not <dialog>"},
+      {"res/demo.xml", "<library><headers/><dialogs><dialog/></dialogs></library>", "is not a library map: a <dialog> has no name"},
+      {"res/demo.xml", "<library><headers/><dialogs><dialog name=\"IDD_MAIN\"><button name=\"IDOK\"/></dialog></dialogs></library>",
+       "is not a library map: <dialog name=\"IDD_MAIN\"> holds an element <button>, not <control>"},
+      {"res/demo.xml", "<library><headers/><dialogs><dialog name=\"IDD_MAIN\"><control/></dialog></dialogs></library>",
+       "is not a library map: a <control> has no name"},
+      {"res/demo.xml", "<library><headers/><dialogs><dialog name=\"IDD_MAIN\"><control name=\"IDOK\"><x/></control></dialog></dialogs></library>",
+       "is not a library map: <control name=\"IDOK\"> holds an element <x>"},
+  };
+  const std::string dir = files::fresh_dir("another_kind");
+  const std::string archive = dir + "\\ui_map.rcz";
+  for (const Case& c : cases) {
+    write_archive(archive, demo_entries(c.entry, c.doc));
+    TestNamer n;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kFail, n.load_res_map(archive)) << c.problem;
+    EXPECT_EQ("Error: resource map file '" + archive + ":" + c.entry + "' " + c.problem + "\n",
+              testing::internal::GetCapturedStdout());
+    EXPECT_EQ("", dump_model(n)) << c.problem;
+  }
+  // What the map's own documents may hold beside their elements still loads: comments, white
+  // space, attributes of no meaning here, the two lists of a library in either order.
+  write_archive(archive, demo_entries("res/empty.xml", "<!-- kept by hand -->\n<library note=\"x\"><dialogs/>\n<headers/></library>"));
+  TestNamer n;
+  ASSERT_EQ(0, n.load_res_map(archive));
+  EXPECT_EQ(1u, n.libraries.count("empty"));
 }
 
 // Maps written by the build machine's zip tool from our XML files load like our own.
@@ -278,7 +429,40 @@ TEST_F(StoredMap, UpdateSavesWhenNoMapIsStoredAndModelEqualsTheReloadedMap) {
   TestNamer reloaded;
   ASSERT_EQ(0, reloaded.load_def_map());
   EXPECT_EQ(dump_model(reloaded), dump_model(n));
-  EXPECT_EQ("headers res ui_consts.js ui_map.rcz", files::listing(res_dir_));
+  EXPECT_EQ("ui_consts.js ui_map.rcz", files::listing(res_dir_));
+}
+
+// After a save the model is what a load of the new map gives, also where that differs from the
+// model that was saved: the names of each value in the map's order, header paths gone, a dialog
+// whose name no header of its library defines dropped, a control found again by its name.
+TEST_F(StoredMap, SaveLeavesTheModelALoadOfTheNewMapGives) {
+  TestNamer n;
+  mrLibraryRes* app = n.add_lib("app");
+  mrHeader* zeta = n.add_header(app, "zeta", "p:\\zeta.dev\\res.h");
+  mrHeader* alpha = n.add_header(app, "alpha", "p:\\alpha.dev\\res.h");
+  n.add_constant("IDC_Z", 7, zeta);  // registered before alpha's name of the same value
+  n.add_constant("IDC_A", 7, alpha);
+  n.add_constant("IDD_MAIN", 100, zeta);
+  n.add_constant("IDC_TWICE", 8, zeta);
+  n.add_constant("IDC_TWICE", 9, alpha);  // found in alpha first (key order) when read back
+  mrDialogRes* main = app->add_dialog("IDD_MAIN", 100);
+  main->add_control("IDC_Z");
+  main->add_control("IDC_TWICE");  // under 8: zeta's value, found while alpha lacked the name
+  app->add_dialog("IDD_GHOST", 300);  // no header defines it
+  n.processed_files.push_back("p:\\zeta.dev\\res.h");
+  const std::string before = dump_model(n);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(0, n.save_def_map());
+  testing::internal::GetCapturedStdout();
+  TestNamer loaded;
+  ASSERT_EQ(0, loaded.load_def_map());
+  EXPECT_EQ(dump_model(loaded), dump_model(n));
+  EXPECT_NE(before, dump_model(n));
+  EXPECT_EQ("alpha.IDC_A | zeta.IDC_Z", n.get_definition(7, "IDC_", 0, ""));
+  EXPECT_EQ(0u, n.libraries.at("app")->dialogs.count(300));
+  EXPECT_EQ("IDC_TWICE", n.libraries.at("app")->dialogs.at(100)->controls.at(9));
+  EXPECT_TRUE(n.processed_files.empty());
+  EXPECT_EQ("", n.headers.at("zeta")->path);
 }
 
 TEST_F(StoredMap, UpdateRefusesWhenSomethingNamedHasDisappeared) {
@@ -372,7 +556,7 @@ TEST_F(StoredMap, InterruptedSaveKeepsThePreviousFiles) {
     EXPECT_EQ(before, snapshot()) << "failing write " << step;
     EXPECT_EQ(model, dump_model(n)) << "failing write " << step;
   }
-  EXPECT_GT(failed_saves, 10u);  // XML files, archive blocks and the script were all interrupted once
+  EXPECT_GE(failed_saves, 2u);  // the archive and the script were both interrupted
   TestNamer expected;
   newer(expected);
   TestNamer reloaded;
@@ -382,9 +566,13 @@ TEST_F(StoredMap, InterruptedSaveKeepsThePreviousFiles) {
   EXPECT_NE(std::string::npos, files::read(res_dir_ + "\\ui_consts.js").find(" o.IDYES=6;\r\n"));
 }
 
+// What a killed save leaves (of this version: a new archive or script, folders being removed; of
+// older versions: a staging folder) is removed by the next save.
 TEST_F(StoredMap, LeftoversOfAKilledSaveAreCleanedUp) {
-  files::make_dirs(res_dir_ + "\\ui_map.rcz.staging\\headers");
-  ASSERT_TRUE(files::write(res_dir_ + "\\ui_map.rcz.staging\\headers\\half.xml", "<const"));
+  for (const char* folder : {"ui_map.rcz.staging\\headers", "ui_map.rcz.old-headers", "ui_map.rcz.old-res"}) {
+    files::make_dirs(res_dir_ + "\\" + folder);
+    ASSERT_TRUE(files::write(res_dir_ + "\\" + folder + "\\half.xml", "<const"));
+  }
   ASSERT_TRUE(files::write(res_dir_ + "\\ui_map.rcz.tmp", "PK\3\4half"));
   ASSERT_TRUE(files::write(res_dir_ + "\\ui_consts.js.tmp", "var o"));
   TestNamer n;
@@ -392,8 +580,89 @@ TEST_F(StoredMap, LeftoversOfAKilledSaveAreCleanedUp) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(0, n.save_def_map());
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ("headers res ui_consts.js ui_map.rcz", files::listing(res_dir_));
-  EXPECT_EQ("demo.xml general.xml", files::listing(res_dir_ + "\\headers"));
+  EXPECT_EQ("ui_consts.js ui_map.rcz", files::listing(res_dir_));
+}
+
+// A save reads the stored map only for what it does not write again: a document of that kind
+// which is damaged is left out with a word; one the save writes anew is not even read.
+TEST_F(StoredMap, SaveCarriesSoundDocumentsAndNamesTheOthers) {
+  const std::string archive = res_dir_ + "\\ui_map.rcz";
+  Entries stored = demo_entries("res/other.xml", "<html/>");
+  stored.emplace_back("res/more.xml", "<library><headers><header name=\"general\"/></headers><dialogs/></library>");
+  stored[0].second = "not XML at all";  // headers/demo.xml, which the save writes anew
+  write_archive(archive, stored);
+  TestNamer n;
+  build_demo(n);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(0, n.save_def_map());
+  EXPECT_EQ("Saving new map...\nError: resource map file '" + archive +
+                ":res/other.xml' is not a library map: the root element is <html>, not <library>; the new map is "
+                "saved without it\nReloading map...\nSaving constants...\n",
+            testing::internal::GetCapturedStdout());
+  EXPECT_EQ("headers/demo.xml headers/general.xml res/demo.xml res/empty.xml res/more.xml",
+            entry_names(archive_entries(archive)));
+  EXPECT_EQ(1u, n.libraries.count("more"));
+  TestNamer loaded;
+  ASSERT_EQ(0, loaded.load_def_map());
+  EXPECT_EQ(dump_model(loaded), dump_model(n));
+}
+
+// A save for a caller done with the model (the namer tool) writes the same map and script as one
+// that reloads the model, carried documents included, and leaves no model behind.
+TEST_F(StoredMap, SaveThatReleasesTheModelWritesTheSameMap) {
+  const std::string archive = res_dir_ + "\\ui_map.rcz";
+  const Entries stored = demo_entries("res/more.xml", "<library><headers><header name=\"general\"/></headers><dialogs/></library>");
+  std::string written[2];
+  for (const auto after : {mrIDNamer::AfterSave::kReload, mrIDNamer::AfterSave::kRelease}) {
+    SetUp();
+    write_archive(archive, stored);
+    TestNamer n;
+    n.add_constant("general", "IDOK", 1);  // the carried res/demo.xml names it
+    n.add_constant("general", "IDYES", 6);
+    n.add_constant("extra", "IDC_MORE", 1500);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(0, n.save_def_map(after));
+    const std::string out = testing::internal::GetCapturedStdout();
+    const bool released = after == mrIDNamer::AfterSave::kRelease;
+    EXPECT_EQ(released ? "Saving new map...\nSaving constants...\n" : "Saving new map...\nReloading map...\nSaving constants...\n", out);
+    EXPECT_EQ(released, dump_model(n).empty());
+    for (const auto& e : archive_entries(archive)) written[released] += e.first + "\n" + e.second;
+    written[released] += files::read(res_dir_ + "\\ui_consts.js");
+  }
+  EXPECT_EQ(written[0], written[1]);
+  EXPECT_NE(std::string::npos, written[1].find("res/more.xml\n"));
+  EXPECT_NE(std::string::npos, written[1].find("var demo=new Object(); o=demo;\r\n"));  // a carried header
+}
+
+// An update over a stored map that cannot be read is refused and changes no file: it would
+// otherwise replace the map without what the build does not rebuild. A save replaces it.
+TEST_F(StoredMap, UpdateOverAnUnreadableMapIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* what;
+    Entries entries;
+    std::string message;
+  } cases[] = {
+      {"damaged document", demo_entries("res/empty.xml", "<library>"),
+       "resource map file '" + res_dir_ + "\\ui_map.rcz:res/empty.xml' is damaged: line 1, column 10: end tag of 'library' missing"},
+      {"another kind", demo_entries("headers/general.xml", "<html/>"),
+       "resource map file '" + res_dir_ + "\\ui_map.rcz:headers/general.xml' is not a header map: the root element is <html>, not <constants>"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    write_archive(res_dir_ + "\\ui_map.rcz", c.entries);
+    const std::string before = snapshot();
+    TestNamer n;
+    build_demo(n);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kUnreadableMap, n.update_def_map()) << c.what;
+    EXPECT_EQ("Loading current resource map...\nError: " + c.message + "\n", testing::internal::GetCapturedStdout()) << c.what;
+    EXPECT_EQ(before, snapshot()) << c.what;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, n.save_def_map()) << c.what;
+    testing::internal::GetCapturedStdout();
+    TestNamer loaded;
+    EXPECT_EQ(0, loaded.load_def_map()) << c.what;
+  }
 }
 
 TEST_F(StoredMap, ConstantsScriptWriteFailureKeepsTheOldScript) {
@@ -417,21 +686,13 @@ TEST_F(StoredMap, ConstantsScriptWriteFailureKeepsTheOldScript) {
 
 namespace {
 
-// Writes `bytes` in place of one file of a stored map, in its folder and in the archive.
+// Writes `bytes` in place of one document of the stored map's archive.
 void damage_map(const std::string& dir, const std::string& entry, const std::string& bytes) {
-  std::string folder, base, ext;
-  cmUnZip::split_path(entry, folder, base, ext);
-  std::vector<std::pair<std::string, std::string>> entries;
-  for (const char* sub : {"headers", "res"}) {
-    std::istringstream names(files::listing(dir + "\\" + sub));
-    std::string name;
-    while (names >> name) {
-      const std::string e = std::string(sub) + "/" + name;
-      entries.emplace_back(e, e == entry ? bytes : files::read(dir + "\\" + sub + "\\" + name));
-    }
+  Entries entries = archive_entries(dir + "\\ui_map.rcz");
+  for (auto& e : entries) {
+    if (e.first == entry) e.second = bytes;
   }
   write_archive(dir + "\\ui_map.rcz", entries);
-  ASSERT_TRUE(files::write(dir + "\\" + folder + "\\" + base + "." + ext, bytes));
 }
 
 }  // namespace
@@ -457,10 +718,7 @@ TEST_F(StoredMap, DamagedXmlIsReportedByNameAndLoadsNothing) {
       ASSERT_EQ(0, source.save_def_map());
       testing::internal::GetCapturedStdout();
       damage_map(res_dir_, c.entry, c.bytes);
-      if (archive_only) {
-        files::remove_tree(res_dir_ + "\\headers");
-        files::remove_tree(res_dir_ + "\\res");
-      }
+      if (!archive_only) unpack_to_folders(res_dir_);
       const std::string what = std::string(c.entry) + (archive_only ? " in the archive" : " in the folders");
       std::string name = c.entry;
       if (archive_only) {
@@ -490,7 +748,8 @@ TEST_F(StoredMap, DamagedXmlIsReportedByNameAndLoadsNothing) {
 }
 
 // An update over a stored map that also holds a library the build does not touch keeps that
-// library (with its headers, dialogs and controls), whether the map is unpacked or only its archive.
+// library (with its headers, dialogs and controls), whether the map is unpacked (as older versions
+// left it: then it is packed into the archive and the folders go) or only its archive.
 TEST_F(StoredMap, UpdateKeepsLibrariesItDoesNotRebuild) {
   for (const bool archive_only : {false, true}) {
     files::remove_tree(root_);
@@ -505,10 +764,7 @@ TEST_F(StoredMap, UpdateKeepsLibrariesItDoesNotRebuild) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(0, first.save_def_map());
     testing::internal::GetCapturedStdout();
-    if (archive_only) {
-      files::remove_tree(res_dir_ + "\\headers");
-      files::remove_tree(res_dir_ + "\\res");
-    }
+    if (!archive_only) unpack_to_folders(res_dir_);
 
     TestNamer rebuilt;  // the build of the demo project alone
     build_demo(rebuilt);
@@ -523,5 +779,6 @@ TEST_F(StoredMap, UpdateKeepsLibrariesItDoesNotRebuild) {
     EXPECT_EQ("demo.IDC_APPLY", stored.get_definition(1001, "IDC_", 100, "demo")) << what;
     EXPECT_EQ(dump_model(stored), dump_model(rebuilt)) << what;
     EXPECT_NE(std::string::npos, files::read(res_dir_ + "\\ui_consts.js").find(" o.IDC_OTHER_FIELD=3001;\r\n")) << what;
+    EXPECT_EQ("ui_consts.js ui_map.rcz", files::listing(res_dir_)) << what;
   }
 }

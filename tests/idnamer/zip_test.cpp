@@ -17,18 +17,23 @@ struct Item {
   int method;
 };
 
+// The date the tests' entries carry: a leap day, an odd second (stored at two-second resolution).
+cmZipDate leap_day() {
+  cmZipDate date;
+  date.year = 2024;
+  date.month = 2;
+  date.day = 29;
+  date.hour = 13;
+  date.minute = 45;
+  date.second = 58;
+  return date;
+}
+
 std::string make_archive(const std::string& path, const std::vector<Item>& items) {
   cmZip zip;
   EXPECT_EQ(cmZIP_OK, zip.open(path));
   for (const Item& it : items) {
-    cmZipDate date;
-    date.year = 2024;
-    date.month = 2;
-    date.day = 29;
-    date.hour = 13;
-    date.minute = 45;
-    date.second = 58;
-    EXPECT_EQ(cmZIP_OK, zip.open_new_file_in_zip(it.name, it.method, 7, date, ""));
+    EXPECT_EQ(cmZIP_OK, zip.open_new_file_in_zip(it.name, it.method, 7, leap_day(), ""));
     std::istringstream in(it.bytes);
     EXPECT_EQ(cmZIP_OK, zip.zip_current_file(in, 65000));
     EXPECT_EQ(cmZIP_OK, zip.close_file_in_zip());
@@ -83,6 +88,38 @@ TEST(Zip, WritesAndReadsBackEveryByte) {
   for (size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(items[i].name, got[i].first);
     EXPECT_TRUE(items[i].bytes == got[i].second) << items[i].name;
+  }
+}
+
+// The archive built in memory, entry by entry from memory or deflated ahead, is byte for byte the
+// one written to a file from streams.
+TEST(Zip, ArchiveInMemoryIsTheArchiveOfTheFileWriter) {
+  const std::string dir = files::fresh_dir("zip_memory");
+  const std::vector<Item> items = {
+      {"headers/general.xml", "<?xml version='1.0'?>\n<constants/>\n", 1},
+      {"res/empty.xml", "", 1},
+      {"res/big.bin", big_text(), 1},
+      {"stored.txt", "stored as is\r\n", 0},
+  };
+  const std::string from_file = make_archive(dir + "\\a.zip", items);
+  const cmZipDate date = leap_day();
+  // Each entry added from memory, or deflated ahead by a packer (the stored one added as it is).
+  for (const bool packed : {false, true}) {
+    cmZip zip;
+    ASSERT_EQ(cmZIP_OK, zip.open_in_memory());
+    cmZipPacker packer(7);
+    for (const Item& it : items) {
+      if (packed && it.method != 0) {
+        cmZipPacked p;
+        ASSERT_TRUE(packer.pack(it.bytes.data(), it.bytes.size(), p)) << it.name;
+        EXPECT_EQ(cmZIP_OK, zip.add_packed_file_in_zip(it.name, date, p)) << it.name;
+      } else {
+        EXPECT_EQ(cmZIP_OK, zip.add_file_in_zip(it.name, it.method, 7, date, it.bytes.data(), it.bytes.size()));
+      }
+    }
+    ASSERT_EQ(cmZIP_OK, zip.close());
+    EXPECT_TRUE(from_file == std::string(zip.bytes().begin(), zip.bytes().end())) << packed;
+    EXPECT_EQ(cmZIP_ERR_STATE, zip.add_file_in_zip("late.txt", 1, 7, cmZipDate(), "x", 1));
   }
 }
 
@@ -168,6 +205,60 @@ TEST(Zip, DamagedArchivesTable) {
       EXPECT_EQ(c.read_rc, rc) << c.what << ": " << unzip.last_error();
     }
     EXPECT_NE(std::string::npos, unzip.last_error().find(c.message)) << c.what << ": " << unzip.last_error();
+  }
+}
+
+// The entries of an archive may claim together a hundred times its size, at least 1 MB, at most
+// 256 MB; an archive whose entries claim more is refused when it is opened, before anything is
+// unpacked, so that a small file cannot make its reader allocate hundreds of megabytes.
+TEST(Zip, EntriesClaimingMoreThanTheArchiveMayUnpackToAreRefused) {
+  const uint64_t MB = 1 << 20;
+  const struct {
+    uint64_t archive, limit;
+  } limits[] = {{0, MB}, {10485, MB}, {10486, 1048600}, {2684354, 268435400}, {2684355, 256 * MB}, {1ull << 40, 256 * MB}};
+  for (const auto& l : limits) EXPECT_EQ(l.limit, cmUnZip::unpack_limit(l.archive)) << l.archive;
+
+  const std::string dir = files::fresh_dir("zip_claims");
+  std::string noise;  // does not pack smaller: the archive is as large as its content
+  uint32_t x = 7;
+  for (int i = 0; i < 3 * 1024 * 1024; ++i) {
+    x = x * 1103515245 + 12345;
+    noise += static_cast<char>(x >> 24);
+  }
+  struct Case {
+    const char* what;
+    size_t content;  // bytes of stored content of the first entry; the second holds 5
+    uint64_t claim;  // what the first entry's directory record is made to claim
+    bool refused;
+  } cases[] = {
+      {"small archive, claims at 1 MB", 100, MB - 5, false},
+      {"small archive, claims one byte beyond 1 MB", 100, MB - 4, true},
+      {"20,000-byte content, claims at 100 times the archive", 20000, 0, false},
+      {"20,000-byte content, claims one byte beyond", 20000, 1, true},
+      {"3 MB content, claims at 256 MB", 3 * 1024 * 1024, 256 * MB - 5, false},
+      {"3 MB content, claims one byte beyond 256 MB", 3 * 1024 * 1024, 256 * MB - 4, true},
+      {"two entries that claim 4 GB together", 100, 0xFFFFFFFFu, true},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = make_archive(dir + "\\c.zip", {{"res/a.xml", noise.substr(0, c.content), 0}, {"res/b.xml", "12345", 0}});
+    const size_t end = bytes.size() - 22;
+    const size_t directory = get32(bytes, end + 16);
+    uint64_t claim = c.claim;
+    if (c.content == 20000) claim = cmUnZip::unpack_limit(bytes.size()) - 5 + c.claim;
+    for (int i = 0; i < 4; ++i) bytes[directory + 24 + i] = static_cast<char>(claim >> (8 * i));
+    cmUnZip unzip;
+    const int rc = unzip.open_bytes(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    if (!c.refused) {
+      EXPECT_EQ(cmZIP_OK, rc) << c.what << ": " << unzip.last_error();
+      continue;
+    }
+    EXPECT_EQ(cmZIP_ERR_SIZE, rc) << c.what;
+    EXPECT_EQ("its entries claim " + std::to_string(claim + 5) + " bytes unpacked, more than an archive of " +
+                  std::to_string(bytes.size()) + " bytes may unpack to (" +
+                  std::to_string(cmUnZip::unpack_limit(bytes.size())) + ")",
+              unzip.last_error())
+        << c.what;
+    EXPECT_EQ(cmZIP_ERR_STATE, unzip.goto_first_file()) << c.what;
   }
 }
 

@@ -113,8 +113,80 @@ TEST(Declarations, BaseDeclarationOfAControlRecorder) {
        drBY_NAME, "EditByID(\"Name\")", "EditByID(\"Name\")", "Name"},
       {"another class: outputs untouched", {"", "", "EDIT", "Name", 1001},
        drNONE, "untouched", "untouched", "untouched"},
+      // To a user a rich edit is an edit box.
+      {"rich edit 2.0", {"", "", "RichEdit20W", "", 1002},
+       drCHILD, "Edit(resource.IDC_NAME)", "Edit(resource.IDC_NAME, mpRECURSIVE_SEARCH)", "Edit_resource.IDC_NAME"},
+      {"rich edit 4.1, any case", {"", "", "RichEdit50W", "", 1001},
+       drCHILD, "Edit(1001)", "Edit(1001, mpRECURSIVE_SEARCH)", "Edit_1001"},
+      {"rich edit 1.0", {"", "", "RichEdit", "", 1001},
+       drCHILD, "Edit(1001)", "Edit(1001, mpRECURSIVE_SEARCH)", "Edit_1001"},
+      {"a class that only begins like one", {"", "", "RichEdit20WX", "", 1001},
+       drNONE, "untouched", "untouched", "untouched"},
   };
   for (const Case& c : cases) check(ftEDIT, c);
+}
+
+// A map that describes a program (its library "tiny") names only that program's IDs: a window
+// of another program, or one a module of the system made inside it (a common dialog, a message
+// box), keeps its number, so no job borrows another program's names.
+TEST(Declarations, IdsOfProgramsTheMapDoesNotDescribe) {
+  mrRecorder recorder;
+  char temp[MAX_PATH] = {};
+  ASSERT_NE(0u, GetTempPathA(MAX_PATH, temp));
+  const std::string dir = std::string(temp) + "vantrel_tiny";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  const auto write = [&](const char* name, const char* text) {
+    HANDLE f = CreateFileA((dir + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    DWORD written = 0;
+    WriteFile(f, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+    CloseHandle(f);
+  };
+  write("tiny.h", "#define IDD_TINY 100\r\n#define IDC_FIND 1001\r\n#define IDM_GO 40010\r\n");
+  write("tiny.rc", "#include \"tiny.h\"\r\nIDD_TINY DIALOG 0, 0, 100, 50\r\nBEGIN\r\n"
+                   "  EDITTEXT IDC_FIND, 5, 5, 50, 12\r\nEND\r\n");
+  ASSERT_EQ(1, recorder.get_namer().process_resource_file(dir + "\\tiny.rc"));
+  const std::string control = recorder.get_namer().get_definition(1001, "IDC_", 100, "tiny");
+  const std::string command = recorder.get_namer().get_definition(40010, "IDM_", 0, "");
+  ASSERT_NE("1001", control);
+  ASSERT_NE("40010", command);
+
+  const struct {
+    const char* what;
+    const char* module;
+    uint32_t flags;
+    bool named;
+  } cases[] = {
+      {"the program the map describes", "tiny", 0, true},
+      {"its module spelled otherwise", "Tiny", 0, true},
+      {"a module not known", "", 0, true},
+      {"another program", "regedit", 0, false},
+      {"a system module's window in the program", "tiny", kWindowInfoSystemModule, false},
+  };
+  for (const auto& c : cases) {
+    mrWindowInfo edit{};
+    std::strcpy(edit.module_name, c.module);
+    std::strcpy(edit.class_name, "Edit");
+    std::strcpy(edit.res_library, "tiny");
+    edit.id = 1001;
+    edit.dialog_id = 100;
+    edit.style = WS_CHILD;
+    edit.flags = c.flags;
+    std::string decl, recursive, var;
+    EXPECT_EQ(drCHILD, vantrel::get_factory(ftEDIT, true)->get_declaration(&edit, decl, recursive, var)) << c.what;
+    EXPECT_EQ("Edit(" + (c.named ? control : std::string("1001")) + ")", decl) << c.what;
+    // A window no recorder claims, and a menu item picked in the program.
+    mrWindowInfo pane = edit;
+    std::strcpy(pane.class_name, "Pane");
+    EXPECT_EQ(drCHILD, vantrel::get_factory(ftWINDOW, true)->get_declaration(&pane, decl, recursive, var)) << c.what;
+    EXPECT_EQ("ChildWindow(\"\", \"Pane\", " + (c.named ? control : std::string("1001")) + ")", decl) << c.what;
+    mrWindowInfo item = edit;
+    std::strcpy(item.class_name, "mrToolbarButtonClass");
+    std::strcpy(item.text, "&Go");
+    item.id = 40010;
+    EXPECT_EQ(drCHILD, vantrel::get_factory(ftTOOL_BAR, true)->get_declaration(&item, decl, recursive, var)) << c.what;
+    EXPECT_EQ("GetItemByID(\"&Go\", " + (c.named ? command : std::string("40010")) + ")", decl) << c.what;
+  }
 }
 
 TEST(Declarations, ButtonsByTheirKind) {

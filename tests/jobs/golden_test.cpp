@@ -33,9 +33,16 @@ LRESULT CALLBACK golden_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return name ? GlobalAddAtomA(name) : 0;
   }
   if (msg == get_idd) return reinterpret_cast<LRESULT>(GetPropA(reinterpret_cast<HWND>(lParam), kDialogIdProp));
+  if (msg == WM_KEYDOWN) {
+    // The frame's accelerators, as TranslateAccelerator gives them: sent while the key is handled.
+    const int command = wParam == VK_F5 ? 40003 : wParam == VK_F6 ? 40002 : wParam == VK_F7 ? 40007
+                        : wParam == VK_F8 ? 40008 : 0;
+    if (command != 0) SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(command, 1), 0);
+    return 0;
+  }
   if (msg == WM_COMMAND) {
     // A command that issues another one while it runs.
-    if (LOWORD(wParam) == 40007) SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(40008, 0), 0);
+    if (LOWORD(wParam) == 40007) SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(40008, HIWORD(wParam)), 0);
     return 0;
   }
   if (msg == WM_SYSCOMMAND) return 0;  // the windows stay for the whole test
@@ -178,19 +185,25 @@ TEST_F(GoldenJob, CommandsAndClosesThroughTheHooks) {
   ASSERT_TRUE(recorder_->start_recording(recorder_window, GetCurrentThreadId()));
   recorder_->get_namer().add_constant("golden", "IDM_SAVE", 40001);
   testkit::pump_for(20);
-  SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40001, 0), 0);                               // menu
-  SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40002, 1), 0);                               // ignored
-  SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40003, 1), 0);                               // accelerator
+  const auto post = [&](HWND w, UINT msg, WPARAM wp) {
+    PostMessageA(w, msg, wp, 0);
+    testkit::pump_for(50);
+  };
+  // Commands the program sends itself, with no menu or key of the user's behind them.
+  SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40010, 0), 0);
+  SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40011, 1), 0);
+  post(frame_, WM_COMMAND, MAKEWPARAM(40001, 0));  // a menu's command, posted
+  post(frame_, WM_KEYDOWN, VK_F6);                 // an accelerator's, ignored: neither it nor its key
+  post(frame_, WM_KEYDOWN, VK_F5);                 // an accelerator's: the command, not the key
   SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40004, 0), reinterpret_cast<LPARAM>(pane_));  // a control's
   SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40005, 2), 0);                               // a notification
   HWND hidden = make("GoldenTool", "Hidden", WS_OVERLAPPEDWINDOW, nullptr, 0);
   SendMessageA(hidden, WM_COMMAND, MAKEWPARAM(40009, 0), 0);                               // not visible
   SendMessageA(frame_, WM_SYSCOMMAND, SC_CLOSE, 0);
   SendMessageA(frame_, WM_SYSCOMMAND, SC_CLOSE | 2, 0);
-  PostMessageA(frame_, WM_COMMAND, MAKEWPARAM(40006, 0), 0);  // posted, as a menu does
-  testkit::pump_for(50);
-  SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40007, 0), 0);  // issues 40008 while it runs
-  SendMessageA(frame_, WM_COMMAND, MAKEWPARAM(40008, 0), 0);  // on its own: recorded
+  post(frame_, WM_COMMAND, MAKEWPARAM(40006, 0));  // posted, as a menu does
+  post(frame_, WM_KEYDOWN, VK_F7);                 // issues 40008 while it runs
+  post(frame_, WM_KEYDOWN, VK_F8);                 // on its own: recorded
   recorder_->stop_recording();
   recorder_->clear_ignore_commands();
   const std::string constants = "var golden = new Object();\r\ngolden.IDM_SAVE = 40001;\r\n";
@@ -262,4 +275,22 @@ TEST_F(GoldenJob, EqualVariableNamesGetDistinctIdentifiers) {
   click(x3, 3, 3);
   close(x1);
   expect_golden("identifiers");
+}
+
+// A new recording starts its window tree afresh: the same windows get the same identifiers as in
+// the recording before (not X_2, X_3 after the first recording's X and X_1).
+TEST_F(GoldenJob, ANewRecordingNamesItsWindowsAfresh) {
+  HWND recorder_window = make("GoldenRecorder", "", 0, HWND_MESSAGE, 0);
+  HWND x1 = make("GoldenPane", "X", WS_CHILD | WS_VISIBLE, frame_, 11);
+  HWND x2 = make("GoldenPane", "X", WS_CHILD | WS_VISIBLE, frame_, 12);
+  HWND x3 = make("GoldenPane", "X_1", WS_CHILD | WS_VISIBLE, frame_, 13);
+  for (int take = 0; take < 2; ++take) {
+    ASSERT_TRUE(recorder_->start_recording(recorder_window, GetCurrentThreadId())) << take;
+    click(x1, 1, 1);
+    click(x2, 2, 2);
+    click(x3, 3, 3);
+    close(x1);
+    recorder_->stop_recording();
+    expect_golden("identifiers");
+  }
 }

@@ -35,16 +35,43 @@ TEST(ScriptText, QuoteString) {
       {"a\tb", "a\\tb"},
       {"say \"hi\"", "say \\\"hi\\\""},
       {std::string("\x01", 1), "\\x01"},
-      {std::string("\x1F\x7F", 2), "\\x1F\x7F"},
+      {std::string("\x1F\x7F", 2), "\\x1F\\x7F"},
       {"\b\n\f\r", "\\b\\n\\f\\r"},
       {"C:\\dir\\", "C:\\\\dir\\\\"},
       {"it's", "it's"},
-      {std::string("\xE9\xFF", 2), std::string("\xE9\xFF", 2)},
       {"100%", "100%"},
       {"", ""},
+      // Characters beyond ASCII (the module's texts are UTF-8) as UTF-16 escapes: the job is
+      // printable ASCII and reads the same on every machine.
+      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\\u00FC\\u00DFe"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "\\u65E5\\u672C"},
+      {"\xF0\x9F\x98\x80!", "\\uD83D\\uDE00!"},
+      {"\xED\xA0\xBD", "\\uD83D"},  // a lone surrogate survives
+      {"\xC2\xA0", "\\u00A0"},
+      {std::string("\xE9\xFF", 2), "\\u00E9\\u00FF"},  // bytes that are no UTF-8: their own numbers
+      // What would end or confuse the job's markup: JScript reads "\/" as "/", "\>" as ">".
+      {"a</script>b", "a<\\/script>b"},
+      {"x</JOB>y", "x<\\/JOB>y"},
+      {"]]>", "]]\\>"},
+      {"<!-- c -->", "<\\!-- c -->"},
+      {"</", "<\\/"},
+      {"&amp; <b> & <", "&amp; <b> & <"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.quoted, quote_string(c.text)) << "text: " << c.text;
   EXPECT_EQ("a\\x00b", quote_string(std::string("a\0b", 3)));
+}
+
+TEST(ScriptText, CommentText) {
+  struct Case {
+    std::string text, comment;
+  } cases[] = {
+      {"P: 00010 WM_CREATE: Text=say \"hi\" C:\\x", "P: 00010 WM_CREATE: Text=say \"hi\" C:\\x"},
+      {"tab\there", "tab\there"},
+      {"line\r\nmain();", "line\\x0D\\x0Amain();"},
+      {"Text=</script>", "Text=<\\/script>"},
+      {"Text=\xE6\x97\xA5 \xF0\x9F\x98\x80", "Text=\\u65E5 \\uD83D\\uDE00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.comment, vantrel::comment_text(c.text)) << "text: " << c.text;
 }
 
 TEST(ScriptText, EmptyJobIsTheTemplate) {

@@ -7,70 +7,8 @@
 
 namespace lists_test {
 
-namespace {
-
-void settle(DWORD ms = 60) { testkit::pump_for(ms); }
-
-void mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-  settle();
-}
-
-void move_to(HWND w, POINT client) {
-  ClientToScreen(w, &client);
-  SetCursorPos(client.x, client.y);
-  settle();
-}
-
-}  // namespace
-
-void send_key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN || vk == VK_HOME ||
-      vk == VK_END || vk == VK_PRIOR || vk == VK_NEXT || vk == VK_CANCEL) {
-    in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-  }
-  SendInput(1, &in, sizeof in);
-  settle();
-}
-
-void press(WORD vk) {
-  send_key(vk, false);
-  send_key(vk, true);
-}
-
-void chord(WORD modifier, WORD vk) {
-  send_key(modifier, false);
-  press(vk);
-  send_key(modifier, true);
-}
-
 void click(HWND w, POINT client, WORD modifier, bool twice) {
-  move_to(w, client);
-  if (modifier) send_key(modifier, false);
-  for (int i = 0; i < (twice ? 2 : 1); ++i) {
-    mouse(MOUSEEVENTF_LEFTDOWN);
-    mouse(MOUSEEVENTF_LEFTUP);
-  }
-  if (modifier) send_key(modifier, true);
-  settle(200);
-}
-
-void drag(HWND w, POINT from, POINT to) {
-  move_to(w, from);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  for (int step = 1; step <= 4; ++step) {
-    move_to(w, POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
-  }
-  mouse(MOUSEEVENTF_LEFTUP);
-  settle(200);
+  userinput::click(w, client, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, modifier, twice ? 2 : 1);
 }
 
 RECT remote_rect(HWND w, UINT message, WPARAM wParam, LONG left) {
@@ -116,16 +54,7 @@ DemoSession::~DemoSession() {
   if (recording_) recorder_.stop_recording();
 }
 
-bool DemoSession::activate(HWND top) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    SetForegroundWindow(top);
-    if (testkit::wait_until([&] { return GetForegroundWindow() == top; }, 3000)) {
-      settle(200);
-      return true;
-    }
-  }
-  return false;
-}
+bool DemoSession::activate(HWND top) { return userinput::bring_to_front(top); }
 
 bool DemoSession::record() {
   if (!recorder_.start_recording(window_.hwnd(), GetWindowThreadProcessId(frame_, nullptr))) return false;
@@ -134,7 +63,6 @@ bool DemoSession::record() {
   PostMessageA(frame_, WM_NULL, 0, 0);
   DWORD_PTR ignored;
   SendMessageTimeoutA(frame_, WM_NULL, 0, 0, SMTO_NORMAL, kTimeout, &ignored);
-  settle(100);
   return true;
 }
 

@@ -14,18 +14,19 @@
 #include "capture_fixture.h"
 #include "demo_protocol.h"
 #include "jscript_run.h"
+#include "user_input.h"
 
 namespace lists_test {
 
 constexpr DWORD kTimeout = 20000;
 
-// Input. The helpers keep pumping this thread's messages between events: the demo waits for the
-// recorder window, which lives on this thread, to take each record.
-void send_key(WORD vk, bool up);
-void press(WORD vk);
-void chord(WORD modifier, WORD vk);            // `vk` pressed while `modifier` is held
+// Input (user_input.h): every event waits until the demo has taken it, answering this thread's
+// messages meanwhile (the demo waits for the recorder window, which lives on this thread, to take
+// each record). A click may hold a modifier key and may be a double click.
+using userinput::chord;
+using userinput::drag;
+using userinput::press;
 void click(HWND w, POINT client, WORD modifier = 0, bool twice = false);
-void drag(HWND w, POINT from, POINT to);
 
 // Rectangles that only the control's own process can fill (the message carries a pointer): the
 // request goes through memory allocated in the demo.

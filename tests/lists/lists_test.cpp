@@ -120,6 +120,22 @@ TEST(ListsRecording, SingleSelectionListBoxByClickAndKeyboard) {
        lines("ListBox_1041", final), calls(kPane + ".ListBox(1041)", final)});
 }
 
+// A double click on an item is its selection and then its activation, Select(), which the replay
+// gives as a double click (the demo opens the fruit); the selection the second click repeats is
+// not written again.
+TEST(ListsRecording, ListBoxItemActivatedByDoubleClick) {
+  const auto fruit = [](DemoSession& d) { return d.pane_item(IDC_FRUIT_LIST); };
+  const std::vector<Step> steps = {
+    {"click Banana", [&](DemoSession& d) { click(fruit(d), list_box_point(fruit(d), 1)); },
+      {"SelectItemByName(\"Banana\");"}},
+    {"double click Mango", [&](DemoSession& d) { click(fruit(d), list_box_point(fruit(d), 5), 0, true); },
+      {"SelectItemByName(\"Banana\");", "SelectItemByName(\"Mango\");", "Select();"}},
+  };
+  const std::vector<std::string>& final = steps.back().actions;
+  run({"activation", false, steps,
+       lines("ListBox_1041", final), calls(kPane + ".ListBox(1041)", final)});
+}
+
 TEST(ListsRecording, MultipleSelectionListBoxKeepsASnapshot) {
   const auto sizes = [](DemoSession& d) { return d.lists_item(IDC_SIZES_LIST); };
   const auto click_item = [&](int i) { return [=](DemoSession& d) { click(sizes(d), list_box_point(sizes(d), i)); }; };
@@ -233,16 +249,16 @@ TEST(ListsRecording, TabChangesByMouseAndKeyboard) {
            calls(kLists + ".TabCtrl(2203)", {final[3], final[4]}) + calls(kLists + ".TabCtrl(2204)", {final[5], final[6]})});
 }
 
+// The demo selects plan.drw in the file list when the Drawings tab is chosen: the program's own
+// selection, which the replayed tab makes again, is no line of the user's.
 TEST(ListsRecording, FileTabOfTheControlsPane) {
   const auto tab = [](DemoSession& d) { return d.pane_item(IDC_VIEW_TAB); };
   const std::vector<Step> steps = {
     {"click Drawings", [&](DemoSession& d) { click(tab(d), tab_point(tab(d), 1)); },
-      {"SelectItemByName(\"Drawings\");", "SelectItemByName(\"plan.drw\");"}},
+      {"SelectItemByName(\"Drawings\");"}},
   };
   const std::vector<std::string>& final = steps.back().actions;
-  run({"file_tab", false, steps,
-       lines("TabCtrl_1050", {final[0]}) + lines("ListView_1053", {final[1]}),
-       calls(kPane + ".TabCtrl(1050)", {final[0]}) + calls(kPane + ".ListView(1053)", {final[1]})});
+  run({"file_tab", false, steps, lines("TabCtrl_1050", final), calls(kPane + ".TabCtrl(1050)", final)});
 }
 
 // Positions depend on where the drag ends, so this scenario reads them from the track bars.

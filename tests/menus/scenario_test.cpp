@@ -28,35 +28,14 @@ const std::string kMain = "MainWindow(\"demo\", \"\", \"VantrelDemoFrame\")";
 
 // ---- Input ----------------------------------------------------------------------------------------
 
+using userinput::chord;
 using userinput::key;
 using userinput::move_to;
 using userinput::press;
 
-void chord(WORD modifier, WORD vk) {
-  key(modifier, false);
-  press(vk);
-  key(modifier, true);
-}
+void click(POINT screen) { userinput::button_at(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
 
-void mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-  testkit::pump_for(80);
-}
-
-void click(POINT screen) {
-  move_to(screen);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  mouse(MOUSEEVENTF_LEFTUP);
-}
-
-void right_click(POINT screen) {
-  move_to(screen);
-  mouse(MOUSEEVENTF_RIGHTDOWN);
-  mouse(MOUSEEVENTF_RIGHTUP);
-}
+void right_click(POINT screen) { userinput::button_at(screen, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
 
 POINT unpack(LRESULT packed) {
   return POINT{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))};
@@ -108,7 +87,6 @@ HWND start_demo(testkit::ChildProcess& app) {
 class MenuScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    userinput::set_pause(testkit::pump_for);  // the recorder window here must keep answering
     app_ = std::make_unique<testkit::ChildProcess>();
     frame_ = start_demo(*app_);
     ASSERT_NE(nullptr, frame_);
@@ -118,9 +96,7 @@ class MenuScenario : public ::testing::Test {
     // The demo's thread notices hooks set from here after its next message retrieval.
     PostMessageA(frame_, WM_NULL, 0, 0);
     send(frame_, WM_NULL, 0, 0);
-    SetForegroundWindow(frame_);
-    testkit::wait_until([] { return GetForegroundWindow() == frame_; }, 3000);
-    testkit::pump_for(300);
+    ASSERT_TRUE(userinput::bring_to_front(frame_));
   }
 
   void TearDown() override {
@@ -280,6 +256,21 @@ class MenuScenario : public ::testing::Test {
     ASSERT_FALSE(job.state.empty());
     EXPECT_EQ(job.state, replay(job)) << job.text;
   }
+  // A scenario's end: waits for its `actions`, takes the job, checks its lines and what the
+  // stand-in player echoes for them, and replays it.
+  void expect_job(const std::string& name, size_t actions, const std::vector<std::string>& lines,
+                  const std::vector<std::string>& echoed) {
+    ASSERT_TRUE(wait_actions(actions));
+    const Job job = finish(name);
+    EXPECT_EQ(lines, job.lines) << job.text;
+    EXPECT_EQ(chains(echoed), job.chains);
+    round_trip(job);
+  }
+  // Opens the menu bar's Tools menu with the mouse.
+  static HMENU open_tools(std::set<HWND>& known) {
+    click(menu_item(nullptr, 3));
+    return new_popup(known);
+  }
   // A demo's state without the tooltips the mouse left showing: they are no state of the
   // application.
   static std::string without_tooltips(const std::string& state) {
@@ -312,11 +303,8 @@ TEST_F(MenuScenario, PlainToolbarButton) {
   reset_status();
   click(button(GetDlgItem(frame_, IDC_TOOLBAR), IDM_FILE_NEW));
   ASSERT_TRUE(status_is("New drawing"));
-  ASSERT_TRUE(wait_actions(1));
-  const Job job = finish("plain_button");
-  EXPECT_EQ(std::vector<std::string>{"  ToolbarButton_40001().Click();"}, job.lines) << job.text;
-  EXPECT_EQ(chains({kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40001).Click()"}), job.chains);
-  round_trip(job);
+  expect_job("plain_button", 1, {"  ToolbarButton_40001().Click();"},
+             {kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40001).Click()"});
 }
 
 TEST_F(MenuScenario, ToolbarCheckButtonGivesTheStateItSets) {
@@ -327,15 +315,10 @@ TEST_F(MenuScenario, ToolbarCheckButtonGivesTheStateItSets) {
   ASSERT_TRUE(testkit::wait_until([&] { return !IsWindowVisible(pane); }, 10000));
   click(button(tb, IDM_VIEW_CONTROLS));
   ASSERT_TRUE(testkit::wait_until([&] { return IsWindowVisible(pane) != FALSE; }, 10000));
-  ASSERT_TRUE(wait_actions(2));
-  const Job job = finish("check_button");
-  EXPECT_EQ((std::vector<std::string>{"  ToolbarButton_40203().Checked = false;",
-                                      "  ToolbarButton_40203().Checked = true;"}),
-            job.lines)
-      << job.text;
   const std::string item = kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40203)";
-  EXPECT_EQ(chains({item + ".Checked = false", item + ".Checked = true"}), job.chains);
-  round_trip(job);
+  expect_job("check_button", 2,
+             {"  ToolbarButton_40203().Checked = false;", "  ToolbarButton_40203().Checked = true;"},
+             {item + ".Checked = false", item + ".Checked = true"});
 }
 
 TEST_F(MenuScenario, DropDownButtonAndItsPopupMenu) {
@@ -346,13 +329,9 @@ TEST_F(MenuScenario, DropDownButtonAndItsPopupMenu) {
   ASSERT_NE(nullptr, popup);
   click(menu_item(popup, 1));  // Print Preview
   ASSERT_TRUE(status_is("Print preview"));
-  ASSERT_TRUE(wait_actions(1));
-  const Job job = finish("drop_down");
-  EXPECT_EQ(std::vector<std::string>{"  TBB_Print_Preview().Checked = true;"}, job.lines) << job.text;
-  EXPECT_EQ(chains({kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40005).Expand()"
-                            ".GetItemByID(\"Print Pre&view\", 40006).Checked = true"}),
-            job.chains);
-  round_trip(job);
+  expect_job("drop_down", 1, {"  TBB_Print_Preview().Checked = true;"},
+             {kMain + ".Toolbar(\"\", 1001).GetItemByID(\"\", 40005).Expand()"
+              ".GetItemByID(\"Print Pre&view\", 40006).Checked = true"});
 }
 
 TEST_F(MenuScenario, ToolbarsOfTheToolbarLibraryAndAPopupToolbar) {
@@ -372,18 +351,13 @@ TEST_F(MenuScenario, ToolbarsOfTheToolbarLibraryAndAPopupToolbar) {
   ASSERT_TRUE(status_is("Arc drawn"));
   click(button(measure, IDM_BAR_MEASURE));
   ASSERT_TRUE(status_is("Measured"));
-  ASSERT_TRUE(wait_actions(4));
-  const Job job = finish("library_toolbars");
-  EXPECT_EQ((std::vector<std::string>{"  TBB_Zoom_In().Click();", "  TBB_Lock().Checked = true;",
-                                      "  TBB_Arc().Click();", "  TBB_Measure().Click();"}),
-            job.lines)
-      << job.text;
   const std::string bar = kMain + ".Toolbar(\"Drawing\", 2600)";
-  EXPECT_EQ(chains({bar + ".GetItemByID(\"Zoom In\", 41320).Click()", bar + ".GetItemByID(\"Lock\", 41322).Checked = true",
-                    bar + ".GetItemByID(\"Shapes\", 41323).Expand().GetItemByID(\"Arc\", 41325).Click()",
-                    kMain + ".Toolbar(\"\", 2601).GetItemByID(\"Measure\", 41326).Click()"}),
-            job.chains);
-  round_trip(job);
+  expect_job("library_toolbars", 4,
+             {"  TBB_Zoom_In().Click();", "  TBB_Lock().Checked = true;", "  TBB_Arc().Click();",
+              "  TBB_Measure().Click();"},
+             {bar + ".GetItemByID(\"Zoom In\", 41320).Click()", bar + ".GetItemByID(\"Lock\", 41322).Checked = true",
+              bar + ".GetItemByID(\"Shapes\", 41323).Expand().GetItemByID(\"Arc\", 41325).Click()",
+              kMain + ".Toolbar(\"\", 2601).GetItemByID(\"Measure\", 41326).Click()"});
 }
 
 // The press starts the chain and its timer; the first message after one second ends it (under
@@ -392,9 +366,9 @@ TEST_F(MenuScenario, ToolbarsOfTheToolbarLibraryAndAPopupToolbar) {
 TEST_F(MenuScenario, ButtonHeldLongerThanASecondRecordsNothing) {
   reset_status();
   move_to(button(GetDlgItem(frame_, IDC_TOOLBAR), IDM_FILE_SAVE));
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  testkit::pump_for(1500);
-  mouse(MOUSEEVENTF_LEFTUP);
+  userinput::button(MOUSEEVENTF_LEFTDOWN);
+  testkit::pump_for(1500);  // the user holds the button
+  userinput::button(MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(status_is("Drawing saved"));
   click(button(GetDlgItem(frame_, IDC_DRAWING_BAR), IDM_BAR_ZOOM_OUT));
   ASSERT_TRUE(status_is("Zoomed out"));
@@ -416,26 +390,20 @@ TEST_F(MenuScenario, ButtonHeldLongerThanASecondRecordsNothing) {
 TEST_F(MenuScenario, MenuBarItemThenPopupItemByMouse) {
   reset_status();
   std::set<HWND> known;
-  click(menu_item(nullptr, 3));  // Tools
-  HMENU tools = new_popup(known);
+  HMENU tools = open_tools(known);  // Tools
   ASSERT_NE(nullptr, tools);
   click(menu_item(tools, 0));  // Show Grid, checked
   ASSERT_TRUE(status_is("Grid toggled"));
-  ASSERT_TRUE(wait_actions(1));
-  const Job job = finish("menu_by_mouse");
   // No click on the frame from the menu loop's mouse messages.
-  EXPECT_EQ(std::vector<std::string>{"  TBB_Show_Grid().Checked = false;"}, job.lines) << job.text;
-  EXPECT_EQ(chains({kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"Show &Grid\", 41300)"
-                            ".Checked = false"}),
-            job.chains);
-  round_trip(job);
+  expect_job("menu_by_mouse", 1, {"  TBB_Show_Grid().Checked = false;"},
+             {kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"Show &Grid\", 41300)"
+              ".Checked = false"});
 }
 
 TEST_F(MenuScenario, NestedPopupsTwoLevelsDeep) {
   reset_status();
   std::set<HWND> known;
-  click(menu_item(nullptr, 3));  // Tools
-  HMENU tools = new_popup(known);
+  HMENU tools = open_tools(known);  // Tools
   ASSERT_NE(nullptr, tools);
   move_to(menu_item(tools, 3));  // Nested
   HMENU nested = new_popup(known);
@@ -445,29 +413,20 @@ TEST_F(MenuScenario, NestedPopupsTwoLevelsDeep) {
   ASSERT_NE(nullptr, deeper);
   click(menu_item(deeper, 0));  // Alpha
   ASSERT_TRUE(status_is("Alpha"));
-  ASSERT_TRUE(wait_actions(1));
-  const Job job = finish("nested");
-  EXPECT_EQ(std::vector<std::string>{"  TBB_Alpha().Checked = true;"}, job.lines) << job.text;
-  EXPECT_EQ(chains({kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"&Nested\", 0).Expand()"
-                            ".GetItemByID(\"&Deeper\", 0).Expand().GetItemByID(\"&Alpha\", 41303).Checked = true"}),
-            job.chains);
-  round_trip(job);
+  expect_job("nested", 1, {"  TBB_Alpha().Checked = true;"},
+             {kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"&Nested\", 0).Expand()"
+              ".GetItemByID(\"&Deeper\", 0).Expand().GetItemByID(\"&Alpha\", 41303).Checked = true"});
 }
 
 TEST_F(MenuScenario, ItemWithoutCommandOrTextIsPickedByPosition) {
   reset_status();
   std::set<HWND> known;
-  click(menu_item(nullptr, 3));  // Tools
-  HMENU tools = new_popup(known);
+  HMENU tools = open_tools(known);  // Tools
   ASSERT_NE(nullptr, tools);
   click(menu_item(tools, 6));  // the bitmap item, last
   ASSERT_TRUE(status_is("Unnamed item"));
-  ASSERT_TRUE(wait_actions(1));
-  const Job job = finish("unnamed_item");
-  EXPECT_EQ(std::vector<std::string>{"  ToolbarButton_6().Checked = true;"}, job.lines) << job.text;
-  EXPECT_EQ(chains({kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItem(6).Checked = true"}),
-            job.chains);
-  round_trip(job);
+  expect_job("unnamed_item", 1, {"  ToolbarButton_6().Checked = true;"},
+             {kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItem(6).Checked = true"});
 }
 
 TEST_F(MenuScenario, MenuItemPickedByKeyboard) {
@@ -477,28 +436,20 @@ TEST_F(MenuScenario, MenuItemPickedByKeyboard) {
   press(VK_F10);
   for (int i = 0; i < 3; ++i) press(VK_RIGHT);
   press(VK_DOWN);
-  testkit::pump_for(300);
   press(VK_DOWN);
   press(VK_RETURN);
   ASSERT_TRUE(status_is("Snap toggled"));
-  ASSERT_TRUE(wait_actions(1));
-  const Job job = finish("menu_by_keyboard");
-  EXPECT_EQ(std::vector<std::string>{"  TBB_Snap_to_Grid().Checked = true;"}, job.lines) << job.text;
-  EXPECT_EQ(chains({kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"&Snap to Grid\", 41301)"
-                            ".Checked = true"}),
-            job.chains);
-  round_trip(job);
+  expect_job("menu_by_keyboard", 1, {"  TBB_Snap_to_Grid().Checked = true;"},
+             {kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"&Snap to Grid\", 41301)"
+              ".Checked = true"});
 }
 
 TEST_F(MenuScenario, AcceleratorStaysAGenericCommand) {
   reset_status();
   chord(VK_CONTROL, 'N');
   ASSERT_TRUE(status_is("New drawing"));
-  ASSERT_TRUE(wait_actions(1));
-  const Job job = finish("accelerator");
-  EXPECT_EQ(std::vector<std::string>{"  Main_demo().Command(40001);"}, job.lines) << job.text;
-  EXPECT_EQ(chains({kMain + ".Command(40001)"}), job.chains);
-  round_trip(job);
+  expect_job("accelerator", 1, {"  Main_demo().Command(40001);"},
+             {kMain + ".Command(40001)"});
 }
 
 TEST_F(MenuScenario, AcceleratorDoesNotMatchTheItemLastSelected) {
@@ -507,7 +458,6 @@ TEST_F(MenuScenario, AcceleratorDoesNotMatchTheItemLastSelected) {
   // its WM_COMMAND carries the accelerator mark and is the generic recorder's.
   press(VK_F10);
   press(VK_DOWN);
-  testkit::pump_for(300);
   press(VK_ESCAPE);
   press(VK_ESCAPE);
   chord(VK_CONTROL, 'N');
@@ -521,8 +471,7 @@ TEST_F(MenuScenario, AcceleratorDoesNotMatchTheItemLastSelected) {
 
 TEST_F(MenuScenario, EscapeClosesTheMenuAndNothingIsRecorded) {
   std::set<HWND> known;
-  click(menu_item(nullptr, 3));  // Tools
-  HMENU tools = new_popup(known);
+  HMENU tools = open_tools(known);  // Tools
   ASSERT_NE(nullptr, tools);
   move_to(menu_item(tools, 1));
   press(VK_ESCAPE);
@@ -538,8 +487,7 @@ TEST_F(MenuScenario, IgnoredCommandEndsTheChainWithoutARecord) {
   reset_status();
   recorder_->add_ignore_command(IDM_TOOLS_FIRST);
   std::set<HWND> known;
-  click(menu_item(nullptr, 3));  // Tools
-  HMENU tools = new_popup(known);
+  HMENU tools = open_tools(known);  // Tools
   ASSERT_NE(nullptr, tools);
   move_to(menu_item(tools, 3));  // Nested
   HMENU nested = new_popup(known);
@@ -575,17 +523,11 @@ TEST_F(MenuScenario, ContextMenuOnTheFrame) {
   ASSERT_NE(nullptr, menu);
   click(menu_item(menu, 0));  // Refresh View
   ASSERT_TRUE(status_is("View refreshed"));
-  ASSERT_TRUE(wait_actions(2));
-  const Job job = finish("frame_context");
   // The right click that opened the menu gives way to the frame's ContextMenu.
   const std::string point = std::to_string(free.x) + ", " + std::to_string(free.y);
-  EXPECT_EQ((std::vector<std::string>{"  Main_demo().ContextMenu(" + point + ");", "  TBB_Refresh_View().Checked = true;"}),
-            job.lines)
-      << job.text;
-  EXPECT_EQ(chains({kMain + ".ContextMenu(" + point + ")",
-                    kMain + ".CurrentContextMenu().GetItemByID(\"&Refresh View\", 41310).Checked = true"}),
-            job.chains);
-  round_trip(job);
+  expect_job("frame_context", 2, {"  Main_demo().ContextMenu(" + point + ");", "  TBB_Refresh_View().Checked = true;"},
+             {kMain + ".ContextMenu(" + point + ")",
+              kMain + ".CurrentContextMenu().GetItemByID(\"&Refresh View\", 41310).Checked = true"});
 }
 
 TEST_F(MenuScenario, PopupMenuOpenedWhileNothingIsTracked) {
@@ -598,13 +540,8 @@ TEST_F(MenuScenario, PopupMenuOpenedWhileNothingIsTracked) {
   ASSERT_NE(nullptr, menu);
   click(menu_item(menu, 0));  // Inspect
   ASSERT_TRUE(status_is("Inspected"));
-  ASSERT_TRUE(wait_actions(2));
-  const Job job = finish("untracked_popup");
-  EXPECT_EQ((std::vector<std::string>{"  Main_demo().Command(41305);", "  TBB_Inspect().Checked = true;"}), job.lines)
-      << job.text;
-  EXPECT_EQ(chains({kMain + ".Command(41305)", kMain + ".CurrentContextMenu().GetItemByID(\"&Inspect\", 41314).Checked = true"}),
-            job.chains);
-  round_trip(job);
+  expect_job("untracked_popup", 2, {"  Main_demo().Command(41305);", "  TBB_Inspect().Checked = true;"},
+             {kMain + ".Command(41305)", kMain + ".CurrentContextMenu().GetItemByID(\"&Inspect\", 41314).Checked = true"});
 }
 
 // A context menu on a control is offered to the control's recorder first: its ContextMenu action
@@ -656,10 +593,7 @@ TEST_F(MenuScenario, ContextMenusOnListsTabAndTree) {
                               (c.item == 0 ? std::string("&Inspect") : std::string("Re&name")) + "\", " +
                               std::to_string(c.item == 0 ? IDM_CONTEXT_INSPECT : IDM_CONTEXT_RENAME) + ").Checked = true");
   }
-  const Job job = finish("control_context");
-  EXPECT_EQ(lines, job.lines) << job.text;
-  EXPECT_EQ(chains(expected_chains), job.chains);
-  round_trip(job);
+  expect_job("control_context", n, lines, expected_chains);
 }
 
 TEST_F(MenuScenario, ContextMenuOnTheCadView) {
@@ -669,8 +603,7 @@ TEST_F(MenuScenario, ContextMenuOnTheCadView) {
   HWND view = nullptr;
   ASSERT_TRUE(testkit::wait_until([&] { return (view = GetDlgItem(model, IDC_CAD_VIEW)) != nullptr; }, kTimeout));
   ASSERT_TRUE(wait_actions(1));
-  SetForegroundWindow(model);
-  testkit::pump_for(300);
+  ASSERT_TRUE(userinput::bring_to_front(model));
   POINT at{30, 30};
   ClientToScreen(view, &at);
   std::set<HWND> known;
@@ -709,17 +642,12 @@ TEST_F(MenuScenario, ContextMenuKeyOnAFocusedList) {
   ASSERT_NE(nullptr, menu);
   click(menu_item(menu, 0));  // Inspect
   ASSERT_TRUE(status_is("Inspected"));
-  ASSERT_TRUE(wait_actions(2));
-  const Job job = finish("context_key");
-  EXPECT_EQ((std::vector<std::string>{"  ListBox_1041().SelectItemByName(\"Banana\");", "  ListBox_1041().ContextMenu();",
-                                      "  TBB_Inspect().Checked = true;"}),
-            job.lines)
-      << job.text;
-  EXPECT_EQ(chains({kMain + ".WindowByID(\"ControlsPane\").ListBox(1041).SelectItemByName(\"Banana\")",
-                    kMain + ".WindowByID(\"ControlsPane\").ListBox(1041).ContextMenu()",
-                    kMain + ".CurrentContextMenu().GetItemByID(\"&Inspect\", 41314).Checked = true"}),
-            job.chains);
-  round_trip(job);
+  expect_job("context_key", 2,
+             {"  ListBox_1041().SelectItemByName(\"Banana\");", "  ListBox_1041().ContextMenu();",
+              "  TBB_Inspect().Checked = true;"},
+             {kMain + ".WindowByID(\"ControlsPane\").ListBox(1041).SelectItemByName(\"Banana\")",
+              kMain + ".WindowByID(\"ControlsPane\").ListBox(1041).ContextMenu()",
+              kMain + ".CurrentContextMenu().GetItemByID(\"&Inspect\", 41314).Checked = true"});
 }
 
 TEST_F(MenuScenario, ContextMenuOfAnEditRecordsNoMenuAction) {

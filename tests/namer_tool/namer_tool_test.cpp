@@ -1,20 +1,26 @@
 // The namer tool as its users run it: a child process whose output and exit code are checked.
 // A small product on drive P: is built into a map, queried, listed, then changed so that an update
-// is refused and a save goes through.
+// is refused and a save goes through; hostile stored maps are refused without being changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files.h"
 #include "run_captured.h"
+#include "support/zip.h"
 
 namespace {
 
 const std::string kTool = files::win_path(VANTREL_NAMER_TOOL);
 
-testkit::CapturedRun tool(const std::string& args) {
-  testkit::CapturedRun run = testkit::run_captured("\"" + kTool + "\" " + args, 60000);
+testkit::CapturedRun tool(const std::string& args, bool measure_peak = false) {
+  testkit::CapturedRun run = testkit::run_captured("\"" + kTool + "\" " + args, 60000, measure_peak);
   EXPECT_TRUE(run.started) << kTool;
   EXPECT_TRUE(run.finished) << args;
   return run;
@@ -150,7 +156,7 @@ TEST_F(NamerToolProduct, BuildQueryListRefusedUpdateAndSave) {
       << run.out;
   EXPECT_FALSE(contains(run.out, "No platform header")) << run.out;
   EXPECT_TRUE(contains(run.out, "Resource map: " + map_file("ui_map.rcz") + "\nLoading current resource map...\n"));
-  EXPECT_TRUE(contains(run.out, "Saving new map...\nReloading map...\nSaving constants...\n"));
+  EXPECT_TRUE(contains(run.out, "Saving new map...\nSaving constants...\n"));  // the tool reloads no model
   EXPECT_TRUE(contains(run.out, "Saved " + map_file("ui_map.rcz") + " and " + map_file("ui_consts.js") + "\n"));
   const std::string consts = files::read(map_file("ui_consts.js"));
   EXPECT_TRUE(contains(consts, "var extra=new Object(); o=extra;\r\n o.IDC_NOTE_EDIT=1003;\r\n")) << consts;
@@ -221,18 +227,124 @@ TEST_F(NamerToolProduct, BuildQueryListRefusedUpdateAndSave) {
   EXPECT_TRUE(contains(run.out, "Checking headers...\nSaving new map...\n")) << run.out;
 }
 
-// A stored map one of whose XML files is damaged: query and list name the file and fail.
-TEST_F(NamerToolProduct, DamagedMapFileIsNamedAndTheToolsFail) {
+// A project description file that only MSXML reads (it has a document type): the tool, which
+// needs COM for nothing else, has it initialised for that read.
+TEST_F(NamerToolProduct, DescriptionReadByMsxmlBuilds) {
   files::make_dirs(map_dir_);
-  testkit::CapturedRun run = tool(build_args());
-  ASSERT_EQ(0u, run.exit_code) << run.out << run.err;
-  ASSERT_TRUE(files::write(map_file("res\\shop.xml"), "<library><headers>"));
-  for (const char* args : {"query 1001 --prefix IDC_", "list"}) {
-    run = tool(args);
-    EXPECT_EQ(1u, run.exit_code) << args;
-    EXPECT_TRUE(contains(run.err, "Error: resource map file '" + map_file("res\\shop.xml") + "' is damaged")) << args << ": " << run.err;
-    EXPECT_TRUE(contains(run.err, "cannot read the resource map")) << args << ": " << run.err;
+  ASSERT_TRUE(files::write(root_ + "\\projects_doctype.xml",
+                           "<?xml version=\"1.0\"?>\n<!DOCTYPE projects>\n<projects><dlls>\n"
+                           "  <dll name=\"Shop\" type=\"exe\"/>\n</dlls></projects>\n"));
+  const testkit::CapturedRun run = tool("build P:\\namer_tool\\projects_doctype.xml -I P:\\namer_tool\\include\\extra --save");
+  EXPECT_EQ(0u, run.exit_code) << run.out << run.err;
+  EXPECT_TRUE(contains(run.out, "Library shop: 1 dialogs, 4 controls, headers extra, general, shop\n")) << run.out;
+  EXPECT_EQ("shop.IDC_ITEM_EDIT\n", tool("query 1001 --prefix IDC_").out);
+}
+
+// Zeros, `size` of them, read without holding them: the content of an entry that packs a
+// thousand to one.
+class Zeros : public std::streambuf {
+ public:
+  explicit Zeros(size_t size) : left_(size), block_(1 << 20, '\0') {}
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) return traits_type::eof();
+    const size_t n = std::min(left_, block_.size());
+    left_ -= n;
+    setg(&block_[0], &block_[0], &block_[0] + n);
+    return traits_type::to_int_type(block_[0]);
   }
+
+ private:
+  size_t left_;
+  std::string block_;
+};
+
+// An archive of the entries; each is either its text or, when the text is empty, `zeros` zeros.
+std::string hostile_archive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
+                            size_t zeros) {
+  cmZip zip;
+  EXPECT_EQ(cmZIP_OK, zip.open(path));
+  for (const auto& e : entries) {
+    zip.open_new_file_in_zip(e.first, 1, 9, cmZipDate(), "");
+    Zeros z(zeros);
+    std::istream zero_stream(&z);
+    std::istringstream text(e.second);
+    zip.zip_current_file(e.second.empty() ? zero_stream : static_cast<std::istream&>(text), 1 << 20);
+    zip.close_file_in_zip();
+  }
+  EXPECT_EQ(cmZIP_OK, zip.close());
+  return files::read(path);
+}
+
+// Stored maps that are not maps: a damaged document, a well-formed page of another kind in place
+// of a header map, and an archive of half a megabyte whose two entries unpack to 250 MB each.
+// Query, list and an update each say what is wrong and fail, within a bounded time and without
+// taking more memory than the archive allows (the tool's own counters, read while it runs); the
+// update changes no file. A save then replaces the map.
+TEST_F(NamerToolProduct, HostileStoredMapsAreRefusedAndLeftAsTheyAre) {
+  files::make_dirs(map_dir_);
+  ASSERT_EQ(0u, tool(build_args()).exit_code);
+  const std::string archive = map_file("ui_map.rcz");
+  std::vector<std::pair<std::string, std::string>> documents;
+  {
+    cmUnZip zip;
+    ASSERT_EQ(cmZIP_OK, zip.open(archive));
+    for (int rc = zip.goto_first_file(); rc == cmZIP_OK; rc = zip.goto_next_file()) {
+      std::string name, bytes;
+      zip.get_current_file_info(name);
+      ASSERT_EQ(cmZIP_OK, zip.unpack_current_file(bytes));
+      documents.emplace_back(name, bytes);
+    }
+  }
+  auto with = [&](const std::string& entry, const std::string& bytes) {
+    auto changed = documents;
+    for (auto& d : changed) {
+      if (d.first == entry) d.second = bytes;
+    }
+    return changed;
+  };
+  const size_t kZeros = 250u << 20;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string message;  // after "Error: resource map ", with "%s" for the archive's size
+  } cases[] = {
+      {"damaged document", with("res/shop.xml", "<library><headers>"),
+       "file '" + archive + ":res/shop.xml' is damaged: line 1, column 19: end tag of 'headers' missing"},
+      {"page of another kind", with("headers/general.xml", "<html><body><p>IDOK 1</p></body></html>"),
+       "file '" + archive + ":headers/general.xml' is not a header map: the root element is <html>, not <constants>"},
+      {"entries of 250 MB each", {{"headers/general.xml", ""}, {"res/shop.xml", ""}},
+       "'" + archive + "' is damaged: its entries claim 524288000 bytes unpacked, more than an archive of %s bytes may unpack to"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = hostile_archive(archive, c.entries, kZeros);
+    const std::string consts = files::read(map_file("ui_consts.js"));
+    std::string message = c.message;
+    if (message.find("%s") != std::string::npos) {
+      ASSERT_GT(bytes.size(), 400000u) << c.what;  // the half megabyte, packed a thousand to one
+      ASSERT_LT(bytes.size(), 600000u) << c.what;
+      message.replace(message.find("%s"), 2, std::to_string(bytes.size()));
+      message += " (" + std::to_string(cmUnZip::unpack_limit(bytes.size())) + ")";
+    }
+    for (const std::string& args : {std::string("query 1022"), std::string("list"), build_args()}) {
+      const testkit::CapturedRun run = tool(args, true);
+      const std::string what = std::string(c.what) + ", " + args;
+      EXPECT_EQ(1u, run.exit_code) << what << "\n" << run.out << run.err;
+      EXPECT_TRUE(contains(run.out + run.err, "Error: resource map " + message + "\n")) << what << "\n" << run.out << run.err;
+      EXPECT_TRUE(contains(run.err, args == build_args() ? "update refused: the stored map " + archive + " cannot be read"
+                                                         : "cannot read the resource map " + archive))
+          << what << "\n" << run.err;
+      EXPECT_LT(run.peak_working_set, 64u << 20) << what;
+      EXPECT_GT(run.peak_working_set, 0u) << what;  // the counters were read
+      EXPECT_TRUE(bytes == files::read(archive)) << what;
+      EXPECT_EQ(consts, files::read(map_file("ui_consts.js"))) << what;
+      EXPECT_EQ("ui_consts.js ui_map.rcz", files::listing(map_dir_)) << what;
+    }
+  }
+  const testkit::CapturedRun saved = tool(build_args(" --save"));
+  EXPECT_EQ(0u, saved.exit_code) << saved.out << saved.err;
+  EXPECT_EQ("shop.IDC_ITEM_EDIT\n", tool("query 1001 --prefix IDC_").out);
 }
 
 }  // namespace

@@ -130,29 +130,91 @@ TEST(ReportPage, JobTextAndErrorsAreEscaped) {
   EXPECT_NE(std::string::npos, html.find("<td class=\"line\">3</td>"));
 }
 
+// Checks are marked and counted apart from the steps; a failed check shows both values, escaped,
+// beside the failure's picture.
+TEST(ReportPage, ChecksAreMarkedCountedAndAFailedOneShowsBothValues) {
+  play::StepRecord click, passed, failed;
+  click.number = 1;
+  click.call = "Click()";
+  passed.number = 2;
+  passed.call = "Verify(\"Pos\", 100)";
+  passed.check = true;
+  passed.expected = passed.actual = "100";
+  failed.number = 3;
+  failed.call = "Verify(\"Text\", \"<b>42</b>\")";
+  failed.check = true;
+  failed.ok = false;
+  failed.expected = "\"<b>42</b>\"";
+  failed.actual = "\"41 & more\"";
+  failed.error = "Verify(\"Text\") on X(): expected \"<b>42</b>\", found \"41 & more\" (after 5000 ms)";
+  failed.picture = "step-003.png";
+  play::ReportSummary summary;
+  summary.job = "j.wsf";
+  summary.failed = true;
+  summary.failed_step = 3;
+  const std::string html = play::report_html(summary, {click, passed, failed});
+  EXPECT_NE(std::string::npos, html.find("Steps: 2 passed, 1 failed &middot; Checks: 1 passed, 1 failed")) << html;
+  EXPECT_NE(std::string::npos, html.find("<tr id=\"step-1\" class=\"ok\">")) << html;
+  EXPECT_NE(std::string::npos, html.find("<tr id=\"step-2\" class=\"ok check\"><td class=\"kind\">2 check</td>")) << html;
+  EXPECT_NE(std::string::npos, html.find("check passed: <code>100</code>")) << html;
+  EXPECT_NE(std::string::npos, html.find("<tr id=\"step-3\" class=\"failed check\">")) << html;
+  const size_t box = html.find("<div class=\"failure\"");
+  ASSERT_NE(std::string::npos, box);
+  const std::string failure = html.substr(box, html.find("<table", box) - box);
+  EXPECT_NE(std::string::npos, failure.find("<img class=\"large\" src=\"step-003.png\"")) << failure;
+  EXPECT_NE(std::string::npos, failure.find("<code class=\"expected\">&quot;&lt;b&gt;42&lt;/b&gt;&quot;</code>")) << failure;
+  EXPECT_NE(std::string::npos, failure.find("<code class=\"found\">&quot;41 &amp; more&quot;</code>")) << failure;
+  EXPECT_EQ(std::string::npos, html.find("<b>42"));
+}
+
+// A stand-in for the file system: "suite" and "more" are folders.
+bool test_folder(const std::string& path) { return path == "suite" || path == "more"; }
+
 TEST(PlayOptions, Table) {
   struct Case {
     std::vector<std::string> args;
     bool ok;
-    std::string expect;  // job|args|trace|report, or the error
+    std::string expect;  // jobs|args|trace|report|timeout|suite, or the error
   };
   const Case cases[] = {
-      {{"j.wsf"}, true, "j.wsf||0|"},
-      {{"--trace", "--report", "out", "j.wsf", "a", "--trace"}, true, "j.wsf|a,--trace,|1|out"},
-      {{"--", "-odd.wsf"}, true, "-odd.wsf||0|"},
+      {{"j.wsf"}, true, "j.wsf,||||0|single"},
+      {{"--trace", "--report", "out", "j.wsf", "a", "--trace"}, true, "j.wsf,|a,--trace,|1|out|0|single"},
+      {{"--", "-odd.wsf"}, true, "-odd.wsf,||||0|single"},
+      // Several jobs, or a folder, are a suite; its jobs have 600 s unless --timeout says otherwise.
+      {{"a.wsf", "B.JS", "first"}, true, "a.wsf,B.JS,|first,|||600|suite"},
+      {{"suite"}, true, "suite,||||600|suite"},
+      {{"--timeout", "0", "a.wsf", "more", "--", "x.js", "y"}, true, "a.wsf,more,|x.js,y,|||0|suite"},
+      {{"--timeout", "42", "j.wsf"}, true, "j.wsf,||||42|single"},
+      {{"--junit", "r.xml", "j.wsf"}, true, "j.wsf,||||600|suite"},
+      {{"--shard", "2/3", "j.wsf"}, true, "j.wsf,||||600|suite"},
       {{}, false, "no job given"},
       {{"--trace"}, false, "no job given"},
       {{"--report"}, false, "--report needs a folder"},
       {{"--frob", "j.wsf"}, false, "unknown option --frob"},
+      {{"--timeout", "ten", "j.wsf"}, false, "--timeout needs a number of seconds (up to 1000000), not \"ten\""},
+      {{"--timeout", "-5", "j.wsf"}, false, "--timeout needs a number of seconds (up to 1000000), not \"-5\""},
+      {{"--timeout", "1000001", "j.wsf"}, false, "--timeout needs a number of seconds (up to 1000000), not \"1000001\""},
+      {{"--launch-timeout", "0", "j.wsf"}, false, "--launch-timeout needs a number of seconds (up to 1000000), not \"0\""},
+      {{"--launch"}, false, "--launch needs a command line"},
+      {{"--shard", "0/2", "j.wsf"}, false, "--shard needs K/N with 1 <= K <= N, not \"0/2\""},
+      {{"--shard", "3/2", "j.wsf"}, false, "--shard needs K/N with 1 <= K <= N, not \"3/2\""},
+      {{"--shard", "1", "j.wsf"}, false, "--shard needs K/N with 1 <= K <= N, not \"1\""},
+      {{"--shard", "1/2/3", "j.wsf"}, false, "--shard needs K/N with 1 <= K <= N, not \"1/2/3\""},
+      {{"--shard", "a/b", "j.wsf"}, false, "--shard needs K/N with 1 <= K <= N, not \"a/b\""},
+      {{"--result", "r.txt", "a.wsf", "b.wsf"}, false, "--result is for a single job; a suite writes --junit"},
+      {{"--merge", "one", "two"}, false, "--merge needs --report DIR, the folder of the merged report"},
   };
   for (const Case& c : cases) {
     play::Options o;
     std::string error;
-    const bool ok = play::parse_options(c.args, o, error);
+    const bool ok = play::parse_options(c.args, o, error, &test_folder);
     EXPECT_EQ(c.ok, ok);
-    std::string args;
+    std::string jobs, args;
+    for (const std::string& j : o.jobs) jobs += j + ",";
     for (const std::string& a : o.arguments) args += a + ",";
-    EXPECT_EQ(c.expect, ok ? o.job + "|" + args + "|" + (o.trace ? "1" : "0") + "|" + o.report_dir : error);
+    EXPECT_EQ(c.expect, ok ? jobs + "|" + args + "|" + (o.trace ? "1" : "") + "|" + o.report_dir + "|" +
+                                 std::to_string(o.timeout_seconds) + "|" + (o.suite ? "suite" : "single")
+                           : error);
   }
   play::Options o;
   std::string error;

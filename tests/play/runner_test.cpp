@@ -9,6 +9,7 @@
 #include <string>
 
 #include "run_captured.h"
+#include "support/handles.h"
 #include "testkit.h"
 
 namespace {
@@ -135,12 +136,51 @@ TEST(PlayRunner, BadJobsAndCommandLines) {
                   "WScript.Echo(\"after\");\r\n",
        "quit.js", 7, "", "before\n"},
       {"quit0.js", "WScript.Quit();\r\nthrow 1;\r\n", "quit0.js", 0, "", ""},
+      // An exit code is a whole number from 0 to 255; anything else is an error naming it.
+      {"quit_big.js", "WScript.Quit(1e10);\r\n", "quit_big.js", 3,
+       "quit_big.js(1): WScript.Quit: the exit code must be a whole number from 0 to 255, not 10000000000\n", ""},
+      {"quit_true.js", "WScript.Quit(true);\r\n", "quit_true.js", 3,
+       "quit_true.js(1): WScript.Quit: the exit code must be a whole number from 0 to 255, not true\n", ""},
+      {"quit_256.js", "WScript.Quit(256);\r\n", "quit_256.js", 3,
+       "quit_256.js(1): WScript.Quit: the exit code must be a whole number from 0 to 255, not 256\n", ""},
+      {"quit_half.js", "WScript.Quit(2.5);\r\n", "quit_half.js", 3,
+       "quit_half.js(1): WScript.Quit: the exit code must be a whole number from 0 to 255, not 2.5\n", ""},
+      {"quit_text.js", "WScript.Quit(\"3\");\r\n", "quit_text.js", 3,
+       "quit_text.js(1): WScript.Quit: the exit code must be a whole number from 0 to 255, not \"3\"\n", ""},
+      {"quit_255.js", "WScript.Quit(255);\r\n", "quit_255.js", 255, "", ""},
+      // A member read or assigned as what it is not says so by name.
+      {"method_read.js", "var p = new ActiveXObject(\"Vantrel.Player\");\r\nWScript.Echo(p.MainWindow);\r\n",
+       "method_read.js", 3, "method_read.js(2): MainWindow is a method, not a property: call it, MainWindow(...)\n", ""},
+      {"method_put.js", "var p = new ActiveXObject(\"Vantrel.Player\");\r\np.Click = 3;\r\n", "method_put.js", 3,
+       "method_put.js(2): Click is a method, not a property: it cannot be assigned\n", ""},
+      {"echo_read.js", "var e = WScript.Echo;\r\n", "echo_read.js", 3,
+       "echo_read.js(1): WScript.Echo is a method, not a property: call it, WScript.Echo(...)\n", ""},
+      {"name_put.js", "WScript.Name = \"x\";\r\n", "name_put.js", 3, "name_put.js(1): WScript.Name cannot be assigned\n", ""},
+      // Includes and jobs that are not regular files are refused without being opened.
+      {"device.wsf", "<job>\r\n<script src=\"COM1\"/>\r\n</job>", "device.wsf", 2,
+       "device.wsf(2): included script COM1 is a device, not a file\n", ""},
+      {"with_nul.wsf", "<job>\r\n<script src=\"NUL\"/>\r\n<script>WScript.Echo(1);</script></job>", "with_nul.wsf", 2,
+       "with_nul.wsf(2): included script NUL is a device, not a file\n", ""},
+      {"nul_js.wsf", "<job>\r\n\r\n<script src=\"sub\\nul.js\"/>\r\n</job>", "nul_js.wsf", 2,
+       "nul_js.wsf(3): included script sub\\nul.js is a device, not a file\n", ""},
+      {"folder.wsf", "<job>\r\n<script src=\"play_folder\"/>\r\n</job>", "folder.wsf", 2,
+       "folder.wsf(2): included script play_folder is a folder, not a file\n", ""},
+      {"pipe.wsf", "<job>\r\n<script src=\"\\\\.\\pipe\\vantrel_test_pipe\"/>\r\n</job>", "pipe.wsf", 2,
+       "pipe.wsf(2): included script \\\\.\\pipe\\vantrel_test_pipe is a device, not a file\n", ""},
+      {"", "", "CON", 2, "vantrel-play: the job CON is a device, not a file\n", ""},
+      {"", "", "nul.wsf", 2, "vantrel-play: the job nul.wsf is a device, not a file\n", ""},
       {"", "", "missing.wsf", 2, "vantrel-play: cannot read the job missing.wsf\n", ""},
       {"", "", "", 1, "vantrel-play: no job given\n(vantrel-play --help lists the options)\n", ""},
       {"", "", "--report", 1, "vantrel-play: --report needs a folder\n(vantrel-play --help lists the options)\n", ""},
       {"", "", "--verbose good.wsf", 1,
        "vantrel-play: unknown option --verbose\n(vantrel-play --help lists the options)\n", ""},
+      {"", "", "--shard 3/2 good.wsf", 1,
+       "vantrel-play: --shard needs K/N with 1 <= K <= N, not \"3/2\"\n(vantrel-play --help lists the options)\n", ""},
   };
+  CreateDirectoryA((jobs_dir() + "play_folder").c_str(), nullptr);
+  // A pipe that a reader would wait on for ever.
+  vantrel::unique_file pipe(CreateNamedPipeA("\\\\.\\pipe\\vantrel_test_pipe", PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0,
+                                             0, nullptr));
   for (const Case& c : cases) {
     if (*c.name) write_job(c.name, c.text);
     const testkit::CapturedRun run = play(c.args);
@@ -148,6 +188,35 @@ TEST(PlayRunner, BadJobsAndCommandLines) {
     EXPECT_EQ(c.exit_code, run.exit_code) << c.args << "\n" << run.err;
     EXPECT_EQ(c.err, run.err) << c.args;
     EXPECT_EQ(c.out, run.out) << c.args;
+  }
+}
+
+// An error about a long text is a line of readable length that says how much was left out: a
+// thrown message, and a player call quoting a 100,000-character text.
+TEST(PlayRunner, LongTextsInErrorsAreCutWithAMark) {
+  write_job("long_throw.js", "throw new Error(new Array(100001).join(\"x\") + \" the end\");\r\n");
+  write_job("long_call.js",
+            "var p = new ActiveXObject(\"Vantrel.Player\");\r\np.FindTimeout = 100;\r\n"
+            "p.MainWindow(\"demo\", new Array(100001).join(\"y\"), \"NoSuchClass\").Click(1, 2, 3, 0);\r\n");
+  struct Case {
+    const char* job;
+    std::string start;   // the message begins so
+    std::string marker;  // and says how much was left out
+    std::string end;     // it ends so (the cause is kept)
+  };
+  const Case cases[] = {
+      {"long_throw.js", "long_throw.js(1): xxxx", " characters left out ...] ", "xxx the end\n"},
+      {"long_call.js", "long_call.js(3): window not found within 100 ms: MainWindow(\"demo\", \"yyy",
+       "\"...[99,800 more characters]", ", \"NoSuchClass\")\n"},
+  };
+  for (const Case& c : cases) {
+    const testkit::CapturedRun run = play(c.job);
+    EXPECT_EQ(3u, run.exit_code) << c.job;
+    EXPECT_LT(run.err.size(), 2500u) << c.job;
+    EXPECT_EQ(0u, run.err.find(c.start)) << run.err.substr(0, 200);
+    EXPECT_NE(std::string::npos, run.err.find(c.marker)) << run.err;
+    ASSERT_GE(run.err.size(), c.end.size());
+    EXPECT_EQ(c.end, run.err.substr(run.err.size() - c.end.size())) << c.job;
   }
 }
 

@@ -4,7 +4,6 @@
 #include <oleauto.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -110,6 +109,23 @@ const JobExpectation kArgumentJobs[] = {
      "~did not make the change of its item"},
     {"cad_property_read", "WScript.Echo(Pane().TreeCtrl(1045).ItemByNumPath(\"1\").Visible);", nullptr,
      "Visible: reading the visibility of a CAD tree item is not possible"},
+    // numbers out of their range name the argument, never wrap or get cut
+    {"button_beyond_32_bits", "Pane().Edit(1022).Click(4294967297, 5, 5, 0);", nullptr,
+     "Click: argument 1 (button) must be 1 (left), 2 (right) or 3 (middle), not 4294967297"},
+    {"coordinate_beyond_32_bits", "Pane().Edit(1022).DoubleClick(1, 4294967301, 5, 0);", nullptr,
+     "DoubleClick: argument 2 (x) must be a coordinate (a 32-bit number), not 4294967301"},
+    {"keys_out_of_range", "Pane().Edit(1022).Click(1, 5, 5, 256);", nullptr,
+     "Click: argument 4 (keys) must be a sum of MK_ flags (0 to 127), not 256"},
+    {"scaled_width_zero", "Pane().Edit(1022).MouseDown(1, 5, 5, 0, 10, 0);", nullptr,
+     "MouseDown: argument 4 (width) must be a width above 0, not 0"},
+    {"context_menu_point", "Pane().Edit(1022).ContextMenu(5, -4294967296);", nullptr,
+     "ContextMenu: argument 2 (y) must be a coordinate (a 32-bit number), not -4294967296"},
+    {"grid_row", "Main_demo().GXGrid(0, mpRECURSIVE_SEARCH).SetText(0, 1, \"x\");", nullptr,
+     "SetText: argument 1 (row) must be a row from 1 to 65535, not 0"},
+    {"colour_range", "Pane().TreeCtrl(1045).ItemByNumPath(\"1\").Color = 16777216;", nullptr,
+     "Color: the assigned value (color) must be a colour from 0 to 16777215 (0xFFFFFF), not 16777216"},
+    {"command_range", "Main_demo().Command(65536);", nullptr,
+     "Command: argument 1 (id) must be a command ID from 1 to 65535, not 65536"},
     {"unknown_word", "Main_demo().Clack();", nullptr, "~"},
 };
 
@@ -160,16 +176,10 @@ TEST_F(FinderJobs, ArgumentErrorsNameTheCallAndTheArgument) {
 // A window whose thread does not answer: the test's own, while the test waits for the job.
 TEST(PlayerHungTarget, AStepOnAWindowThatDoesNotAnswerEndsWithAnError) {
   ASSERT_EQ(S_OK, register_player());
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "VantrelHungTarget";
-  RegisterClassA(&wc);
-  HWND top = CreateWindowExA(0, "VantrelHungTarget", "Hung", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
-                             nullptr, nullptr, wc.hInstance, nullptr);
+  HWND top = test_window("VantrelHungTarget", "Hung", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{10, 10, 310, 210});
   ASSERT_NE(nullptr, top);
   HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 5, 5, 100, 100, top,
-                              reinterpret_cast<HMENU>(7), wc.hInstance, nullptr);
+                              reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(nullptr, list);
   SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
   testkit::pump_for(200);
@@ -202,44 +212,6 @@ LRESULT CALLBACK mdi_frame_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK mdi_child_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefMDIChildProcA(w, msg, wp, lp); }
-
-// A window of the test's own made on a thread that keeps reading its messages while a job runs;
-// closed and its thread ended when the object goes.
-class WindowThread {
- public:
-  explicit WindowThread(HWND (*make)()) : make_(make) {
-    thread_ = CreateThread(nullptr, 0, run, this, 0, &thread_id_);
-  }
-  ~WindowThread() {
-    if (HWND w = window_.load()) PostMessageA(w, WM_CLOSE, 0, 0);
-    if (thread_ != nullptr) {
-      PostThreadMessageA(thread_id_, WM_QUIT, 0, 0);
-      WaitForSingleObject(thread_, 5000);
-      CloseHandle(thread_);
-    }
-  }
-  // The window, once made (null when it is not there within 10 s).
-  HWND window() const {
-    testkit::wait_until([&] { return window_.load() != nullptr; }, 10000);
-    return window_.load();
-  }
-
- private:
-  static DWORD WINAPI run(LPVOID param) {
-    auto* self = static_cast<WindowThread*>(param);
-    self->window_ = self->make_();
-    MSG m;
-    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    return 0;
-  }
-  HWND (*make_)();
-  std::atomic<HWND> window_{nullptr};
-  HANDLE thread_ = nullptr;
-  DWORD thread_id_ = 0;
-};
 
 HWND make_mdi_frame() {
   WNDCLASSA wc = {};
@@ -301,20 +273,10 @@ LRESULT CALLBACK focus_thief_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 HWND make_focus_frame() {
-  WNDCLASSA wc = {};
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "VantrelFocusFrame";
-  RegisterClassA(&wc);
-  wc.lpfnWndProc = focus_thief_proc;
-  wc.lpszClassName = "VantrelFocusThief";
-  RegisterClassA(&wc);
-  HWND frame = CreateWindowExA(0, "VantrelFocusFrame", "Focus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 300, 200,
-                               nullptr, nullptr, wc.hInstance, nullptr);
-  CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, frame,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), wc.hInstance, nullptr);
-  HWND thief = CreateWindowExA(0, "VantrelFocusThief", "Busy", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 200, 100,
-                               frame, nullptr, wc.hInstance, nullptr);
+  HWND frame = test_window("VantrelFocusFrame", "Focus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{30, 30, 330, 230});
+  test_edit(frame, 7);
+  HWND thief = test_window("VantrelFocusThief", "Busy", WS_POPUP | WS_CAPTION | WS_VISIBLE, frame, RECT{60, 60, 260, 160},
+                           focus_thief_proc);
   EnableWindow(frame, FALSE);
   SetForegroundWindow(thief);
   SetFocus(thief);

@@ -75,6 +75,52 @@ std::string tree_selection_text(HWND tree) {
   return text;
 }
 
+WindowThread::WindowThread(HWND (*make)()) : make_(make) {
+  thread_ = CreateThread(nullptr, 0, run, this, 0, &thread_id_);
+}
+
+WindowThread::~WindowThread() {
+  if (HWND w = window_.load()) PostMessageA(w, WM_CLOSE, 0, 0);
+  if (thread_ != nullptr) {
+    PostThreadMessageA(thread_id_, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread_, 5000);
+    CloseHandle(thread_);
+  }
+}
+
+HWND WindowThread::window() const {
+  testkit::wait_until([&] { return window_.load() != nullptr; }, 10000);
+  return window_.load();
+}
+
+DWORD WINAPI WindowThread::run(LPVOID param) {
+  auto* self = static_cast<WindowThread*>(param);
+  self->window_ = self->make_();
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  return 0;
+}
+
+HWND test_window(const char* class_name, const char* title, DWORD style, HWND owner, RECT at, WNDPROC proc,
+                 UINT class_style, DWORD ex_style) {
+  WNDCLASSA wc = {};
+  wc.style = class_style;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpfnWndProc = proc ? proc : DefWindowProcA;
+  wc.lpszClassName = class_name;
+  RegisterClassA(&wc);  // a second registration fails harmlessly
+  return CreateWindowExA(ex_style, class_name, title, style, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                         owner, nullptr, wc.hInstance, nullptr);
+}
+
+HWND test_edit(HWND parent, int id) {
+  return CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 24, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+}
+
 bool soon(const std::function<bool()>& done) { return testkit::wait_until(done, 5000, 20); }
 
 namespace {
@@ -102,7 +148,14 @@ const char kTail[] =
 
 }  // namespace
 
-JobRun run_job(const std::string& name, const std::string& body) {
+std::vector<std::string> JobRun::lines_with(const std::string& text) const {
+  std::vector<std::string> out;
+  for (const std::string& line : lines)
+    if (line.find(text) != std::string::npos) out.push_back(line);
+  return out;
+}
+
+JobRun run_job(const std::string& name, const std::string& body, const std::string& options) {
   JobRun run;
   const std::string dir = testkit::bin_dir();
   const std::string js = dir + "player_job_" + name + ".js";
@@ -121,7 +174,8 @@ JobRun run_job(const std::string& name, const std::string& body) {
   si.hStdError = file;
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION pi{};
-  std::string command = "\"" + dir + "vantrel-play.exe\" \"" + js + "\"";
+  std::string command = "\"" + dir + "vantrel-play.exe\" " + options + (options.empty() ? "" : " ") + "\"" + js + "\"";
+  const DWORD start = GetTickCount();
   const BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                       nullptr, &si, &pi);
   CloseHandle(file);
@@ -132,6 +186,7 @@ JobRun run_job(const std::string& name, const std::string& body) {
     run.ran = true;
     GetExitCodeProcess(pi.hProcess, &run.exit_code);
   }
+  run.milliseconds = GetTickCount() - start;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   std::istringstream lines(read_file(out));

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,14 +36,43 @@ class Demo {
 struct JobRun {
   bool ran = false;
   DWORD exit_code = 0;             // vantrel-play's exit code (the job catches its errors: 0)
-  std::vector<std::string> lines;  // what the job echoed
+  std::vector<std::string> lines;  // what the job echoed (and the trace, when asked for)
   std::string error;               // the message of an error the job caught, "" for none
   bool ended = false;              // the job reached its end
+  DWORD milliseconds = 0;          // how long vantrel-play ran
+  // The lines that contain `text`.
+  std::vector<std::string> lines_with(const std::string& text) const;
 };
 
 // Runs `body` as a job: the job head (mpRECURSIVE_SEARCH, the check states, macro_player and the
 // demo's window functions Main_demo() and Pane()) before it; an error is caught and echoed.
-JobRun run_job(const std::string& name, const std::string& body);
+// `options` go to vantrel-play before the job (--trace).
+JobRun run_job(const std::string& name, const std::string& body, const std::string& options = "");
+
+// A window of the test's own made by `make` on a thread that keeps reading its messages while a job
+// runs; closed and its thread ended when the object goes.
+class WindowThread {
+ public:
+  explicit WindowThread(HWND (*make)());
+  ~WindowThread();
+  WindowThread(const WindowThread&) = delete;
+  WindowThread& operator=(const WindowThread&) = delete;
+  // The window, once made (null when it is not there within 10 s).
+  HWND window() const;
+
+ private:
+  static DWORD WINAPI run(LPVOID param);
+  HWND (*make_)();
+  std::atomic<HWND> window_{nullptr};
+  HANDLE thread_ = nullptr;
+  DWORD thread_id_ = 0;
+};
+
+// A window of a class of the test's own, registered on first use (`proc` null: DefWindowProc).
+HWND test_window(const char* class_name, const char* title, DWORD style, HWND owner, RECT at,
+                 WNDPROC proc = nullptr, UINT class_style = 0, DWORD ex_style = 0);
+// An edit box with ID `id` near the top left of `parent`.
+HWND test_edit(HWND parent, int id);
 
 // Polls `done` for up to 5 s.
 bool soon(const std::function<bool()>& done);

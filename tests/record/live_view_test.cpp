@@ -1,5 +1,6 @@
 // The live view prints, after each record, exactly the actions the record added, amended or took
-// back, with their numbers; earlier actions are never printed again.
+// back, with their numbers; earlier actions are never printed again. Checkpoints show as checks, and
+// the recorder's notes as they come.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,6 +49,13 @@ TEST(LiveView, PrintsWhatEachRecordChanged) {
       {[&] { actions.pop_back(); }, "   2  (removed)\n"},
       {[&] { add("Close();"); add("Command(7);"); }, "   2  Close();\n   3  Command(7);\n"},
       {[&] { actions.pop_back(); add("Command(8);"); }, "   3  Command(8);\n"},
+      // A checkpoint shows as a check; one that recorded nothing leaves a note.
+      {[&] {
+         actions.push_back(std::make_unique<mrCheckpoint>(nullptr, nullptr, nullptr, true));
+         last()->set_action_string("Verify(\"Text\", \"Ready\");");
+       },
+       "   4  check Verify(\"Text\", \"Ready\");\n"},
+      {[&] { view.show_note("checkpoint: nothing recorded: why"); }, "      checkpoint: nothing recorded: why\n"},
   };
   for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
     steps[i].change();

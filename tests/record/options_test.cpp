@@ -44,6 +44,36 @@ TEST(RecordOptions, Accepted) {
   EXPECT_TRUE(h.help);
 }
 
+// The checkpoint key as the user writes it: modifiers in any order and case, then one key.
+TEST(RecordOptions, CheckpointKey) {
+  struct Case {
+    const char* text;
+    unsigned key, modifiers;
+  } cases[] = {
+      {"Ctrl+Shift+F11", 0x7A, record::kModControl | record::kModShift},
+      {"shift+ctrl+f11", 0x7A, record::kModControl | record::kModShift},
+      {"Alt+K", 'K', record::kModAlt},
+      {"Ctrl+Alt+7", '7', record::kModControl | record::kModAlt},
+      {"F9", 0x78, 0},
+      {"F24", 0x87, 0},
+      {"Shift+PageDown", 0x22, record::kModShift},
+      {"Pause", 0x13, 0},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse_options({"--pid", "1", "--checkpoint-key", c.text}, o, error)) << c.text << ": " << error;
+    EXPECT_EQ(c.key, o.checkpoint_key) << c.text;
+    EXPECT_EQ(c.modifiers, o.checkpoint_modifiers) << c.text;
+    EXPECT_EQ(c.text, o.checkpoint_key_text);
+  }
+  Options d;
+  std::string error;
+  ASSERT_TRUE(parse_options({"--pid", "1"}, d, error));
+  EXPECT_EQ(0x7Au, d.checkpoint_key);
+  EXPECT_EQ(record::kModControl | record::kModShift, d.checkpoint_modifiers);
+}
+
 TEST(RecordOptions, Refused) {
   struct Case {
     std::vector<std::string> args;
@@ -62,6 +92,12 @@ TEST(RecordOptions, Refused) {
       {{"--launch", ""}, "--launch needs a command line"},
       {{"--pid", "1", "--verbose"}, "unknown argument \"--verbose\""},
       {{"--pid", "1", "--raw", "--log-messages"}, "--raw and --log-messages exclude each other"},
+      {{"--pid", "1", "--checkpoint-key"}, "--checkpoint-key needs a value"},
+      {{"--pid", "1", "--checkpoint-key", "Ctrl+Shift"}, "--checkpoint-key needs a key like Ctrl+Shift+F11, not \"Ctrl+Shift\""},
+      {{"--pid", "1", "--checkpoint-key", "Ctrl+Ctrl+K"}, "--checkpoint-key needs a key like Ctrl+Shift+F11, not \"Ctrl+Ctrl+K\""},
+      {{"--pid", "1", "--checkpoint-key", "Hyper+K"}, "--checkpoint-key needs a key like Ctrl+Shift+F11, not \"Hyper+K\""},
+      {{"--pid", "1", "--checkpoint-key", "F25"}, "--checkpoint-key needs a key like Ctrl+Shift+F11, not \"F25\""},
+      {{"--pid", "1", "--checkpoint-key", "Ctrl+Pause"}, "--checkpoint-key needs a key like Ctrl+Shift+F11, not \"Ctrl+Pause\""},
   };
   for (const Case& c : cases) {
     Options o;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/shared_block.h"
 #include "jscript_run.h"
 #include "recorder/mrRecorder.h"
 #include "support/handles.h"
@@ -90,6 +91,17 @@ struct Target {
   }
 };
 
+// Starts the tool recording `target` with the job going to `job_path` (`tag` names the tool's
+// output files), and lets the target take up the hooks.
+void start_recording(ToolRun& tool, const Target& target, const std::string& job_path, const std::string& tag) {
+  DeleteFileA(job_path.c_str());
+  ASSERT_TRUE(tool.start("--pid " + std::to_string(target.process.pid()) + " -o \"" + job_path + "\"", tag));
+  ASSERT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "recording thread"); }, 15000)) << tool.err();
+  // The target takes up the hooks with its next message.
+  PostMessageA(target.frame, WM_NULL, 0, 0);
+  Sleep(300);
+}
+
 void post_click(HWND w, UINT down, UINT up, WPARAM keys, int x, int y, int x_up) {
   PostMessageA(w, down, keys, MAKELPARAM(x, y));
   PostMessageA(w, up, 0, MAKELPARAM(x_up, y));
@@ -149,13 +161,8 @@ TEST(RecordTool, LiveViewThenCtrlBreakInTheTarget) {
   Target target;
   ASSERT_TRUE(target.start());
   const std::string job_path = testkit::bin_dir() + "record_live.wsf";
-  DeleteFileA(job_path.c_str());
   ToolRun tool;
-  ASSERT_TRUE(tool.start("--pid " + std::to_string(target.process.pid()) + " -o \"" + job_path + "\"", "live"));
-  ASSERT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "recording thread"); }, 15000)) << tool.err();
-  // The target takes up the hooks with its next message.
-  PostMessageA(target.frame, WM_NULL, 0, 0);
-  Sleep(300);
+  ASSERT_NO_FATAL_FAILURE(start_recording(tool, target, job_path, "live"));
   post_click(target.pane, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 10, 20, 10);
   post_click(target.pane, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 30, 40, 35);
   EXPECT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "MouseUp(2, 35, 40, 0);"); }, 15000)) << tool.out();
@@ -186,6 +193,64 @@ TEST(RecordTool, LiveViewThenCtrlBreakInTheTarget) {
   EXPECT_EQ(jobs::expect_chains({"MainWindow(\"record_target\", \"\", \"RecordTargetFrame\").SetFocus()",
                                  pane + ".Click(1, 10, 20, 0)", pane + ".MouseDown(2, 30, 40, 0)",
                                  pane + ".MouseUp(2, 35, 40, 0)"}),
+            run.lines);
+}
+
+// The tool stops answering (its thread held, as a console whose output is held holds it) while
+// the user clicks: the records dropped meanwhile are shown as soon as it runs again, counted at
+// the end, and marked in the job where they were lost.
+TEST(RecordTool, RecordsLostWhileTheToolDidNotAnswerAreToldAndMarked) {
+  Target target;
+  ASSERT_TRUE(target.start());
+  const std::string job_path = testkit::bin_dir() + "record_lost.wsf";
+  ToolRun tool;
+  ASSERT_NO_FATAL_FAILURE(start_recording(tool, target, job_path, "lost"));
+  post_click(target.pane, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 10, 20, 10);
+  ASSERT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "Click(1, 10, 20, 0);"); }, 15000)) << tool.out();
+
+  HWND tool_window = FindWindowExA(HWND_MESSAGE, nullptr, "VantrelRecordWindow", nullptr);
+  ASSERT_NE(nullptr, tool_window);
+  vantrel::unique_kernel_handle tool_thread(
+      OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(tool_window, nullptr)));
+  ASSERT_TRUE(tool_thread);
+  const vantrel::SharedBlock& shared = vantrel::shared_block();
+  const LONG offered = shared.records_offered + 2;
+  ASSERT_NE(static_cast<DWORD>(-1), SuspendThread(tool_thread.get()));
+  post_click(target.pane, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 30, 40, 30);
+  const bool dropped = testkit::wait_until(
+      [&] { return shared.records_offered == offered && shared.send_busy == 0; }, 20000);
+  ResumeThread(tool_thread.get());
+  ASSERT_TRUE(dropped) << "the records were not dropped";
+  const std::string lost_line =
+      "   2  LOST: 2 records of the user's actions were lost here: the recorder did not take them in time\r\n";
+  // Told without waiting for the next action.
+  EXPECT_TRUE(testkit::wait_until([&] { return contains(tool.out(), lost_line); }, 5000)) << tool.out();
+
+  post_click(target.pane, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 50, 60, 50);
+  EXPECT_TRUE(testkit::wait_until([&] { return contains(tool.out(), "Click(1, 50, 60, 0);"); }, 15000)) << tool.out();
+  PostMessageA(target.frame, WM_KEYDOWN, VK_CANCEL, 0);
+  EXPECT_EQ(0, tool.finish());
+  const std::string expected_live =
+      "   1  Click(1, 10, 20, 0);  [RecordPane]\r\n" + lost_line +
+      "   3  MouseDown(1, 50, 60, 0);  [RecordPane]\r\n"
+      "   3  Click(1, 50, 60, 0);  [RecordPane]\r\n"
+      "stopped (Ctrl+Break in the target): 2 action(s); 2 record(s) of the user's actions lost: the recorder did "
+      "not take them in time (marked in the job)\r\n";
+  EXPECT_TRUE(contains(tool.out(), expected_live)) << tool.out();
+
+  const std::string job = read_shared(job_path);
+  EXPECT_TRUE(contains(job, "// Script begin\r\n"
+                            "  Main_record_target().SetFocus();\r\n"
+                            "  RecordPane_1001().Click(1, 10, 20, 0);\r\n"
+                            "  // 2 records of the user's actions were lost here: the recorder did not take them in time\r\n"
+                            "  RecordPane_1001().Click(1, 50, 60, 0);\r\n"
+                            "  // Script end\r\n"))
+      << job;
+  const jobs::ScriptRun run = jobs::run_job(job, "record_lost");
+  ASSERT_TRUE(run.ran) << run.error;
+  const std::string pane = "MainWindow(\"record_target\", \"\", \"RecordTargetFrame\").ChildWindow(\"\", \"RecordPane\", 1001)";
+  EXPECT_EQ(jobs::expect_chains({"MainWindow(\"record_target\", \"\", \"RecordTargetFrame\").SetFocus()",
+                                 pane + ".Click(1, 10, 20, 0)", pane + ".Click(1, 50, 60, 0)"}),
             run.lines);
 }
 
@@ -266,11 +331,11 @@ TEST(RecordTool, TourOfTheDemoApplication) {
   ASSERT_TRUE(tour.wait(90000));
   EXPECT_EQ(0u, tour.exit_code());
   ASSERT_EQ(0, tool.finish()) << tool.out();
-  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 40 action(s)")) << tool.out();
+  EXPECT_TRUE(contains(tool.out(), "stopped (Ctrl+Break in the target): 46 action(s)")) << tool.out();
 
   // Every step of the tour is one line by meaning: menu and toolbar choices as chains, the Control
-  // Lab's controls, the Planner pane's grid, option tree and ribbon widget, the lists, the trees and the model window; the edit box's own context menu,
-  // dismissed, records nothing.
+  // Lab's controls, the Planner pane's grid, option tree and ribbon widget, the lists, the trees and the model window, the
+  // Unicode window (its texts as \u escapes); the edit box's own context menu, dismissed, records nothing.
   const std::string job = read_shared(job_path);
   EXPECT_EQ(
       "  Main_demo().SetFocus();\r\n"
@@ -313,7 +378,14 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "  CADView().SetCameraPosition(\"yaw # pitch # pan # # zoom #\", #, #);\r\n"
       "  CADView().Click(#, #, #, #, #, #);\r\n"
       "  CADView().SetCameraPosition(\"yaw # pitch # pan # # zoom #\", #, #);\r\n"
-      "  CADView().Click(#, #, #, #, #, #);\r\n",
+      "  CADView().Click(#, #, #, #, #, #);\r\n"
+      "  TBB_Unicode_Window().Checked = true;\r\n"
+      "  ListBox_#().SelectItemByName(\"\\u#E#\\u#C\\u#A#E\");\r\n"
+      "  TabCtrl_#().SelectItemByName(\"\\u#\\u#BB\\u#BB\\u#B#\\u#BD\\u#B#\\u#BA\\u#AC\");\r\n"
+      "  TreeCtrl_#().SelectItem(\"#|#|#\");\r\n"
+      "  Edit_#().Text = \"Gr\\u#FC\\u#DFe \\u#E#\\u#C\\u#A#E \\u#\\u#BB\\u#BB\\u#B#\\u#BD\\u#B#\\u#BA\\u#AC "
+      "\\uD#D\\uDE#\";\r\n"
+      "  OK().Click();\r\n",
       digits_masked(between(job, "// Script begin\r\n", "  // Script end")))
       << job;
   EXPECT_TRUE(contains(job, "  Options().MouseDown(2, ")) << job;
@@ -386,6 +458,12 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "{\r\n"
       "  return PT_View().\r\n"
       "    GetItemByID(\"&Model Window\", 41200);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function TBB_Unicode_Window()\r\n"
+      "{\r\n"
+      "  return PT_View().\r\n"
+      "    GetItemByID(\"&Unicode Window...\", 41900);\r\n"
       "}\r\n"
       "\r\n"
       "function SettingsDialog()\r\n"
@@ -466,6 +544,36 @@ TEST(RecordTool, TourOfTheDemoApplication) {
       "{\r\n"
       "  return ActiveDialog().\r\n"
       "    Button(\"Close\", 2);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function ListBox_3601()\r\n"
+      "{\r\n"
+      "  return ActiveDialog().\r\n"
+      "    ListBox(3601);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function TabCtrl_3602()\r\n"
+      "{\r\n"
+      "  return ActiveDialog().\r\n"
+      "    TabCtrl(3602);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function TreeCtrl_3604()\r\n"
+      "{\r\n"
+      "  return ActiveDialog().\r\n"
+      "    TreeCtrl(3604);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function Edit_3606()\r\n"
+      "{\r\n"
+      "  return ActiveDialog().\r\n"
+      "    Edit(3606);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function OK()\r\n"
+      "{\r\n"
+      "  return ActiveDialog().\r\n"
+      "    Button(\"OK\", 1);\r\n"
       "}\r\n"
       "\r\n"
       "function Planner()\r\n"
@@ -551,7 +659,7 @@ TEST(RecordTool, TourOfTheDemoApplication) {
   // The stand-in player echoes one chain per line of the job, then the job's last words.
   const jobs::ScriptRun run = jobs::run_job(job, "record_tour");
   ASSERT_TRUE(run.ran) << run.error;
-  ASSERT_EQ(42u, run.lines.size()) << job;
+  ASSERT_EQ(48u, run.lines.size()) << job;
   EXPECT_EQ("Script ended", run.lines.back());
   EXPECT_EQ("MainWindow(\"demo\", \"\", \"VantrelDemoFrame\").SetFocus()", run.lines.front());
 }

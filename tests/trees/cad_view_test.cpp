@@ -74,11 +74,11 @@ void ctrl_click(HWND view, POINT p) {
 // click there, then the left release.
 void press_outside(HWND view) {
   move_to(view, POINT{0, 20});
-  mouse(MOUSEEVENTF_LEFTDOWN);
+  button(MOUSEEVENTF_LEFTDOWN);
   move_to(view, POINT{-1, 20});
-  mouse(MOUSEEVENTF_MIDDLEDOWN);
-  mouse(MOUSEEVENTF_MIDDLEUP);
-  mouse(MOUSEEVENTF_LEFTUP);
+  button(MOUSEEVENTF_MIDDLEDOWN);
+  button(MOUSEEVENTF_MIDDLEUP);
+  button(MOUSEEVENTF_LEFTUP);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,6 +20,7 @@
 #include "demo_protocol.h"
 #include "jscript_run.h"
 #include "run_captured.h"
+#include "user_input.h"
 
 namespace trees_test {
 
@@ -27,80 +28,16 @@ constexpr DWORD kTimeout = 20000;
 
 // ---- Input -----------------------------------------------------------------------------------------
 
-// Input goes out one event at a time with a short pause that keeps this thread answering the
-// records the demo sends meanwhile.
-inline void send_one(INPUT in) {
-  SendInput(1, &in, sizeof in);
-  testkit::pump_for(40);
-}
-
-inline void key(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  send_one(in);
-}
-
-inline void press(WORD vk) {
-  key(vk, false);
-  key(vk, true);
-}
-
-// Types `text` as characters.
-inline void type_text(const std::string& text) {
-  for (char c : text) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wScan = static_cast<unsigned char>(c);
-    in.ki.dwFlags = KEYEVENTF_UNICODE;
-    send_one(in);
-    in.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-    send_one(in);
-  }
-}
-
-inline void mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  send_one(in);
-}
-
-inline void move_to(HWND w, POINT client) {
-  ClientToScreen(w, &client);
-  SetCursorPos(client.x, client.y);
-  testkit::pump_for(40);
-}
-
-inline void click(HWND w, POINT client, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
-  move_to(w, client);
-  mouse(down);
-  mouse(up);
-}
-
-// Two left clicks in one go, so that the second press falls within the double-click time.
-inline void double_click(HWND w, POINT client) {
-  move_to(w, client);
-  INPUT in[4] = {};
-  const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
-  for (int i = 0; i < 4; ++i) {
-    in[i].type = INPUT_MOUSE;
-    in[i].mi.dwFlags = flags[i];
-  }
-  SendInput(4, in, sizeof in[0]);
-  testkit::pump_for(40);
-}
-
-// A left-button drag from `from` to `to` (client points of `w`) in a few steps.
-inline void drag(HWND w, POINT from, POINT to) {
-  move_to(w, from);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  for (int step = 1; step <= 4; ++step)
-    move_to(w, POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
-  mouse(MOUSEEVENTF_LEFTUP);
-}
+// The project's input layer (user_input.h): each event waits until the demo has taken it, while
+// this thread answers the records the demo sends meanwhile.
+using userinput::button;
+using userinput::click;
+using userinput::double_click;
+using userinput::drag;
+using userinput::key;
+using userinput::move_to;
+using userinput::press;
+using userinput::type_text;
 
 // ---- Trees -----------------------------------------------------------------------------------------
 
@@ -219,11 +156,7 @@ class DemoRecording : public ::testing::Test {
   }
 
   // Brings a window of the demo to the front so that input reaches it.
-  void activate(HWND w) {
-    SetForegroundWindow(w);
-    testkit::wait_until([&] { return GetForegroundWindow() == w; }, 3000);
-    testkit::pump_for(200);
-  }
+  void activate(HWND w) { userinput::bring_to_front(w); }
 
   // The job's lines between its begin and end markers, with their line ends.
   std::string body() {

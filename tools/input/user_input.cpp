@@ -1,97 +1,194 @@
 #include "user_input.h"
 
+#include <cstdio>
+#include <vector>
+
+#include "player/input_api.h"
+
 namespace userinput {
 namespace {
 
-void sleep_for(DWORD ms) { Sleep(ms); }
+// How long one event may wait for the target (a busy machine makes Wine slow).
+constexpr unsigned kTakenMs = 10000;
 
-Pause g_pause = sleep_for;
+HWND g_target = nullptr;
+std::string g_error;
 
-void send_input(INPUT in) {
-  SendInput(1, &in, sizeof in);
-  pause(60);
+// VantrelPlayerGiveInput from vantrel-player.dll in the program's own folder, loaded once.
+VantrelPlayerGiveInputFn give_input() {
+  static VantrelPlayerGiveInputFn fn = [] {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dll = path;
+    dll = dll.substr(0, dll.find_last_of("\\/") + 1) + "vantrel-player.dll";
+    HMODULE module = LoadLibraryA(dll.c_str());
+    return module ? reinterpret_cast<VantrelPlayerGiveInputFn>(
+                        reinterpret_cast<void*>(GetProcAddress(module, "VantrelPlayerGiveInput")))
+                  : nullptr;
+  }();
+  return fn;
 }
 
-void mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  send_input(in);
+bool failed(const std::string& why) {
+  g_error = why;
+  std::fprintf(stderr, "userinput: %s\n", why.c_str());
+  std::fflush(stderr);
+  return false;
 }
 
-}  // namespace
-
-Pause set_pause(Pause pause) {
-  const Pause previous = g_pause;
-  g_pause = pause != nullptr ? pause : sleep_for;
-  return previous;
+bool give(std::vector<INPUT> events) {
+  const VantrelPlayerGiveInputFn fn = give_input();
+  if (!fn) return failed("vantrel-player.dll (with VantrelPlayerGiveInput) is not beside this program");
+  if (!g_target || !IsWindow(g_target)) return failed("no target window for the input (set_target)");
+  char error[512] = {};
+  if (!fn(g_target, events.data(), static_cast<unsigned>(events.size()), kTakenMs, error, sizeof error))
+    return failed(error);
+  g_error.clear();
+  return true;
 }
 
-void pause(DWORD ms) { g_pause(ms); }
-
-void key(WORD vk, bool up) {
+INPUT key_event(WORD vk, bool up) {
   INPUT in{};
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = vk;
   in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
   in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  if (vk == VK_CANCEL) in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;  // Break, as a keyboard sends it
-  send_input(in);
-}
-
-void press(WORD vk) {
-  key(vk, false);
-  key(vk, true);
-}
-
-void type_text(const std::string& text) {
-  std::wstring units;
-  for (char c : text) units += static_cast<wchar_t>(static_cast<unsigned char>(c));
-  type_text(units);
-}
-
-void type_text(const std::wstring& text) {
-  for (wchar_t c : text) {
-    for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-      INPUT in{};
-      in.type = INPUT_KEYBOARD;
-      in.ki.wScan = static_cast<WORD>(c);
-      in.ki.dwFlags = KEYEVENTF_UNICODE | up;
-      send_input(in);
-    }
+  switch (vk) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
+    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE: case VK_CANCEL:  // Break, as a keyboard sends it
+      in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+      break;
+    default: break;
   }
+  return in;
 }
 
-void move_to(POINT screen) {
-  SetCursorPos(screen.x - 1, screen.y);
-  pause(60);
+INPUT mouse_event_of(DWORD flags) {
   INPUT in{};
   in.type = INPUT_MOUSE;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE;
-  in.mi.dx = 1;
-  send_input(in);
-  SetCursorPos(screen.x, screen.y);
-  pause(60);
+  in.mi.dwFlags = flags;
+  return in;
 }
 
-void button_at(POINT screen, DWORD down, DWORD up) {
-  move_to(screen);
-  mouse(down);
-  mouse(up);
+// An absolute move to `screen` over the whole virtual screen.
+INPUT move_event(POINT screen) {
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  INPUT in = mouse_event_of(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK);
+  in.mi.dx = static_cast<LONG>(((screen.x - vx) * 65535LL + (vw - 1) / 2) / (vw > 1 ? vw - 1 : 1));
+  in.mi.dy = static_cast<LONG>(((screen.y - vy) * 65535LL + (vh - 1) / 2) / (vh > 1 ? vh - 1 : 1));
+  return in;
 }
 
-void click_at(HWND w, POINT client) {
+POINT screen_of(HWND w, POINT client) {
   ClientToScreen(w, &client);
-  button_at(client, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  return client;
 }
 
-void double_click_at(HWND w, POINT client) {
-  ClientToScreen(w, &client);
-  move_to(client);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  mouse(MOUSEEVENTF_LEFTUP);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  mouse(MOUSEEVENTF_LEFTUP);
+}  // namespace
+
+void set_target(HWND window) { g_target = window; }
+
+bool bring_to_front(HWND top) {
+  set_target(top);
+  SetForegroundWindow(top);
+  const DWORD start = GetTickCount();
+  while (GetForegroundWindow() != top) {
+    if (GetTickCount() - start > 5000) return failed("the window did not come to the foreground");
+    // This thread keeps answering what is sent to it (a recorder window) while it looks again.
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0) {
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+    }
+  }
+  // The activation reaches the window's thread as a message: answered, it has been taken.
+  DWORD_PTR r = 0;
+  return SendMessageTimeoutA(top, WM_NULL, 0, 0, SMTO_NORMAL, kTakenMs, &r) != 0 ||
+         failed("the window does not answer after coming to the foreground");
+}
+
+const std::string& last_error() { return g_error; }
+
+bool key(WORD vk, bool up) { return give({key_event(vk, up)}); }
+
+bool press(WORD vk) { return give({key_event(vk, false), key_event(vk, true)}); }
+
+bool chord(WORD modifier, WORD vk) {
+  return give({key_event(modifier, false), key_event(vk, false), key_event(vk, true), key_event(modifier, true)});
+}
+
+bool type_text(const std::string& text) {
+  std::wstring units;
+  for (const char c : text) units += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return type_wide(units);
+}
+
+bool type_wide(const std::wstring& text) {
+  std::vector<INPUT> events;
+  for (size_t i = 0; i < text.size(); ++i) {
+    // A line end is the Enter key's character, as a user's Enter gives it.
+    if (text[i] == L'\n' && i > 0 && text[i - 1] == L'\r') continue;
+    for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT in{};
+      in.type = INPUT_KEYBOARD;
+      in.ki.wScan = static_cast<WORD>(text[i]);
+      in.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      events.push_back(in);
+    }
+  }
+  return events.empty() || give(events);
+}
+
+bool move_to(POINT screen) {
+  POINT cursor{};
+  if (GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y) return true;  // no move to give
+  return give({move_event(screen)});
+}
+
+bool move_to(HWND w, POINT client) {
+  set_target(w);
+  return move_to(screen_of(w, client));
+}
+
+bool button(DWORD flags) { return give({mouse_event_of(flags)}); }
+
+bool button_at(POINT screen, DWORD down, DWORD up) {
+  return give({move_event(screen), mouse_event_of(down), mouse_event_of(up)});
+}
+
+bool click(HWND w, POINT client, DWORD down, DWORD up, WORD held, int times) {
+  set_target(w);
+  // The move goes in the same batch as the presses: each press then comes at the batch's point
+  // (the display's late answers to earlier moves cannot take it elsewhere in between).
+  std::vector<INPUT> events{move_event(screen_of(w, client))};
+  if (held) events.push_back(key_event(held, false));
+  for (int i = 0; i < times; ++i) {
+    events.push_back(mouse_event_of(down));
+    events.push_back(mouse_event_of(up));
+  }
+  if (held) events.push_back(key_event(held, true));
+  return give(events);
+}
+
+bool double_click(HWND w, POINT client) { return click(w, client, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0, 2); }
+
+bool drag(HWND w, POINT from, POINT to, DWORD down, DWORD up) {
+  set_target(w);
+  bool ok = move_to(screen_of(w, from)) && button(down);
+  for (int step = 1; ok && step <= 4; ++step)
+    ok = move_to(screen_of(w, POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4}));
+  return ok && button(up);
+}
+
+int open_menus(HWND w) {
+  const DWORD thread = GetWindowThreadProcessId(w, nullptr);
+  int count = 0;
+  for (HWND m = FindWindowExA(nullptr, nullptr, "#32768", nullptr); m; m = FindWindowExA(nullptr, m, "#32768", nullptr))
+    if (IsWindowVisible(m) && GetWindowThreadProcessId(m, nullptr) == thread) ++count;
+  return count;
 }
 
 HWND visible_window_of_class(DWORD pid, const char* class_name) {
@@ -113,6 +210,17 @@ HWND visible_window_of_class(DWORD pid, const char* class_name) {
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+POINT free_point(HWND w, int skip) {
+  RECT r;
+  GetClientRect(w, &r);
+  for (int y = r.bottom - 4; y > 2; y -= 4)
+    for (int x = r.right - 4; x > 2; x -= 4) {
+      const POINT p{x, y};
+      if (ChildWindowFromPointEx(w, p, CWP_SKIPINVISIBLE) == w && skip-- <= 0) return p;
+    }
+  return POINT{-1, -1};
 }
 
 }  // namespace userinput

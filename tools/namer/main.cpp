@@ -24,6 +24,9 @@
 
 namespace {
 
+// What an update answers when the stored map exists but cannot be read.
+const long kUnreadableMap = static_cast<long>(HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT));
+
 enum ExitCode {
   kExitOk = 0,
   kExitFailed = 1,         // the project description file or the stored map cannot be read or written
@@ -45,8 +48,8 @@ const char kUsage[] =
     "       and the class library's include folders, then in each -I FOLDER in the order given.\n"
     "       Prints a line per script, the namer's warnings and errors and a summary, then updates\n"
     "       the stored map. The update is refused when a dialog, control or constant that the\n"
-    "       stored map names is missing from the new build (each one is printed as a warning);\n"
-    "       --save replaces the stored map regardless.\n"
+    "       stored map names is missing from the new build (each one is printed as a warning),\n"
+    "       or when the stored map cannot be read; --save replaces the stored map regardless.\n"
     "query  Prints the name a recorded job gives the ID (decimal, or hexadecimal after 0x): the\n"
     "       control's name in dialog DIALOG_ID of library LIBRARY when the map knows it, else\n"
     "       every name of the ID that begins with PREFIX (IDC_ for controls, IDM_ for commands;\n"
@@ -61,7 +64,7 @@ const char kUsage[] =
     "Exit codes:\n"
     "  0  success\n"
     "  1  failure: the project description file does not load, no folder for the map exists, or\n"
-    "     the stored map cannot be read or written\n"
+    "     the stored map cannot be read (an update over it is refused) or written\n"
     "  2  bad arguments\n"
     "  3  input not found: the project description file, an include folder or the stored map\n"
     "  4  update refused: names of the stored map have disappeared; the stored map is unchanged\n";
@@ -280,6 +283,9 @@ int run_build(const std::vector<std::string>& args) {
   }
 
   mrIDNamer namer;
+  // The tool asks the model for no name: the build's names are held back and released with the
+  // model after the save, never filed.
+  const mrIDNamer::NameBatch names(namer);
   namer.add_include_path(namer.get_platform_sdk_include_dir());
   namer.add_include_path(mrIDNamer::get_atlmfc_include_dir());
   for (const std::string& folder : includes) namer.add_include_path(folder);
@@ -300,17 +306,18 @@ int run_build(const std::vector<std::string>& args) {
   size_t dialogs = 0;
   size_t controls = 0;
   size_t constants = 0;
+  std::string summary;
   for (const auto& lib : namer.libraries) {
     size_t lib_controls = 0;
     for (const auto& dialog : lib.second->dialogs) lib_controls += dialog.second->controls.size();
     std::string keys;
     for (const auto& header : lib.second->headers) keys += (keys.empty() ? "" : ", ") + header.first;
-    std::printf("Library %s: %u dialogs, %u controls, headers %s\n", lib.first.c_str(),
-                static_cast<unsigned>(lib.second->dialogs.size()), static_cast<unsigned>(lib_controls),
-                keys.empty() ? "(none)" : keys.c_str());
+    summary += "Library " + lib.first + ": " + std::to_string(lib.second->dialogs.size()) + " dialogs, " +
+               std::to_string(lib_controls) + " controls, headers " + (keys.empty() ? "(none)" : keys) + "\n";
     dialogs += lib.second->dialogs.size();
     controls += lib_controls;
   }
+  std::fputs(summary.c_str(), stdout);
   for (const auto& header : namer.headers) constants += header.second->constants.size();
   const unsigned errors = std::max(counter.errors(), namer.error_count);
   const unsigned warnings = std::max(counter.warnings(), namer.warning_count);
@@ -324,13 +331,19 @@ int run_build(const std::vector<std::string>& args) {
   std::fflush(stdout);
   // The check of an update resets the warning count and is the only step of it that warns: a
   // failure with warnings is a refusal, one without is a map that could not be written.
-  const long stored = save ? namer.save_def_map() : namer.update_def_map();
+  using AfterSave = mrIDNamer::AfterSave;
+  const long stored = save ? namer.save_def_map(AfterSave::kRelease) : namer.update_def_map(AfterSave::kRelease);
   std::fflush(stdout);
   if (FAILED(stored)) {
     if (!save && namer.warning_count != 0) {
       complain("update refused: the stored map names " + std::to_string(namer.warning_count) +
                " items that are gone (the warnings above); it is unchanged. --save replaces it.");
       return kExitUpdateRefused;
+    }
+    if (!save && stored == kUnreadableMap) {
+      complain("update refused: the stored map " + archive +
+               " cannot be read (the errors above), so it cannot be checked; it is unchanged. --save replaces it.");
+      return kExitFailed;
     }
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(stored));
@@ -414,11 +427,8 @@ int run(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return kExitOk;
   }
-  vantrel::com_apartment com;  // the map and the project description file are read with MSXML
-  if (FAILED(com.result())) {
-    complain("COM cannot be initialised");
-    return kExitFailed;
-  }
+  // COM is not initialised here: the map is read and written without it, and a build that needs
+  // MSXML for a project description file initialises it for that read.
   if (command == "build") return run_build(args);
   if (command == "query") return run_query(args);
   if (command == "list") return run_list(args);

@@ -18,21 +18,21 @@ std::string registered_player_path() {
   if (FAILED(CLSIDFromProgID(kPlayerProgId, &clsid))) return std::string();
   wchar_t guid[64] = {};
   if (!StringFromGUID2(clsid, guid, 64)) return std::string();
-  const std::string key = "CLSID\\" + narrow(guid, wcslen(guid)) + "\\InprocServer32";
-  char path[MAX_PATH * 2] = {};
+  const std::wstring key = L"CLSID\\" + std::wstring(guid) + L"\\InprocServer32";
+  wchar_t path[MAX_PATH * 4] = {};
   DWORD size = sizeof path;
-  if (RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path,
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path,
                    &size) != ERROR_SUCCESS)
     return std::string();
-  return path;
+  return narrow(path, wcsnlen(path, MAX_PATH * 4));
 }
 
 bool register_player(const std::string& dll, std::string& error) {
-  if (GetFileAttributesA(dll.c_str()) == INVALID_FILE_ATTRIBUTES) {
+  if (GetFileAttributesW(widen(dll).c_str()) == INVALID_FILE_ATTRIBUTES) {
     error = "the playback object is not registered and " + dll + " is missing";
     return false;
   }
-  const HMODULE module = LoadLibraryA(dll.c_str());
+  const HMODULE module = LoadLibraryW(widen(dll).c_str());
   if (!module) {
     error = "cannot load " + dll + " (error " + std::to_string(GetLastError()) + ")";
     return false;
@@ -57,13 +57,25 @@ bool register_player(const std::string& dll, std::string& error) {
   return true;
 }
 
+std::string ensure_player_registered(const std::string& folder, std::string& error) {
+  std::string path = registered_player_path();
+  if (!path.empty() && GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return path;
+  const std::string beside = folder + "vantrel-player.dll";
+  if (GetFileAttributesW(widen(beside).c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+  if (!register_player(beside, error)) return std::string();
+  return registered_player_path();
+}
+
 PlayerModule load_player(const std::string& path) {
   PlayerModule player;
   if (path.empty()) return player;
-  player.module = LoadLibraryA(path.c_str());
-  if (player.module)
-    player.set_observer = reinterpret_cast<VantrelPlayerSetObserverFn>(
-        reinterpret_cast<void*>(GetProcAddress(player.module, "VantrelPlayerSetObserver")));
+  player.module = LoadLibraryW(widen(path).c_str());
+  if (!player.module) return player;
+  player.set_observer = reinterpret_cast<VantrelPlayerSetObserverFn>(
+      reinterpret_cast<void*>(GetProcAddress(player.module, "VantrelPlayerSetObserver")));
+  const auto step_size = reinterpret_cast<VantrelPlayerStepSizeFn>(
+      reinterpret_cast<void*>(GetProcAddress(player.module, "VantrelPlayerStepSize")));
+  if (step_size) player.step_size = step_size();
   return player;
 }
 

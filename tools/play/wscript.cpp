@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "support/long_text.h"
 #include "text.h"
 
 namespace play {
@@ -31,7 +32,7 @@ HRESULT fail(EXCEPINFO* info, const std::string& message) {
 // Base of our two automation objects: reference counting, the type-info stubs, name lookup.
 class DispatchBase : public IDispatch {
  public:
-  DispatchBase(const Member* members, size_t count) : members_(members), count_(count) {}
+  DispatchBase(const char* name, const Member* members, size_t count) : name_(name), members_(members), count_(count) {}
   virtual ~DispatchBase() = default;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
@@ -75,7 +76,13 @@ class DispatchBase : public IDispatch {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* info, UINT*) override {
     if (id != DISPID_VALUE && (id < 1 || static_cast<size_t>(id) > count_)) return DISP_E_MEMBERNOTFOUND;
-    if (id != DISPID_VALUE && !(flags & members_[id - 1].kinds)) return DISP_E_MEMBERNOTFOUND;
+    if (id != DISPID_VALUE && !(flags & members_[id - 1].kinds)) {
+      const std::string member = std::string(name_) + "." + narrow(members_[id - 1].name, wcslen(members_[id - 1].name));
+      if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return fail(info, member + " cannot be assigned");
+      if (members_[id - 1].kinds & DISPATCH_METHOD)
+        return fail(info, member + " is a method, not a property: call it, " + member + "(...)");
+      return fail(info, member + " is a property, not a method: write " + member + " without (...)");
+    }
     std::vector<const VARIANT*> args;
     if (params) {
       if (params->cNamedArgs) return DISP_E_NONAMEDARGS;
@@ -107,10 +114,36 @@ class DispatchBase : public IDispatch {
   }
 
  private:
+  const char* name_;
   const Member* members_;
   size_t count_;
   LONG refs_ = 1;
 };
+
+// A value as the job wrote it, for messages: strings quoted, long ones cut.
+std::string shown_value(const VARIANT& v) {
+  const std::string text = vantrel::text_start(value_text(v), 100);
+  return V_VT(&v) == VT_BSTR ? "\"" + text + "\"" : text;
+}
+
+// The exit code a value stands for: numbers only (true is no exit code), whole, 0 to 255.
+bool exit_code(const VARIANT& v, int& code) {
+  switch (V_VT(&v)) {
+    case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_INT:
+    case VT_UI1: case VT_UI2: case VT_UI4: case VT_UI8: case VT_UINT:
+    case VT_R4: case VT_R8: case VT_DECIMAL: case VT_CY:
+      break;
+    default:
+      return false;
+  }
+  VARIANT n;
+  VariantInit(&n);
+  if (FAILED(VariantChangeType(&n, const_cast<VARIANT*>(&v), 0, VT_R8))) return false;
+  const double d = V_R8(&n);
+  if (!(d >= 0 && d <= 255) || d != std::floor(d)) return false;
+  code = static_cast<int>(d);
+  return true;
+}
 
 // WScript.Arguments.Item(i), also reached as WScript.Arguments(i).
 HRESULT argument_item(const std::vector<std::string>& values, const std::vector<const VARIANT*>& args,
@@ -139,7 +172,7 @@ const Member kArgumentMembers[] = {
 class Arguments : public DispatchBase {
  public:
   explicit Arguments(const std::vector<std::string>& values)
-      : DispatchBase(kArgumentMembers, sizeof kArgumentMembers / sizeof kArgumentMembers[0]), values_(values) {}
+      : DispatchBase("WScript.Arguments", kArgumentMembers, sizeof kArgumentMembers / sizeof kArgumentMembers[0]), values_(values) {}
 
  protected:
   HRESULT call(DISPID id, const std::vector<const VARIANT*>& args, VARIANT* result, EXCEPINFO* info) override {
@@ -203,7 +236,7 @@ void pumping_sleep(DWORD ms) {
 class WScript : public DispatchBase {
  public:
   explicit WScript(WScriptHost* host)
-      : DispatchBase(kWScriptMembers, sizeof kWScriptMembers / sizeof kWScriptMembers[0]), host_(host) {}
+      : DispatchBase("WScript", kWScriptMembers, sizeof kWScriptMembers / sizeof kWScriptMembers[0]), host_(host) {}
 
  protected:
   HRESULT call(DISPID id, const std::vector<const VARIANT*>& args, VARIANT* result, EXCEPINFO* info) override {
@@ -215,17 +248,23 @@ class WScript : public DispatchBase {
         return S_OK;
       }
       case kQuit: {
-        double code = 0;
-        if (args.size() > 1 || (args.size() == 1 && !to_number(args[0], code)))
-          return fail(info, "WScript.Quit takes at most one number, the exit code");
-        host_->quit(static_cast<int>(code));
+        // An exit code is a whole number from 0 to 255: the range every shell and CI system
+        // reads alike (a larger one is cut to its low byte on the way, 256 becoming 0, success).
+        if (args.size() > 1) return fail(info, "WScript.Quit takes at most one argument, the exit code");
+        int code = 0;
+        if (args.size() == 1 && !exit_code(*args[0], code))
+          return fail(info, "WScript.Quit: the exit code must be a whole number from 0 to 255, not " +
+                                shown_value(*args[0]));
+        host_->quit(code);
         return S_OK;
       }
       case kSleep: {
         double ms = 0;
         if (args.size() != 1 || !to_number(args[0], ms) || ms < 0 || ms > 24.0 * 3600 * 1000)
           return fail(info, "WScript.Sleep needs one number of milliseconds (0 to one day)");
+        if (host_->activity) host_->activity("WScript.Sleep(" + value_text(*args[0]) + ")");
         pumping_sleep(static_cast<DWORD>(ms));
+        if (host_->activity) host_->activity(std::string());
         return S_OK;
       }
       case kArguments: {

@@ -20,6 +20,7 @@ struct WScriptHost {
   std::vector<std::string> arguments;
   std::function<void(const std::string& line)> echo;  // one line of output
   std::function<void(int code)> quit;                 // does not return
+  std::function<void(const std::string& what)> activity;  // what the job waits in now ("" when done)
 };
 
 // A new WScript object (reference count 1) that calls back into `host`, which must outlive it.

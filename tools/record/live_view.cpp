@@ -1,5 +1,7 @@
 #include "live_view.h"
 
+#include "recorder/mrLostRecords.h"
+#include "support/console_text.h"
 #include "window/mrBaseWindow.h"
 
 namespace record {
@@ -7,8 +9,9 @@ namespace record {
 namespace {
 
 std::string action_text(const mrAction* action) {
-  const auto* window_action = dynamic_cast<const mrBaseWindow*>(action);
-  return window_action ? window_action->get_action_string() : std::string("(action)");
+  if (const auto* window_action = dynamic_cast<const mrBaseWindow*>(action)) return window_action->get_action_string();
+  if (const auto* lost = dynamic_cast<const mrLostRecords*>(action)) return "LOST: " + lost->get_text();
+  return "(action)";
 }
 
 std::string window_of(const mrAction* action) {
@@ -39,11 +42,21 @@ void LiveView::show_changes(const mrRecorder::action_list& actions) {
   if (shown_.size() < count) shown_.resize(count);
   for (auto c = changed.rbegin(); c != changed.rend(); ++c) {
     const std::string text = action_text(c->second);
-    std::fprintf(out_, "%4zu  %s%s\n", c->first + 1, text.c_str(), window_of(c->second).c_str());
+    const bool check = dynamic_cast<const mrCheckpoint*>(c->second) != nullptr;
+    char number[16];
+    std::snprintf(number, sizeof number, "%4zu  ", c->first + 1);
+    // The window's text is UTF-8: shown whole on a console of any code page.
+    vantrel::print_text(out_, std::string(number) + (check ? "check " : "") + text + window_of(c->second) + "\n");
     shown_[c->first] = {c->second, text};
   }
   for (size_t gone = count; gone < shown_.size(); ++gone) std::fprintf(out_, "%4zu  (removed)\n", gone + 1);
   shown_.resize(count);
+  std::fflush(out_);
+}
+
+void LiveView::show_note(const std::string& note) {
+  if (!out_) return;
+  std::fprintf(out_, "      %s\n", note.c_str());
   std::fflush(out_);
 }
 

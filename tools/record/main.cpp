@@ -5,9 +5,11 @@
 // The recorder window is a message-only window of this program; it hands every WM_COPYDATA record
 // to the recorder with its size.
 #include <windows.h>
+#include <shellapi.h>
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,8 +18,12 @@
 
 #include "live_view.h"
 #include "options.h"
+#include "recorder/mrLostRecords.h"
 #include "recorder/vantrel.h"
+#include "support/console_text.h"
 #include "support/handles.h"
+#include "support/window_text.h"
+#include "support/wtf8.h"
 
 namespace {
 
@@ -28,6 +34,8 @@ constexpr UINT kStopFromTarget = vantrel::kStopNotification;
 // Posted by our console handler on Ctrl+C.
 constexpr UINT kStopFromConsole = WM_APP + 1;
 constexpr char kWindowClass[] = "VantrelRecordWindow";
+// How often the main loop asks the recorder whether records were lost.
+constexpr DWORD kLossLookMs = 250;
 
 // What the window procedure works on while a recording runs.
 struct Session {
@@ -51,6 +59,8 @@ LRESULT CALLBACK recorder_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         if (cds && g_session) {
           g_session->recorder->copy_data(cds->dwData, cds->lpData, cds->cbData);
           g_session->live_view->show_changes(g_session->recorder->get_actions());
+          for (const std::string& note : g_session->recorder->take_checkpoint_notes())
+            g_session->live_view->show_note(note);
         }
         return TRUE;
       }
@@ -107,7 +117,7 @@ struct Target {
 };
 
 int fail(int code, const std::string& message) {
-  std::fprintf(stderr, "vantrel-record: %s\n", message.c_str());
+  vantrel::print_text(stderr, "vantrel-record: " + message + "\n");
   return code;
 }
 
@@ -116,11 +126,11 @@ int find_target(const record::Options& o, Target& t) {
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(o.wait * 1000);
   vantrel::unique_process launched;
   if (!o.launch.empty()) {
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::string command = o.launch;
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    std::wstring command = vantrel::to_wide(o.launch);
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
       return fail(record::kExitTargetNotFound,
                   "cannot start \"" + o.launch + "\" (error " + std::to_string(GetLastError()) + ")");
     CloseHandle(pi.hThread);
@@ -136,8 +146,8 @@ int find_target(const record::Options& o, Target& t) {
     if (t.pid)
       t.window = main_window_of(t.pid);
     else
-      t.window = FindWindowA(o.class_name.empty() ? nullptr : o.class_name.c_str(),
-                             o.title.empty() ? nullptr : o.title.c_str());
+      t.window = FindWindowW(o.class_name.empty() ? nullptr : vantrel::to_wide(o.class_name).c_str(),
+                             o.title.empty() ? nullptr : vantrel::to_wide(o.title).c_str());
     if (t.window) break;
     if (launched && WaitForSingleObject(launched.get(), 0) == WAIT_OBJECT_0)
       return fail(record::kExitTargetNotFound, "\"" + o.launch + "\" ended before it showed a window");
@@ -162,13 +172,14 @@ int find_target(const record::Options& o, Target& t) {
 
 // Fails early when the job file cannot be written, without truncating a file that exists.
 bool output_writable(const std::string& path) {
-  const DWORD before = GetFileAttributesA(path.c_str());
+  const std::wstring wide = vantrel::to_wide(path);
+  const DWORD before = GetFileAttributesW(wide.c_str());
   if (before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  vantrel::unique_file f(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  vantrel::unique_file f(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f) return false;
   f.reset();
-  if (before == INVALID_FILE_ATTRIBUTES) DeleteFileA(path.c_str());
+  if (before == INVALID_FILE_ATTRIBUTES) DeleteFileW(wide.c_str());
   return true;
 }
 
@@ -178,7 +189,7 @@ bool write_job(const std::string& path, const std::string& job) {
     const bool ok = std::fwrite(job.data(), 1, job.size(), stdout) == job.size();
     return std::fflush(stdout) == 0 && ok;
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = _wfopen(vantrel::to_wide(path).c_str(), L"wb");
   if (!f) return false;
   const bool ok = std::fwrite(job.data(), 1, job.size(), f) == job.size();
   return std::fclose(f) == 0 && ok;
@@ -197,6 +208,7 @@ int run(const record::Options& o) {
   recorder.set_diagnostic_mode(o.log_messages);
   recorder.clear_ignore_commands();
   for (const int id : o.ignore) recorder.add_ignore_command(id);
+  recorder.set_checkpoint_key(o.checkpoint_key, o.checkpoint_modifiers);
 
   WNDCLASSA wc{};
   wc.lpfnWndProc = recorder_window_proc;
@@ -227,13 +239,11 @@ int run(const record::Options& o) {
     ~StopGuard() { r.stop_recording(); }
   } stop_guard{recorder};
 
-  char title[260] = {};
-  GetWindowTextA(target.window, title, sizeof title);
   if (live) {
-    std::fprintf(live,
-                 "recording thread %lu of process %lu (window \"%s\"); stop with Ctrl+Break in the "
-                 "target or Ctrl+C here\n",
-                 target.thread, target.pid, title);
+    vantrel::print_text(live, "recording thread " + std::to_string(target.thread) + " of process " +
+                                  std::to_string(target.pid) + " (window \"" + vantrel::window_text(target.window) +
+                                  "\"); stop with Ctrl+Break in the target or Ctrl+C here; " + o.checkpoint_key_text +
+                                  " over a control takes a checkpoint\n");
     std::fflush(live);
   }
 
@@ -241,14 +251,16 @@ int run(const record::Options& o) {
   const DWORD duration_ms = static_cast<DWORD>(o.duration * 1000);
   HANDLE process = target.process.get();
   while (!session.stop_reason) {
-    DWORD timeout = INFINITE;
+    // Records lost while this program did not answer (a console whose output was held, a
+    // machine too busy) are told as soon as it runs again, not only with the next action.
+    DWORD timeout = kLossLookMs;
     if (duration_ms) {
       const DWORD elapsed = GetTickCount() - started;
       if (elapsed >= duration_ms) {
         request_stop("the time given has passed");
         break;
       }
-      timeout = duration_ms - elapsed;
+      timeout = std::min(timeout, duration_ms - elapsed);
     }
     const DWORD r = process ? MsgWaitForMultipleObjects(1, &process, FALSE, timeout, QS_ALLINPUT)
                             : MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout, QS_ALLINPUT);
@@ -258,15 +270,28 @@ int run(const record::Options& o) {
       DispatchMessageA(&msg);
     }
     if (process && r == WAIT_OBJECT_0) request_stop("the target exited");
+    recorder.get_lost_records();
+    live_view.show_changes(recorder.get_actions());
   }
 
   recorder.stop_recording();
+  live_view.show_changes(recorder.get_actions());
   std::string job;
   recorder.get_script(job);
   if (live) {
-    std::fprintf(live, "stopped (%s): %zu action(s)\n", session.stop_reason,
-                 recorder.get_actions().size());
+    size_t actions = 0;
+    for (const auto& action : recorder.get_actions())
+      if (dynamic_cast<const mrLostRecords*>(action.get()) == nullptr) ++actions;
+    const uint32_t lost = recorder.get_lost_records();
+    std::string losses;
+    if (lost != 0)
+      losses = "; " + std::to_string(lost) +
+               " record(s) of the user's actions lost: the recorder did not take them in time (marked in the job)";
+    std::fprintf(live, "stopped (%s): %zu action(s)%s\n", session.stop_reason, actions, losses.c_str());
     std::fflush(live);
+  } else if (const uint32_t lost = recorder.get_lost_records()) {
+    std::fprintf(stderr, "vantrel-record: %lu record(s) of the user's actions lost: the recorder did not take them "
+                 "in time (marked in the job)\n", static_cast<unsigned long>(lost));
   }
   SetConsoleCtrlHandler(console_handler, FALSE);
   g_window = nullptr;
@@ -275,19 +300,25 @@ int run(const record::Options& o) {
 
   if (!write_job(o.output, job))
     return fail(record::kExitOutputFailed, "cannot write the job to \"" + o.output + "\"");
-  if (!o.output.empty() && !o.quiet) std::printf("job written to %s\n", o.output.c_str());
+  if (!o.output.empty() && !o.quiet) vantrel::print_text(stdout, "job written to " + o.output + "\n");
   return record::kExitOk;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   try {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // From the Unicode command line: a title or file name outside the machine's code page stays whole.
+    std::vector<std::string> args;
+    int count = 0;
+    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+      for (int i = 1; i < count; ++i) args.push_back(vantrel::to_utf8(argv[i]));
+      LocalFree(argv);
+    }
     record::Options options;
     std::string error;
     if (!record::parse_options(args, options, error)) {
-      std::fprintf(stderr, "vantrel-record: %s\n\n%s", error.c_str(), record::usage_text);
+      vantrel::print_text(stderr, "vantrel-record: " + error + "\n\n" + record::usage_text);
       return record::kExitUsage;
     }
     if (options.help) {

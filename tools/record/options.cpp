@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <cerrno>
+#include <cctype>
 #include <cstdlib>
 
 namespace record {
@@ -26,12 +27,18 @@ const char usage_text[] =
     "                      to start, Shift to stop; a window created meanwhile takes over); the\n"
     "                      job holds the log lines as comments\n"
     "  --ignore ID         never record command ID (decimal or 0x hex; repeatable, 16 at most)\n"
+    "  --checkpoint-key KEY\n"
+    "                      the key that takes a checkpoint of the control under the mouse\n"
+    "                      pointer (default Ctrl+Shift+F11; e.g. Ctrl+Alt+K, F9): the control's\n"
+    "                      value becomes a check in the job; the key never reaches the target\n"
     "  --quiet             no live view of the recorded actions\n"
     "  -h, --help          this text\n"
     "\n"
     "The recording stops on Ctrl+Break in the target, Ctrl+C here, when the target exits or when\n"
     "the duration has passed. Each action is shown as it is recorded (on standard error when the\n"
-    "job goes to standard output).\n"
+    "job goes to standard output). Records of the user's actions that were lost because this\n"
+    "program did not take them in time are shown as LOST lines where they happened, counted at\n"
+    "the end (on standard error with --quiet) and marked in the job by a comment line.\n"
     "\n"
     "exit codes: 0 job written, 1 bad command line, 2 target not found, 3 a recording is already\n"
     "active, 4 output not writable, 5 other failure\n";
@@ -54,6 +61,45 @@ bool to_seconds(const std::string& text, double& value) {
 }
 
 }  // namespace
+
+bool parse_key(const std::string& text, unsigned& virtual_key, unsigned& modifiers, std::string& error) {
+  static const struct {
+    const char* name;
+    unsigned key;
+  } kNamed[] = {{"pause", 0x13}, {"insert", 0x2D}, {"home", 0x24}, {"end", 0x23}, {"pageup", 0x21}, {"pagedown", 0x22}};
+  error = "--checkpoint-key needs a key like Ctrl+Shift+F11, not \"" + text + "\"";
+  unsigned mods = 0, key = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t plus = text.find('+', start);
+    std::string part = text.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+    for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (plus != std::string::npos) {
+      const unsigned mod = part == "ctrl" ? kModControl : part == "shift" ? kModShift : part == "alt" ? kModAlt : 0;
+      if (mod == 0 || (mods & mod) != 0) return false;
+      mods |= mod;
+      start = plus + 1;
+      continue;
+    }
+    if (part.size() == 1 && ((part[0] >= 'a' && part[0] <= 'z') || (part[0] >= '0' && part[0] <= '9'))) {
+      key = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(part[0])));
+    } else if (part.size() >= 2 && part[0] == 'f' && part.find_first_not_of("0123456789", 1) == std::string::npos &&
+               part.size() <= 3) {
+      const int n = std::atoi(part.c_str() + 1);
+      if (n >= 1 && n <= 24) key = 0x70 + static_cast<unsigned>(n - 1);
+    } else {
+      for (const auto& named : kNamed)
+        if (part == named.name) key = named.key;
+    }
+    break;
+  }
+  // Ctrl+Pause is Ctrl+Break, the stop key.
+  if (key == 0 || (key == 0x13 && (mods & kModControl) != 0)) return false;
+  virtual_key = key;
+  modifiers = mods;
+  error.clear();
+  return true;
+}
 
 bool parse_options(const std::vector<std::string>& args, Options& o, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -103,6 +149,10 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       o.raw = true;
     } else if (a == "--log-messages") {
       o.log_messages = true;
+    } else if (a == "--checkpoint-key") {
+      if (!value(v)) return false;
+      if (!parse_key(v, o.checkpoint_key, o.checkpoint_modifiers, error)) return false;
+      o.checkpoint_key_text = v;
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "--ignore") {

@@ -17,6 +17,14 @@ enum ExitCode : int {
   kExitFailed = 5,         // anything else (the recorder window could not be made)
 };
 
+// Modifier keys of the checkpoint key, as the system's hot keys count them.
+constexpr unsigned kModAlt = 1, kModControl = 2, kModShift = 4;
+
+// Reads a key as the user writes it, "Ctrl+Shift+F11", "Alt+K", "F9": modifiers Ctrl, Shift, Alt
+// (any order, any case) and one key, F1 to F24, A to Z, 0 to 9, Pause, Insert, Home, End, PageUp,
+// PageDown; false with `error` set otherwise (Ctrl+Break, the stop key, included).
+bool parse_key(const std::string& text, unsigned& virtual_key, unsigned& modifiers, std::string& error);
+
 struct Options {
   unsigned long pid = 0;
   std::string title;        // window title of the target's main window
@@ -30,6 +38,10 @@ struct Options {
   bool quiet = false;       // no live view
   bool help = false;
   std::vector<int> ignore;  // command IDs never recorded
+  // The checkpoint key: a virtual key and its modifiers (kModAlt, kModControl, kModShift).
+  unsigned checkpoint_key = 0x7A;  // F11
+  unsigned checkpoint_modifiers = kModControl | kModShift;
+  std::string checkpoint_key_text = "Ctrl+Shift+F11";
 };
 
 // Parses argv[1..]; false with `error` set when the command line is not usable.

@@ -4,6 +4,7 @@
 // list and from the group combo), then closes the lab with its Close button.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "demo_protocol.h"
@@ -19,12 +20,23 @@ using tour::step;
 using tour::type_text;
 using tour::wait_until;
 
-void pause(DWORD ms) { Sleep(ms); }
-
-void click_center(HWND w) {
+POINT center_of(HWND w) {
   RECT r;
   GetClientRect(w, &r);
-  click(w, POINT{r.right / 2, r.bottom / 2});
+  return POINT{r.right / 2, r.bottom / 2};
+}
+
+void click_center(HWND w) { click(w, center_of(w)); }
+
+// A click on a button whose effect the lab shows: the demo takes each click when the tour gives it,
+// but under Wine the display's late answers to a window that just opened or closed (its focus
+// and pointer events) can make a button let go of a press; such a click is given once more.
+bool click_until(HWND w, const std::function<bool()>& done) {
+  click_center(w);
+  if (wait_until(done, 2000)) return true;
+  step("(the demo lost the click; it is given once more)");
+  click_center(w);
+  return wait_until(done, 5000);
 }
 
 // Opens the combo's list with a click on its arrow and clicks item `index`.
@@ -48,28 +60,15 @@ bool pick(HWND combo, int index) {
 
 int tour_control_lab(HWND frame) {
   step("Edit > Control Lab... from the keyboard (F10, E, L)");
-  SetForegroundWindow(frame);
-  pause(400);
+  if (!tour::bring_to_front(frame)) return fail("the demo's main window did not come to the front");
+  if (!tour::menu_keys(frame, "EL")) return fail("Edit > Control Lab... was not chosen");
   HWND lab = nullptr;
-  for (int attempt = 0; attempt < 4 && lab == nullptr; ++attempt) {
-    press(VK_F10);
-    pause(400);
-    press('E');
-    pause(400);
-    press('L');
-    if (!wait_until([&] { return (lab = FindWindowA(demo::kDialogClass, demo::kControlLabTitle)) != nullptr; }, 3000)) {
-      press(VK_ESCAPE);
-      press(VK_ESCAPE);
-      pause(400);
-    }
-  }
-  if (lab == nullptr) return fail("the Control Lab did not open");
-  wait_until([&] { return GetForegroundWindow() == lab; }, 3000);
-  pause(400);
+  if (!wait_until([&] { return (lab = FindWindowA(demo::kDialogClass, demo::kControlLabTitle)) != nullptr; }, 10000))
+    return fail("the Control Lab did not open");
+  if (!wait_until([&] { return GetForegroundWindow() == lab; }, 5000) || !tour::bring_to_front(lab))
+    return fail("the Control Lab did not take the foreground");
 
   step("press a push button, check a box, cycle a three-state box, toggle the owner-drawn button");
-  // The first click into the newly opened dialog can be lost while it becomes active: repeat it
-  // until the press shows.
   HWND presses = GetDlgItem(lab, IDC_LAB_PRESS_COUNT);
   const auto pressed = [&] {
     char text[64] = {};
@@ -77,11 +76,7 @@ int tour_control_lab(HWND frame) {
                         nullptr);
     return text[0] != '\0' && std::string(text) != "Pressed 0 times";
   };
-  for (int attempt = 0; attempt < 3 && !pressed(); ++attempt) {
-    click_center(GetDlgItem(lab, IDC_LAB_PRESS));
-    wait_until(pressed, 3000);
-  }
-  if (!pressed()) return fail("the Control Lab's push button did not take the click");
+  if (!click_until(GetDlgItem(lab, IDC_LAB_PRESS), pressed)) return fail("the Control Lab's push button did not take the click");
   click_center(GetDlgItem(lab, IDC_REMEMBER));
   click_center(GetDlgItem(lab, IDC_LAB_TRISTATE));
   click_center(GetDlgItem(lab, IDC_LAB_TRISTATE));
@@ -100,8 +95,6 @@ int tour_control_lab(HWND frame) {
   if (!pick(GetDlgItem(lab, IDC_LAB_MATERIAL), 2)) return fail("the material list did not drop down");
 
   step("close the Control Lab");
-  click_center(GetDlgItem(lab, IDCANCEL));
-  if (!wait_until([&] { return !IsWindow(lab); }, 10000)) return fail("the Control Lab stayed open");
-  pause(400);
+  if (!click_until(GetDlgItem(lab, IDCANCEL), [&] { return !IsWindow(lab); })) return fail("the Control Lab stayed open");
   return 0;
 }

@@ -26,7 +26,7 @@ int grids_tour(HWND frame) {
   HWND options = pane ? GetDlgItem(pane, IDC_PANE_OPTION_TREE) : nullptr;
   HWND layers = pane ? GetDlgItem(pane, IDC_PANE_RIBBON) : nullptr;
   if (!grid || !options || !layers) return fail("the Planner pane is missing");
-  SetForegroundWindow(frame);
+  if (!bring_to_front(frame)) return fail("the demo's main window did not come to the front");
 
   step("Planner pane: \"Beam\" typed into the grid's cell (2, 1)");
   click(grid, POINT{demo::kGridCellWidth / 2, demo::kGridCellHeight + demo::kGridCellHeight / 2});
@@ -53,6 +53,5 @@ int grids_tour(HWND frame) {
   click(layers, POINT{20, 5});
   press(VK_DOWN);
   press(VK_DOWN);
-  Sleep(300);
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <functional>
 #include <string>
 
 #include "demo_protocol.h"
@@ -15,15 +14,10 @@
 namespace {
 
 using tour::fail;
-using tour::press;
 using tour::step;
 
-bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) { return tour::wait_until(done, timeout_ms); }
-
-void click(HWND w, POINT client) {
-  tour::click(w, client);
-  Sleep(100);
-}
+using tour::click;
+using tour::wait_until;
 
 POINT centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -53,33 +47,17 @@ POINT item_point(HWND list, int index) {
   return centre(r);
 }
 
-bool in_menu(HWND w) {
-  GUITHREADINFO gi{};
-  gi.cbSize = sizeof gi;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi) && (gi.flags & GUI_INMENUMODE) != 0;
-}
-
 }  // namespace
 
 int lists_tour(HWND frame) {
   step("View > Lists... from the keyboard (F10, V, L)");
-  SetForegroundWindow(frame);
-  wait_for([&] { return GetForegroundWindow() == frame; }, 3000);
-  bool opened = false;
-  for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
-    press(VK_F10);
-    opened = wait_for([&] { return in_menu(frame); }, 1500);
-    if (!opened) press(VK_ESCAPE);
-  }
-  if (!opened) return fail("F10 did not select the menu bar");
-  press('V');
-  Sleep(400);
-  press('L');
+  if (!tour::bring_to_front(frame)) return fail("the demo's main window did not come to the front");
+  if (!tour::menu_keys(frame, "VL")) return fail("View > Lists... was not chosen");
   HWND lists = nullptr;
-  if (!wait_for([&] { return (lists = FindWindowA(demo::kDialogClass, demo::kListsTitle)) != nullptr; }, 10000))
+  if (!wait_until([&] { return (lists = FindWindowA(demo::kDialogClass, demo::kListsTitle)) != nullptr; }, 10000))
     return fail("the Lists window did not open");
-  wait_for([&] { return GetForegroundWindow() == lists && IsWindowVisible(lists); }, 3000);
-  Sleep(400);
+  if (!wait_until([&] { return GetForegroundWindow() == lists && IsWindowVisible(lists); }, 5000) || !tour::bring_to_front(lists))
+    return fail("the Lists window did not take the foreground");
 
   step("click the tab Layout 1 of the sheets");
   HWND sheets = GetDlgItem(lists, IDC_SHEETS_TAB);
@@ -92,9 +70,7 @@ int lists_tour(HWND frame) {
   click(sizes, item_point(sizes, 2));
 
   step("click Banana in the Fruits list");
-  SetForegroundWindow(frame);
-  wait_for([&] { return GetForegroundWindow() == frame; }, 3000);
-  Sleep(400);
+  if (!tour::bring_to_front(frame)) return fail("the demo's main window did not come back to the front");
   HWND fruits = GetDlgItem(GetDlgItem(frame, IDC_CONTROLS_PANE), IDC_FRUIT_LIST);
   click(fruits, item_point(fruits, 1));
   return 0;

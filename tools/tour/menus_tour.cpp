@@ -10,12 +10,10 @@ namespace {
 
 void announce(const char* what) { tour::step(what); }
 
-// Moves to `screen` (through the input queue, so the window there sees the mouse), lets the
-// window see the mouse there, and presses and releases the button.
-void press_at(POINT screen, DWORD down, DWORD up) {
-  SetCursorPos(screen.x, screen.y);
-  Sleep(140);
-  userinput::button_at(screen, down, up);
+// Moves to `screen` (through the input queue, so the window there sees the mouse first) and
+// presses and releases the button.
+bool press_at(POINT screen, DWORD down, DWORD up) {
+  return userinput::move_to(screen) && userinput::button_at(screen, down, up);
 }
 
 bool ask_point(HWND frame, const char* message, WPARAM wp, LPARAM lp, POINT& out) {
@@ -32,8 +30,8 @@ struct PopupSearch {
 
 // The menu of the first visible popup menu window of the frame's thread, waited for.
 HMENU wait_popup(HWND frame) {
-  for (int i = 0; i < 100; ++i) {
-    PopupSearch search;
+  PopupSearch search;
+  tour::wait_until([&] {
     EnumThreadWindows(
         GetWindowThreadProcessId(frame, nullptr),
         [](HWND w, LPARAM lp) -> BOOL {
@@ -43,23 +41,18 @@ HMENU wait_popup(HWND frame) {
           return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
-    if (search.found) {
-      Sleep(200);
-      DWORD_PTR menu = 0;
-      SendMessageTimeoutA(search.found, 0x1E1 /* MN_GETHMENU */, 0, 0, SMTO_NORMAL, 5000, &menu);
-      return reinterpret_cast<HMENU>(menu);
-    }
-    Sleep(50);
-  }
-  return nullptr;
+    return search.found != nullptr;
+  }, 5000);
+  if (!search.found) return nullptr;
+  DWORD_PTR menu = 0;
+  SendMessageTimeoutA(search.found, 0x1E1 /* MN_GETHMENU */, 0, 0, SMTO_NORMAL, 5000, &menu);
+  return reinterpret_cast<HMENU>(menu);
 }
 
 bool pick(HWND frame, HMENU menu, int position) {
   POINT p{};
   if (!menu || !ask_point(frame, demo::kMsgMenuItemPoint, reinterpret_cast<WPARAM>(menu), position, p)) return false;
-  press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  Sleep(400);
-  return true;
+  return press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP) && tour::wait_until([&] { return tour::open_menus(frame) == 0; }, 5000);
 }
 
 // A client point of the frame between its panes, the first from the top right.
@@ -80,18 +73,16 @@ bool frame_point(HWND frame, POINT& out) {
 }  // namespace
 
 bool tour_menus(HWND frame) {
-  SetForegroundWindow(frame);
-  Sleep(300);
+  if (!tour::bring_to_front(frame)) return false;
   announce("New from the toolbar");
   POINT p{};
   if (!ask_point(frame, demo::kMsgButtonPoint, reinterpret_cast<WPARAM>(GetDlgItem(frame, IDC_TOOLBAR)), IDM_FILE_NEW, p))
     return false;
-  press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  Sleep(400);
+  if (!press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP)) return false;
 
   announce("Tools > Show Grid from the menu bar with the mouse");
   if (!ask_point(frame, demo::kMsgMenuItemPoint, 0, 3, p)) return false;
-  press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  if (!press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP)) return false;
   if (!pick(frame, wait_popup(frame), 0)) return false;
 
   announce("Refresh View from the frame's context menu");

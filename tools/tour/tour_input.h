@@ -1,5 +1,5 @@
-// The tour's steps: real user input (user_input.h) with a pause after each click and typed text so
-// that the demo and the recording keep up, waits, and the step log.
+// The tour's steps: a user's input from the project's input layer (user_input.h: every event
+// waits until the demo has taken it), waits for what the demo shows, and the step log.
 #pragma once
 
 #include <windows.h>
@@ -10,14 +10,25 @@
 
 namespace tour {
 
-// Polls `done` every 50 ms until it holds (true) or `timeout_ms` passes (false).
-bool wait_until(const std::function<bool()>& done, DWORD timeout_ms);
-using userinput::key;
+using userinput::bring_to_front;
+using userinput::chord;
+using userinput::click;
+using userinput::double_click;
+using userinput::drag;
 using userinput::press;
-// A left click at `client` (client coordinates of `w`), then a pause for the target to react.
-void click(HWND w, POINT client);
-// Types `text` as characters (not as keys), then pauses.
-void type_text(const char* text);
+using userinput::type_text;
+
+// Polls `done` every 20 ms until it holds (true) or `timeout_ms` passes (false).
+bool wait_until(const std::function<bool()>& done, DWORD timeout_ms);
+// The menu state of the thread that owns `w` (GUI_INMENUMODE, ...).
+DWORD menu_flags(HWND w);
+using userinput::open_menus;
+// Chooses a menu bar command from the keyboard: F10, then each of `letters` (the mnemonics);
+// every letter but the last must open a pop-up. False, with the menus closed, when one did not.
+bool menu_keys(HWND frame, const char* letters);
+// Chooses an item of the menu bar of `frame` from the keyboard (menu_keys) and waits until
+// `opened` gives the window the item opens; null when it does not open.
+HWND open_from_menu(HWND frame, char menu, char item, const std::function<HWND()>& opened);
 // Announces a step on standard output; fail() announces and returns 1.
 void step(const char* what);
 int fail(const char* what);

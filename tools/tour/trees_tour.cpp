@@ -8,7 +8,6 @@
 #include <commctrl.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "demo_protocol.h"
@@ -23,37 +22,9 @@ using tour::press;
 using tour::step;
 using tour::type_text;
 
-bool wait_for(const std::function<bool()>& done, DWORD timeout_ms) { return tour::wait_until(done, timeout_ms); }
-
-void mouse(DWORD flags) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-  Sleep(60);
-}
-
-void move_to(HWND w, POINT client) {
-  ClientToScreen(w, &client);
-  SetCursorPos(client.x, client.y);
-  Sleep(60);
-}
-
-void click(HWND w, POINT client) {
-  move_to(w, client);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  mouse(MOUSEEVENTF_LEFTUP);
-  Sleep(400);
-}
-
-void drag(HWND w, POINT from, POINT to) {
-  move_to(w, from);
-  mouse(MOUSEEVENTF_LEFTDOWN);
-  for (int step = 1; step <= 4; ++step)
-    move_to(w, POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
-  mouse(MOUSEEVENTF_LEFTUP);
-  Sleep(400);
-}
+using tour::click;
+using tour::drag;
+using tour::wait_until;
 
 HTREEITEM next_item(HWND tree, UINT relation, HTREEITEM item) {
   return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
@@ -123,43 +94,19 @@ POINT hit_point(HWND tree, const std::string& path, UINT flag) {
   return POINT{(first + last) / 2, y};
 }
 
-// The menu state of the thread that owns `w`.
-DWORD menu_flags(HWND w) {
-  GUITHREADINFO gi{};
-  gi.cbSize = sizeof gi;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gi)) return 0;
-  return gi.flags;
-}
-
-// View > Model Window from the keyboard: F10 until the menu bar is selected, then V and M.
-HWND open_model_window(HWND frame) {
-  HWND model = nullptr;
-  for (int attempt = 0; attempt < 4 && !model; ++attempt) {
-    SetForegroundWindow(frame);
-    Sleep(300);
-    press(VK_F10);
-    if (!wait_for([&] { return (menu_flags(frame) & GUI_INMENUMODE) != 0; }, 1500)) continue;
-    Sleep(300);
-    press('V');
-    Sleep(400);
-    press('M');
-    wait_for([&] { return (model = FindWindowA(demo::kDialogClass, demo::kModelTitle)) != nullptr; }, 3000);
-  }
-  return model;
-}
-
 }  // namespace
+
+POINT tree_label_point(HWND tree, const std::string& path) { return label_point(tree, path); }
 
 int trees_tour(HWND frame) {
   step("View > Model Window from the keyboard (F10, V, M)");
-  HWND model = open_model_window(frame);
+  HWND model = tour::open_from_menu(frame, 'V', 'M', [] { return FindWindowA(demo::kDialogClass, demo::kModelTitle); });
   if (!model) return fail("the model window did not open");
   HWND cad_tree = GetDlgItem(model, IDC_CAD_TREE);
   HWND view = GetDlgItem(model, IDC_CAD_VIEW);
   if (!cad_tree || !view) return fail("the model window has no CAD tree or view");
 
-  SetForegroundWindow(frame);
-  Sleep(400);
+  if (!tour::bring_to_front(frame)) return fail("the demo's main window did not come back to the front");
   HWND pane = GetDlgItem(frame, IDC_CONTROLS_PANE);
   HWND tree = pane ? GetDlgItem(pane, IDC_PROJECT_TREE) : nullptr;
   if (!tree) return fail("the project tree is missing");
@@ -170,18 +117,17 @@ int trees_tour(HWND frame) {
   click(tree, label_point(tree, "3|1"));
 
   step("project tree: rename Desk (a second, slow click on its label)");
+  // Slow: after the double-click time, so that the tree takes it as a click on the selected label.
   Sleep(GetDoubleClickTime() + 100);
   click(tree, label_point(tree, "3|1"));
-  if (!wait_for([&] { return SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
+  if (!wait_until([&] { return SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
     return fail("the label editor did not open");
-  Sleep(200);
   type_text("Writing desk");
   press(VK_RETURN);
-  Sleep(400);
+  if (!wait_until([&] { return SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0) == 0; }, 5000))
+    return fail("the label editor stayed open");
 
-  SetForegroundWindow(model);
-  wait_for([&] { return GetForegroundWindow() == model; }, 3000);
-  Sleep(400);
+  if (!tour::bring_to_front(model)) return fail("the model window did not come to the front");
 
   step("CAD tree: colour Assembly (its swatch), hide Column (its icon), star Outline (S)");
   const RECT assembly = label_rect(cad_tree, item_at(cad_tree, "1"));
@@ -189,13 +135,11 @@ int trees_tour(HWND frame) {
   click(cad_tree, hit_point(cad_tree, "1|2", TVHT_ONITEMICON));
   click(cad_tree, label_point(cad_tree, "2|1"));
   press('S');
-  Sleep(400);
 
   step("CAD view: a click, a rotating drag, the camera moved with the right arrow, a click");
   click(view, POINT{40, 40});
   drag(view, POINT{100, 100}, POINT{160, 110});
   press(VK_RIGHT);
-  Sleep(400);
   click(view, POINT{60, 60});
   return 0;
 }

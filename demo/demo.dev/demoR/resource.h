@@ -59,6 +59,7 @@
 #define IDC_ZOOM_LABEL               1054
 #define IDC_ZOOM_TRACKBAR            1055
 #define IDC_ZOOM_VALUE               1056
+#define IDC_RUN_RESULT               1057  // label "Runs finished: N", changed a second after Run is pressed
 
 // ---- Untitled child panels (IDD_PROBE_*) -------------------------------------------------------
 #define IDC_OPTIONS_LABEL            1100
@@ -235,5 +236,17 @@
 // ---- Replay fixtures (IDD 170-179, IDC 3200-3399, IDM 41700-41799) ----
 
 // ---- Hardening fixtures (IDD 180-189, IDC 3400-3599, IDM 41800-41899) ----
+
+// ---- Texts in every script (IDD 190-199, IDC 3600-3799, IDM 41900-41999) ----
+#define IDD_UNICODE                  190  // modal dialog made with the Unicode functions (View > Unicode Window...)
+#define IDC_UNI_LIST_LABEL           3600
+#define IDC_UNI_LIST                 3601  // list box of words in several scripts
+#define IDC_UNI_TAB                  3602  // tab control with such tab names
+#define IDC_UNI_TREE_LABEL           3603
+#define IDC_UNI_TREE                 3604  // tree whose branches are filled on their first opening
+#define IDC_UNI_EDIT_LABEL           3605
+#define IDC_UNI_EDIT                 3606  // multi-line edit box
+#define IDC_UNI_ADD                  3607  // adds the edit box's text to the list box
+#define IDM_VIEW_UNICODE             41900  // opens IDD_UNICODE
 
 #endif

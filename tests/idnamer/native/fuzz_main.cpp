@@ -1,8 +1,9 @@
 // Native fuzz driver for the namer's portable core, built by the build machine's compiler with
 // address and undefined-behaviour sanitizers: random and mutated resource scripts through the
 // lexer and parser, header lines through the header rules, damaged archives through the zip
-// reader, and damaged map documents through the XML reader. Deterministic (fixed seed) and bounded
-// by a time budget per target.
+// reader, damaged map documents through the XML reader and the map's document readers, and name
+// registrations in and out of batches against the naming rule's plain walk. Deterministic (fixed
+// seed) and bounded by a time budget per target.
 //
 // usage: fuzz <seed script> <scratch folder> <seconds per target>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <list>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "../plain_walk.h"
 #include "fuzz_support.h"
+#include "idnamer/map_docs.h"
 #include "idnamer/xml_reader.h"
 
 namespace {
@@ -133,6 +136,13 @@ int main(int argc, char** argv) {
       return;
     }
     ++documents_read;
+    // Both kinds of map document: a refusal always says why.
+    vantrel::mapdoc::HeaderDoc header;
+    vantrel::mapdoc::LibraryDoc library;
+    std::string reason;
+    if (!vantrel::mapdoc::read_header(doc, nullptr, header, reason) && reason.empty()) std::abort();
+    reason.clear();
+    if (!vantrel::mapdoc::read_library(doc, nullptr, library, reason) && reason.empty()) std::abort();
     for (size_t i = 0; i < doc.elements.size(); ++i) {
       const auto& e = doc.elements[i];
       if ((i == 0) != (e.parent == vantrel::xml::XmlDocument::kNoParent) || (i != 0 && e.parent >= i)) std::abort();
@@ -140,8 +150,9 @@ int main(int argc, char** argv) {
     }
   });
   // Registrations from small alphabets (keys and constants that hold each other, dots, keys one
-  // letter apart), filed at once and in a batch: both lists equal the rule's plain walk. The first
-  // run is a sequence that once reached a removed entry's place in the list.
+  // letter apart), filed at once and, in the other namer, in batches that open and close between
+  // registrations (a value's index lives only while a batch files it): both lists equal the rule's
+  // plain walk. The first run is a sequence that once reached a removed entry's place in the list.
   const char* const keys[] = {"ab", "abc", "abcd", "bc", "xabc", "abd", "a", "k.x", "abcde", "xab", "b", "ID_A", "id"};
   const char* const constants[] = {"ID_A", "ab", "abc", "A", "x.y", "bc", "c", "b.c", "IDC", "IDC_AB", "xIDC_ABx"};
   const char* const first_run[][2] = {{"b", "b.c"}, {"xabc", "c"}, {"a", "bc"}, {"xab", "IDC"},
@@ -151,15 +162,24 @@ int main(int argc, char** argv) {
     FuzzNamer later;
     std::list<std::string> walked;
     {
-      const FuzzNamer::NameBatch batch(later);
+      auto batch = std::make_unique<FuzzNamer::NameBatch>(later);
       const int steps = run == 0 ? 8 : 1 + static_cast<int>(rng() % 60);
       for (int i = 0; i < steps; ++i) {
+        if (run != 0 && rng() % 6 == 0) {
+          if (batch) {
+            batch.reset();
+            if (later.values[7] != walked) std::abort();
+          } else {
+            batch = std::make_unique<FuzzNamer::NameBatch>(later);
+          }
+        }
         const std::string key = run == 0 ? first_run[i][0] : keys[rng() % (sizeof keys / sizeof keys[0])];
         const std::string constant = run == 0 ? first_run[i][1] : constants[rng() % (sizeof constants / sizeof constants[0])];
         now.register_name(constant, 7, key);
         later.register_name(constant, 7, key);
         plain_walk_register(walked, constant, key);
         if (now.values[7] != walked) std::abort();
+        if (!batch && later.values[7] != walked) std::abort();
       }
     }
     if (later.values[7] != walked) std::abort();

@@ -1,6 +1,7 @@
 // Coverage-guided fuzz targets for clang's libFuzzer, one per input the namer reads from outside:
 // resource scripts through the lexer and parser (FUZZ_SCRIPT), header lines through the header
-// rules (FUZZ_HEADER), and archives through the zip reader (FUZZ_ARCHIVE). Built natively with
+// rules (FUZZ_HEADER), and archives through the zip reader and each entry through the XML reader
+// and the map's document readers (FUZZ_ARCHIVE). Built natively with
 // address and undefined-behaviour sanitizers by check_libfuzzer.sh; any crash, sanitizer report or
 // input that runs past libFuzzer's time limit fails the run.
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "idnamer/map_docs.h"
+#include "idnamer/xml_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -30,11 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cmUnZip unzip;
   if (unzip.open_bytes(std::vector<unsigned char>(data, data + size)) != cmZIP_OK) return 0;
   for (int rc = unzip.goto_first_file(); rc == cmZIP_OK; rc = unzip.goto_next_file()) {
-    if (unzip.open_current_file() != cmZIP_OK) return 0;
-    char buffer[512];
-    while (unzip.read_current_file(buffer, sizeof buffer) > 0) {
-    }
-    unzip.close_current_file();
+    std::string entry;
+    if (unzip.unpack_current_file(entry) != cmZIP_OK) return 0;
+    vantrel::xml::XmlDocument doc;
+    std::string reason;
+    if (!vantrel::xml::read_xml(entry.data(), entry.size(), doc, reason)) continue;
+    vantrel::mapdoc::HeaderDoc header;
+    vantrel::mapdoc::LibraryDoc library;
+    if (!vantrel::mapdoc::read_header(doc, nullptr, header, reason) && reason.empty()) std::abort();
+    reason.clear();
+    if (!vantrel::mapdoc::read_library(doc, nullptr, library, reason) && reason.empty()) std::abort();
   }
 #else
 #error "define FUZZ_SCRIPT, FUZZ_HEADER or FUZZ_ARCHIVE"
