@@ -28,10 +28,12 @@ std::string selection(HWND edit) {
 
 // Steps and the control classes they meet:
 //   typing two lines, the second outside the code page (KEYEVENTF_UNICODE)   Edit
-//   Ctrl+Home: a key that types nothing but moves the caret                   Edit
-//   Ctrl+F (an accelerator), "world" typed, Enter (Find Next), Escape         #32770 Find: Edit, Button
+//   Ctrl+F (an accelerator); Up (the search goes back from the caret, at the  #32770 Find: Button (radio),
+//   end of the text); "world" typed in the box, Enter (Find Next), Escape     Edit, Button
 //   File > Save As... from the keyboard, the full path typed, Enter           menu; common Save As dialog
 //   the warning that the code page loses characters, OK clicked               #32770 message box: Button
+// The caret's place in an edit is no line of its own (a key that only moves it is part of the
+// edit's Text line, which leaves the caret at the end on replay): the search goes up from there.
 TEST(Notepad, TypingFindAndSaveAsWithTextOutsideTheCodePage) {
   const std::wstring first_line = L"Hello world";
   const std::wstring second_line = L"Gr\u00FC\u00DFe \u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \u65E5\u672C\u8A9E";
@@ -51,11 +53,15 @@ TEST(Notepad, TypingFindAndSaveAsWithTextOutsideTheCodePage) {
     type(first_line);
     press(VK_RETURN);
     type(second_line);
-    chord({VK_CONTROL, VK_HOME});
     chord({VK_CONTROL, 'F'});
     HWND find = wait_top_window(p.pid(), "#32770", L"Find");
     ASSERT_NE(nullptr, find);
     settle(p);
+    HWND up = find_by_id(find, 1056, "Button");
+    ASSERT_NE(nullptr, up);
+    click(up);
+    ASSERT_TRUE(testkit::wait_until([&] { return ask(up, BM_GETCHECK) == BST_CHECKED; }, kWait));
+    click(find_by_id(find, 1152, "Edit"));
     type(L"world");
     press(VK_RETURN);
     ASSERT_TRUE(testkit::wait_until([&] { return selection(edit) == "6-11"; }, kWait)) << selection(edit);
@@ -78,8 +84,8 @@ TEST(Notepad, TypingFindAndSaveAsWithTextOutsideTheCodePage) {
     return std::vector<std::string>{
       kMain + ".SetFocus();",
       kMain + ".Edit(0).Text = \"" + literal(first_line + L"\r\n" + second_line) + "\";",
-      kMain + ".Edit(0).Keys(\"^{HOME}\");",
       kMain + ".Command(288);",
+      kMain + ".ActiveDialog().CheckBox(\"&Up\", 1056).Click();",
       kMain + ".ActiveDialog().Edit(1152).Text = \"world\";",
       kMain + ".ActiveDialog().Button(\"&Find Next\", 1).Click();",
       kMain + ".ActiveDialog().Button(\"Cancel\", 2).Click();",
