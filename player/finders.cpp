@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "../src/support/control_classes.h"
+#include "../src/support/wtf8.h"
 #include "input.h"
 #include "names.h"
 
@@ -177,13 +178,15 @@ std::string module_of(HWND w) {
   // The image name the system keeps for the process: asked of the system, never read from the
   // process's own loader lists, which a process that loads or frees a library changes under the
   // reader's feet (a walk of them can run in a circle for ever).
+  // Read in UTF-16, so that a name outside the code page compares with the recorded one.
   std::string base;
   if (HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
-    char path[MAX_PATH * 2] = {};
-    DWORD size = sizeof path;
-    if (QueryFullProcessImageNameA(p, 0, path, &size)) {
-      const char* slash = std::strrchr(path, '\\');
-      base = slash ? slash + 1 : path;
+    wchar_t path[MAX_PATH * 2] = {};
+    DWORD size = MAX_PATH * 2;
+    if (QueryFullProcessImageNameW(p, 0, path, &size)) {
+      size_t start = size;
+      while (start > 0 && path[start - 1] != L'\\' && path[start - 1] != L'/') --start;
+      base = vantrel::to_utf8(path + start, size - start);
     }
     CloseHandle(p);
   }

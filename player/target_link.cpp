@@ -56,6 +56,8 @@ constexpr ULONG_PTR kBatchMask = (ULONG_PTR(1) << (kTagShift - kBatchShift)) - 1
 // Fence flags (lParam).
 constexpr LPARAM kFenceFocus = 1;
 constexpr LPARAM kFenceProbe = 2;
+// How long a batch that ends in a move is waited for before a move that made no message is looked for.
+constexpr DWORD kAbsorbedMoveMs = 300;
 constexpr LPARAM kFenceRaise = 4;
 
 bool is_mark(ULONG_PTR extra) { return (extra >> kTagShift) == kTag; }
@@ -360,6 +362,12 @@ bool TargetLink::moved_elsewhere(LONG64 batch) const {
          GetCursorPos(&cursor) && !close_to(cursor, move_to_);
 }
 
+bool TargetLink::move_absorbed(LONG64 batch, DWORD timeout_ms) {
+  POINT cursor = {};
+  if (batch != move_batch_ || block_->taken == batch || !GetCursorPos(&cursor) || !close_to(cursor, move_to_)) return false;
+  return post_fence(nullptr, kFenceProbe, timeout_ms) && (block_->pending_input & (QS_MOUSEMOVE | QS_MOUSEBUTTON)) == 0;
+}
+
 LONG64 TargetLink::next_number() {
   return InterlockedIncrement64(&block_->next_batch) & static_cast<LONG64>(kBatchMask);
 }
@@ -391,9 +399,18 @@ Taken TargetLink::wait_taken(unsigned long long batch, HWND w, DWORD timeout_ms)
   waiting_on_ = w;
   Taken t;
   const LONG64 wanted = static_cast<LONG64>(batch);
-  t.retrieved = wait_for([&] { return block_->taken == wanted || moved_there(wanted) || moved_elsewhere(wanted); },
-                         timeout_ms) &&
-                !moved_elsewhere(wanted);
+  const auto seen = [&] { return block_->taken == wanted || moved_there(wanted) || moved_elsewhere(wanted); };
+  // A move to the point where the pointer already is, or one the thread's windows do not get (the
+  // point lies on a window of another thread), makes no message for the thread: once the pointer is
+  // at the point and the thread has no mouse input left to take, the move has been given.
+  const DWORD first = timeout_ms < kAbsorbedMoveMs ? timeout_ms : kAbsorbedMoveMs;
+  bool done = wait_for(seen, first);
+  if (!done && move_absorbed(wanted, timeout_ms)) {
+    t.retrieved = true;
+    return t;
+  }
+  if (!done) done = wait_for(seen, timeout_ms - first);
+  t.retrieved = done && !moved_elsewhere(wanted);
   t.moved_elsewhere = !t.retrieved && moved_elsewhere(wanted);
   t.misplaced = block_->misplaced_batch == wanted;
   t.partly_pressed = t.misplaced && block_->pressed_batch == wanted;

@@ -132,6 +132,8 @@ class TargetLink {
   // Whether `batch`, which ended in a move, has been taken by a move to its point; or a move to
   // another point came after it and took the pointer there.
   bool moved_there(LONG64 batch) const;
+  // A batch ending in a move whose pointer is at its point while the thread has no mouse input left.
+  bool move_absorbed(LONG64 batch, DWORD timeout_ms);
   bool moved_elsewhere(LONG64 batch) const;
 
   DWORD thread_id_ = 0;

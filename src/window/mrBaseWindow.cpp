@@ -105,13 +105,32 @@ void copy_text(char (&field)[kWindowTextSize], const char* text) noexcept {
   field[n] = '\0';
 }
 
-// What the recorder knows of a process taking part in a recording: its main module's name, read
-// once, and which instances of it are modules of the system. The remembered process stays open, so
-// that its id cannot be given to another process while it is remembered.
+// A path without its drive or device part ("\windows\system32\comdlg32.dll"): the image path
+// the system keeps and the file a view was mapped from name the drive differently.
+std::wstring without_drive(const std::wstring& path) {
+  if (path.size() >= 2 && path[1] == L':') return path.substr(2);
+  // "\Device\HarddiskVolume1\...", "\??\C:\...": from the third separator on.
+  size_t at = 0;
+  for (int i = 0; i < 3 && at != std::wstring::npos; ++i) at = path.find(L'\\', at + (i ? 1 : 0));
+  if (at == std::wstring::npos) return path;
+  return path.substr(at);
+}
+
+bool same_path(const std::wstring& a, const std::wstring& b) {
+  const std::wstring x = without_drive(a), y = without_drive(b);
+  return !x.empty() && lstrcmpiW(x.c_str(), y.c_str()) == 0;
+}
+
+// What the recorder knows of a process taking part in a recording: its image (the path the
+// system keeps for it, and its name), read once, and which instances of it are modules of the
+// system. Both are asked of the system, never read from the process's own loader lists, which a
+// process that loads or frees a library meanwhile changes under the reader's feet (a walk of them
+// can run in a circle for ever). The remembered process stays open, so that its id cannot be given
+// to another process while it is remembered.
 struct KnownProcess {
   DWORD pid;
   vantrel::unique_process process;
-  HMODULE main;
+  std::wstring image;
   std::string name;
   std::vector<std::pair<HINSTANCE, bool>> system_instances;  // instance, made by the system
 };
@@ -123,20 +142,17 @@ KnownProcess* known_process(DWORD pid) {
   }
   vantrel::unique_process process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
   if (!process) return nullptr;
-  // The image name the system keeps for the process, read in UTF-16 so that a name outside the
-  // code page stays whole (see process_image_base_name).
+  // Read in UTF-16 so that a name outside the code page stays whole (see process_image_base_name).
   const std::string name = vantrel::process_image_base_name(process.get());
   if (name.empty()) return nullptr;
-  // Its main module tells the program's own windows from those the system's modules made; when it
-  // cannot be read, no window counts as the system's.
-  HMODULE module = nullptr;
-  DWORD needed = 0;
-  if (!K32EnumProcessModules(process.get(), &module, sizeof(module), &needed)) module = nullptr;
+  wchar_t image[MAX_PATH * 2] = {};
+  DWORD size = MAX_PATH * 2;
+  if (!QueryFullProcessImageNameW(process.get(), 0, image, &size)) size = 0;
   // A few processes at most take part in a recording; the oldest is forgotten first.
   constexpr size_t kRemembered = 16;
   if (known.size() >= kRemembered) known.erase(known.begin());
   known.push_back(std::unique_ptr<KnownProcess>(
-      new KnownProcess{pid, std::move(process), module, name, {}}));
+      new KnownProcess{pid, std::move(process), std::wstring(image, size), name, {}}));
   return known.back().get();
 }
 
@@ -147,22 +163,24 @@ bool in_system_folder(const std::wstring& path) {
   const std::wstring folder = path.substr(0, slash);
   wchar_t system[MAX_PATH] = {};
   const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-  if (n > 0 && n < MAX_PATH && lstrcmpiW(folder.c_str(), system) == 0) return true;
+  if (n > 0 && n < MAX_PATH && same_path(folder, system)) return true;
   wchar_t wow[MAX_PATH] = {};
   const UINT w = GetSystemWow64DirectoryW(wow, MAX_PATH);
-  return w > 0 && w < MAX_PATH && lstrcmpiW(folder.c_str(), wow) == 0;
+  return w > 0 && w < MAX_PATH && same_path(folder, wow);
 }
 
-// Whether a module of the system, other than the program itself, made `window` (its instance).
+// Whether a module of the system, other than the program itself, made `window` (its instance):
+// the file the instance was mapped from lies in the system's folder and is not the program's image.
 bool made_by_system(KnownProcess& process, HWND window) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
-  if (instance == nullptr || process.main == nullptr || instance == reinterpret_cast<HINSTANCE>(process.main)) return false;
+  if (instance == nullptr || process.image.empty()) return false;
   for (const auto& known : process.system_instances) {
     if (known.first == instance) return known.second;
   }
-  wchar_t path[MAX_PATH] = {};
-  const DWORD n = K32GetModuleFileNameExW(process.process.get(), instance, path, MAX_PATH);
-  const bool system = n > 0 && n < MAX_PATH && in_system_folder(std::wstring(path, n));
+  wchar_t path[MAX_PATH * 2] = {};
+  const DWORD n = K32GetMappedFileNameW(process.process.get(), instance, path, MAX_PATH * 2);
+  const std::wstring file = n > 0 && n < MAX_PATH * 2 ? std::wstring(path, n) : std::wstring();
+  const bool system = !file.empty() && !same_path(file, process.image) && in_system_folder(file);
   process.system_instances.push_back({instance, system});
   return system;
 }

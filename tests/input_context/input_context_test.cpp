@@ -181,7 +181,6 @@ TEST_F(InputContext, TheUsersChangesAndNotTheProgramsReactions) {
 }
 
 TEST_F(InputContext, KeysThatNoOtherLineRecords) {
-  using userinput::key;
   using userinput::press;
   // The keys come from another thread while this one keeps handling its windows' messages (a menu
   // opened by a key runs its loop in this thread until a later key closes it).
@@ -191,11 +190,9 @@ TEST_F(InputContext, KeysThatNoOtherLineRecords) {
     std::function<void()> input;
     std::vector<std::string> lines;  // all of them after the step
   };
-  const auto chord = [](WORD modifier, WORD vk) {
-    key(modifier, false);
-    press(vk);
-    key(modifier, true);
-  };
+  using userinput::chord;
+  // Keys go to this thread's windows; each is given when this thread has taken the one before.
+  userinput::set_target(frame_);
   const std::vector<Step> steps = {
       {"arrows and a letter in a window no recorder claims, one line", kBoard,
        [&] {

@@ -317,6 +317,7 @@ TEST_F(ProgramScenario, NotepadFontDialogChoosesItsOwnStyleAndSize) {
   Program notepad;
   ASSERT_TRUE(notepad.start("notepad.exe", "Notepad"));
   ASSERT_TRUE(record(notepad));
+  ASSERT_TRUE(userinput::bring_to_front(notepad.main));
   // Edit > Font... from the keyboard.
   userinput::key(VK_MENU, false);
   userinput::press('E');

@@ -120,6 +120,11 @@ bool chord(WORD modifier, WORD vk) {
   return give({key_event(modifier, false), key_event(vk, false), key_event(vk, true), key_event(modifier, true)});
 }
 
+bool chord(WORD first, WORD second, WORD vk) {
+  return give({key_event(first, false), key_event(second, false), key_event(vk, false), key_event(vk, true),
+               key_event(second, true), key_event(first, true)});
+}
+
 bool type_text(const std::string& text) {
   std::wstring units;
   for (const char c : text) units += static_cast<wchar_t>(static_cast<unsigned char>(c));

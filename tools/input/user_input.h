@@ -27,8 +27,10 @@ bool bring_to_front(HWND top);
 
 bool key(WORD vk, bool up);
 bool press(WORD vk);
-// `vk` pressed while `modifier` is held.
+// `vk` pressed while `modifier` is held (`first` and `second`), in one batch: under Wine a mouse event
+// of the display's that comes between the keys would let go of a modifier held before it.
 bool chord(WORD modifier, WORD vk);
+bool chord(WORD first, WORD second, WORD vk);
 // Types `text` as characters (KEYEVENTF_UNICODE), each a key press the target turns into WM_CHAR:
 // each byte as the character of that number.
 bool type_text(const std::string& text);

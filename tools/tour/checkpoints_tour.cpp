@@ -52,11 +52,7 @@ bool checkpoint(HWND w, POINT client, const char* what) {
     return false;
   }
   userinput::move_to(screen);
-  userinput::key(VK_CONTROL, false);
-  userinput::key(VK_SHIFT, false);
-  userinput::press(VK_F11);
-  userinput::key(VK_SHIFT, true);
-  userinput::key(VK_CONTROL, true);
+  userinput::chord(VK_CONTROL, VK_SHIFT, VK_F11);
   Sleep(300);
   return true;
 }
