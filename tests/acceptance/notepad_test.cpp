@@ -141,9 +141,9 @@ TEST(Notepad, FontDialog) {
     font = wide(combo_item_text(names, last));
     click_list_box_item(find_by_id(names, 1000, "ComboLBox"), last);
     ASSERT_TRUE(testkit::wait_until([&] { return combo_text(names) == utf8(font); }, kWait));
-    settle(p);  // the dialog fills the sizes of that font
-    const int size = combo_item(sizes, L"12");
-    ASSERT_GE(size, 0);
+    // The dialog fills the sizes of that font.
+    int size = -1;
+    ASSERT_TRUE(testkit::wait_until([&] { return (size = combo_item(sizes, L"12")) >= 0; }, kWait));
     click_list_box_item(find_by_id(sizes, 1000, "ComboLBox"), size);
     ASSERT_TRUE(testkit::wait_until([&] { return combo_text(sizes) == "12"; }, kWait)) << combo_text(sizes);
     click(find_by_id(dialog, IDOK, "Button"));
