@@ -58,4 +58,7 @@ class VANTREL_API mrButtonFactory : public mrBaseWindowFactory {
   // next message the thread retrieves. The 100 ms alone can run out on a loaded machine before the
   // BN_CLICKED the same release causes arrives, which would record the click twice.
   HWND m_click_in_progress;
+  // The button the last mouse click was on: its own BN_CLICKED is part of that click while the
+  // timer runs; another button's (Enter on a dialog's default button right after) is a click of its own.
+  HWND m_clicked_button = nullptr;
 };

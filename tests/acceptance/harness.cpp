@@ -190,8 +190,11 @@ void double_click(HWND w, POINT client) {
 
 void chord(std::initializer_list<WORD> keys) {
   keys_to_the_foreground();
-  for (const WORD k : keys) userinput::key(k, false);
-  for (auto k = keys.end(); k != keys.begin();) userinput::key(*--k, true);
+  // In one batch: under Wine an event of the display's between the keys lets go of a modifier.
+  const WORD* k = keys.begin();
+  if (keys.size() == 2) userinput::chord(k[0], k[1]);
+  else if (keys.size() == 3) userinput::chord(k[0], k[1], k[2]);
+  else ADD_FAILURE() << "a chord of " << keys.size() << " keys";
 }
 
 void type(const std::wstring& text) {
