@@ -50,6 +50,8 @@ class VANTREL_API mrButtonFactory : public mrBaseWindowFactory {
   // the message that made the click (a mouse release, an owner-drawn button's BN_CLICKED) has not
   // yet been followed by another retrieved message.
   bool click_pending() const;
+  // Whether a BN_CLICKED of `control` is part of the pending click rather than a click of its own.
+  bool swallowed(HWND control) const;
 
   HWND m_tracked_button;  // owner-drawn button whose check state is watched
   LRESULT m_last_check;   // its last BM_GETCHECK answer
