@@ -384,7 +384,9 @@ void mouse(HWND w, int button, int x, int y, MouseStep step, int keys) {
     fail(place + describe(w) + " is covered by " + (hit_top ? describe(hit_top) : std::string("no window")));
   }
   const bool press = step != MouseStep::Up;
-  if (press && step != MouseStep::DoubleClick) keep_presses_apart(w, button, p);
+  // A double click's first press too: right after a single click on its point (the selection a
+  // job makes before activating the item) it would make a double click with that click instead.
+  if (press) keep_presses_apart(w, button, p);
 
   INPUT move = {};
   move.type = INPUT_MOUSE;
@@ -486,7 +488,8 @@ extern "C" int WINAPI VantrelPlayerGiveInput(HWND window, const INPUT* events, u
     TargetLink& link = TargetLink::of(window);
     std::vector<INPUT> copy(events, events + count);
     // The double-click rule holds for this input as for the player's own: a single press near
-    // the last one waits out the double-click time; two presses in one batch are a double click.
+    // the last one waits out the double-click time, and so does the first of two presses in one
+    // batch (a double click).
     int presses = 0, button = 0;
     POINT at = {}, point = {};
     GetCursorPos(&point);
@@ -505,7 +508,7 @@ extern "C" int WINAPI VantrelPlayerGiveInput(HWND window, const INPUT* events, u
         at = point;
       }
     }
-    if (presses == 1) keep_presses_apart(window, button, at);
+    if (presses) keep_presses_apart(window, button, at);
     // A late move of the pointer from the display can take the input elsewhere (its presses are
     // dropped then): given again, a few times at most.
     Taken taken;
