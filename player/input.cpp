@@ -378,8 +378,15 @@ void mouse(HWND w, int button, int x, int y, MouseStep step, int keys) {
   // hook cannot hold it back. Among the windows of the target's own thread, the application's own
   // hit test decides (group boxes let clicks through, an owned window lies above its owner): the
   // hook checks where the click lands, and holds it back from any other window.
-  const HWND hit = WindowFromPoint(p);
-  if (!hit || GetWindowThreadProcessId(hit, nullptr) != GetWindowThreadProcessId(w, nullptr)) {
+  // Right after a window appears the system may not place it under the point yet (no window is
+  // found there), and a window of another thread may be going away: both are waited for a moment.
+  const DWORD thread = GetWindowThreadProcessId(w, nullptr);
+  HWND hit = nullptr;
+  const auto reachable = [&] {
+    hit = WindowFromPoint(p);
+    return hit != nullptr && GetWindowThreadProcessId(hit, nullptr) == thread;
+  };
+  if (!reachable() && !wait_until(w, reachable, kFocusWaitMs) && !reachable()) {
     const HWND hit_top = hit ? GetAncestor(hit, GA_ROOT) : nullptr;
     fail(place + describe(w) + " is covered by " + (hit_top ? describe(hit_top) : std::string("no window")));
   }
