@@ -367,6 +367,17 @@ TEST(PlayStop, ACrashInTheRunnerEndsTheJobNamingTheStep) {
     EXPECT_TRUE(contains(outcome.message, job + "(8): step 2, MainWindow(")) << outcome.message;
     EXPECT_TRUE(contains(outcome.message, exception)) << outcome.message;
   }
+  // In a suite the job is recorded as failed with that line, and the next job runs.
+  CrashDialog crash_dialog(true);
+  const std::string next = stop_dir() + "crash_next.js";
+  std::ofstream(next, std::ios::binary | std::ios::trunc) << "WScript.Echo(\"next job\");\r\n";
+  const testkit::CapturedRun suite = testkit::run_captured(play_command("\"" + job + "\" \"" + next + "\""), 120000);
+  ASSERT_TRUE(suite.finished) << suite.out << suite.err;
+  EXPECT_EQ(3u, suite.exit_code) << suite.out << suite.err;
+  EXPECT_TRUE(contains(suite.out, "FAIL   001 ")) << suite.out;
+  EXPECT_TRUE(contains(suite.out, job + "(8): step 2, MainWindow(")) << suite.out;
+  EXPECT_TRUE(contains(suite.out, exception)) << suite.out;
+  EXPECT_TRUE(contains(suite.out, "PASS   002 ")) << suite.out;
 }
 
 }  // namespace
