@@ -368,7 +368,10 @@ void type_into(HWND w, const std::string& text) {
   std::string first;
   for (int attempt = 0; attempt < 2; ++attempt) {
     focus(edit);
-    send(edit, EM_SETSEL, 0, -1);
+    // What the box holds is replaced; an empty box is typed into as it is, as a user would: setting
+    // a selection there drops the format chosen for the text to come (Bold before typing into a
+    // rich edit).
+    if (send(edit, WM_GETTEXTLENGTH, 0, 0) != 0) send(edit, EM_SETSEL, 0, -1);
     if (keys.empty()) key(edit, VK_DELETE);
     else type_text(edit, keys);
     std::string now;

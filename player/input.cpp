@@ -378,13 +378,22 @@ void mouse(HWND w, int button, int x, int y, MouseStep step, int keys) {
   // hook cannot hold it back. Among the windows of the target's own thread, the application's own
   // hit test decides (group boxes let clicks through, an owned window lies above its owner): the
   // hook checks where the click lands, and holds it back from any other window.
-  const HWND hit = WindowFromPoint(p);
-  if (!hit || GetWindowThreadProcessId(hit, nullptr) != GetWindowThreadProcessId(w, nullptr)) {
+  // Right after a window appears the system may not place it under the point yet (no window is
+  // found there), and a window of another thread may be going away: both are waited for a moment.
+  const DWORD thread = GetWindowThreadProcessId(w, nullptr);
+  HWND hit = nullptr;
+  const auto reachable = [&] {
+    hit = WindowFromPoint(p);
+    return hit != nullptr && GetWindowThreadProcessId(hit, nullptr) == thread;
+  };
+  if (!reachable() && !wait_until(w, reachable, kFocusWaitMs) && !reachable()) {
     const HWND hit_top = hit ? GetAncestor(hit, GA_ROOT) : nullptr;
     fail(place + describe(w) + " is covered by " + (hit_top ? describe(hit_top) : std::string("no window")));
   }
   const bool press = step != MouseStep::Up;
-  if (press && step != MouseStep::DoubleClick) keep_presses_apart(w, button, p);
+  // A double click's first press too: right after a single click on its point (the selection a
+  // job makes before activating the item) it would make a double click with that click instead.
+  if (press) keep_presses_apart(w, button, p);
 
   INPUT move = {};
   move.type = INPUT_MOUSE;
@@ -486,7 +495,8 @@ extern "C" int WINAPI VantrelPlayerGiveInput(HWND window, const INPUT* events, u
     TargetLink& link = TargetLink::of(window);
     std::vector<INPUT> copy(events, events + count);
     // The double-click rule holds for this input as for the player's own: a single press near
-    // the last one waits out the double-click time; two presses in one batch are a double click.
+    // the last one waits out the double-click time, and so does the first of two presses in one
+    // batch (a double click).
     int presses = 0, button = 0;
     POINT at = {}, point = {};
     GetCursorPos(&point);
@@ -505,7 +515,7 @@ extern "C" int WINAPI VantrelPlayerGiveInput(HWND window, const INPUT* events, u
         at = point;
       }
     }
-    if (presses == 1) keep_presses_apart(window, button, at);
+    if (presses) keep_presses_apart(window, button, at);
     // A late move of the pointer from the display can take the input elsewhere (its presses are
     // dropped then): given again, a few times at most.
     Taken taken;

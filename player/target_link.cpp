@@ -131,6 +131,18 @@ bool reaches(HWND w, const TargetLink::Block& b, ULONG_PTR extra) {
   return w == expected || IsChild(expected, w) || is_menu_window(w);
 }
 
+// Whether `w` lies in a modal dialog of the step's top-level window (its owner, now disabled):
+// one that was open before the step fails the step before its input is given (the window takes no
+// input), so such a dialog was opened by the batch's own events (a double click that opens one).
+bool opened_by_the_batch(HWND w, const TargetLink::Block& b) {
+  const HWND root = w ? GetAncestor(w, GA_ROOT) : nullptr;
+  const HWND step_root = reinterpret_cast<HWND>(b.expected_root);
+  if (!root || !step_root || root == step_root || IsWindowEnabled(step_root)) return false;
+  for (HWND o = GetWindow(root, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+    if (o == step_root) return true;
+  return false;
+}
+
 void note_command(TargetLink::Block& b, WPARAM wp, LPARAM lp) {
   b.last_command = static_cast<LONG64>(wp);
   if (HIWORD(wp) == BN_CLICKED && lp != 0 && static_cast<LONG64>(lp) == b.clicks_watched) InterlockedIncrement64(&b.clicks);
@@ -167,9 +179,12 @@ void observe(MSG& m) {
       } else if (!reaches(m.hwnd, b, extra)) {
         // A release the press's own effect sent elsewhere (the key that opened a dialog, let go
         // over the dialog) is dropped there; anything else fails the step.
+        // A modal dialog the batch's own events opened takes none of its remaining events either.
         const bool release = m.message == WM_KEYUP || m.message == WM_SYSKEYUP || m.message == WM_LBUTTONUP ||
-                             m.message == WM_RBUTTONUP || m.message == WM_MBUTTONUP;
-        if (!release) {
+                             m.message == WM_RBUTTONUP || m.message == WM_MBUTTONUP || m.message == WM_XBUTTONUP ||
+                             m.message == WM_NCLBUTTONUP || m.message == WM_NCRBUTTONUP || m.message == WM_NCMBUTTONUP ||
+                             m.message == WM_NCXBUTTONUP;
+        if (!release && !opened_by_the_batch(m.hwnd, b)) {
           b.diverted_window = static_cast<LONG64>(reinterpret_cast<INT_PTR>(m.hwnd));
           b.diverted_batch = batch_of(extra);
         }

@@ -61,6 +61,10 @@ struct SharedBlock {
   // was added since its last look; one that fell more than a ring behind forgets everything.
   volatile LONG forget_serial;
   ForgetEntry forget_ring[kForgetRingSize];
+  // Diagnostic mode: the window the recorder is asking for its hot item while it makes a line of
+  // the log (null when it is not asking). The hooks log no line of that question: every line would
+  // bring another.
+  HWND logger_question;
 };
 
 // The one shared instance (defined in shared_block.cpp). Exported so that test programs and tools

@@ -3,7 +3,7 @@
 // boxes (once before the parent handles it and once more when it returns, so a parent that
 // changes the state itself is recorded with the state it left), and a click record for any other
 // button pressed without the mouse (space bar, Enter on the default button). While the timer runs,
-// BN_CLICKED of push and radio buttons is swallowed, and the check state of a tracked owner-drawn
+// BN_CLICKED of that push or radio button (or one its parent sends while handling it) is swallowed, and the check state of a tracked owner-drawn
 // button is polled at every hooked message. In the recorder, a check-state record rewrites the last
 // action when that is an action on the same button.
 #include "controls/mrButtonFactory.h"
@@ -58,6 +58,13 @@ void mrButtonFactory::on_start_record() {
 }
 
 bool mrButtonFactory::click_pending() const { return is_timer_set() || m_click_in_progress != nullptr; }
+
+bool mrButtonFactory::swallowed(HWND control) const {
+  // The clicked button's own notification, or one its parent sends while it handles the click (a
+  // button that clicks another); a button notified after the thread took its next message (Enter
+  // on a dialog's default button right after a click elsewhere) was clicked by the user.
+  return click_pending() && (control == m_clicked_button || m_click_in_progress != nullptr);
+}
 
 void mrButtonFactory::reset() {
   clear_tracking();
@@ -115,6 +122,7 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
         m_last_check = SendMessageA(m.hwnd, BM_GETCHECK, 0, 0);
       }
       send_button_record(vantrel::brCLICK, m.hwnd);
+      m_clicked_button = m.hwnd;
       m_check_changed = 0;
       set_timer();
       if (kind == vantrel::hkGET_MESSAGE) m_click_in_progress = m.hwnd;
@@ -148,10 +156,10 @@ bool mrButtonFactory::handle_message(int kind, int, WPARAM, LPARAM lParam) {
   if (is_check_box_type(type)) {
     record_kind = vantrel::brCHECK_CHANGED;
   } else if (type == BS_OWNERDRAW) {
-    if (click_pending()) return true;
+    if (swallowed(control)) return true;
     set_timer();
     m_click_in_progress = control;
-  } else if (click_pending()) {
+  } else if (swallowed(control)) {
     return true;
   }
   // The notification returning from the parent repeats only a check state, which the parent may

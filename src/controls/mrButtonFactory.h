@@ -50,6 +50,8 @@ class VANTREL_API mrButtonFactory : public mrBaseWindowFactory {
   // the message that made the click (a mouse release, an owner-drawn button's BN_CLICKED) has not
   // yet been followed by another retrieved message.
   bool click_pending() const;
+  // Whether a BN_CLICKED of `control` is part of the pending click rather than a click of its own.
+  bool swallowed(HWND control) const;
 
   HWND m_tracked_button;  // owner-drawn button whose check state is watched
   LRESULT m_last_check;   // its last BM_GETCHECK answer
@@ -58,4 +60,7 @@ class VANTREL_API mrButtonFactory : public mrBaseWindowFactory {
   // next message the thread retrieves. The 100 ms alone can run out on a loaded machine before the
   // BN_CLICKED the same release causes arrives, which would record the click twice.
   HWND m_click_in_progress;
+  // The button the last mouse click was on: its own BN_CLICKED is part of that click while the
+  // timer runs; another button's (Enter on a dialog's default button right after) is a click of its own.
+  HWND m_clicked_button = nullptr;
 };

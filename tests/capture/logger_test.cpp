@@ -3,6 +3,7 @@
 // are never reported, Shift, and a created window taking over and locking the choice.
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture_fixture.h"
@@ -92,8 +93,12 @@ TEST_F(LoggerRecording, FollowsThePickedWindowUntilShift) {
   PostMessageA(edit_, WM_USER + 1, 7, 9);
   const int marker = wait_for("0401:", start);
   ASSERT_GE(marker, 0);
+  // The focused edit's caret blinks by a timer message of the system's own (0118), logged like
+  // any other whenever it comes: the lines of the messages posted here are the others.
   const std::vector<std::string> all = lines();
-  const std::vector<std::string> posted(all.begin() + start, all.begin() + marker + 1);
+  std::vector<std::string> posted;
+  std::copy_if(all.begin() + start, all.begin() + marker + 1, std::back_inserter(posted),
+               [](const std::string& line) { return line.find(" 0118:") == std::string::npos; });
   const std::string hot = " HotItem: ";
   ASSERT_EQ(2u, posted.size()) << ::testing::PrintToString(posted);
   EXPECT_EQ(0u, posted[0].find("P: " + hex(edit_) + " 0011:\tw=00000000, l=00000000" + hot));
@@ -111,7 +116,7 @@ TEST_F(LoggerRecording, FollowsThePickedWindowUntilShift) {
   ASSERT_FALSE(testkit::demo_state(frame_).empty());
   const int in_thread = wait_for("S: " + hex(edit_) + " WM_GETTEXTLENGTH:", before_dump);
   ASSERT_GE(in_thread, 0);
-  ASSERT_LT(static_cast<size_t>(in_thread + 1), lines().size());
+  ASSERT_EQ(in_thread + 1, wait_for("R: " + hex(edit_) + " WM_GETTEXTLENGTH:", in_thread));
   EXPECT_EQ("R: " + hex(edit_) + " WM_GETTEXTLENGTH:\tw=00000000, l=00000000" +
                 vantrel::format(" Res=%08X", static_cast<unsigned>(length)) + hot + "0",
             lines()[in_thread + 1]);
@@ -121,7 +126,8 @@ TEST_F(LoggerRecording, FollowsThePickedWindowUntilShift) {
   // Shift ends the logging; a message after it is not reported.
   PostMessageA(edit_, WM_KEYDOWN, VK_SHIFT, 0x002A0001);
   PostMessageA(edit_, WM_USER + 2, 0, 0);
-  fence();
+  // Picked again: the marker's line comes once everything posted before it has been handled. (A
+  // fence that polls the demo's state would ask the logged edit for its text again and again.)
   pick(edit_, WM_USER + 3);
   EXPECT_LT(find("0402:", start), 0) << "logged after Shift";
   for (size_t i = start; i < lines().size(); ++i) {
@@ -134,6 +140,39 @@ TEST_F(LoggerRecording, FollowsThePickedWindowUntilShift) {
   std::string job;
   recorder_.get_script(job);
   EXPECT_NE(std::string::npos, job.find("  // " + lines()[marker] + "\r\n")) << job;
+}
+
+// While the hooks hand a line to the recorder, the target serves what other threads send it: such
+// a message is logged all the same, right after that line; the recorder's own question about each
+// line's window (its hot item) makes no line.
+TEST_F(LoggerRecording, MessageSentWhileALineIsHandedOverIsLogged) {
+  pick(edit_, WM_USER);
+  const size_t start = lines().size();
+  // The host holds the marker's line until another thread's message has reached the edit.
+  bool sent_meanwhile = false;
+  window_.set_handler([&](const COPYDATASTRUCT& cds) {
+    recorder_.copy_data(cds.dwData, cds.lpData, cds.cbData);
+    const auto* rec = static_cast<const vantrel::mrLoggerRec*>(cds.lpData);
+    if (sent_meanwhile || cds.dwData != ftLOGGER || cds.cbData != sizeof *rec || rec->message != WM_USER + 4)
+      return;
+    sent_meanwhile = true;
+    std::thread other([&] {
+      DWORD_PTR length = 0;
+      SendMessageTimeoutA(edit_, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kTimeout, &length);
+    });
+    other.join();
+  });
+  PostMessageA(edit_, WM_USER + 4, 0, 0);
+  const int marker = wait_for("P: " + hex(edit_) + " 0404:", start);
+  ASSERT_GE(marker, 0);
+  ASSERT_TRUE(sent_meanwhile);
+  const int sent = wait_for("S: " + hex(edit_) + " WM_GETTEXTLENGTH:", marker);
+  ASSERT_GT(sent, marker) << ::testing::PrintToString(lines());
+  EXPECT_EQ(sent + 1, wait_for("R: " + hex(edit_) + " WM_GETTEXTLENGTH:", marker));
+  // Whatever the question left waiting comes before a later message's line.
+  PostMessageA(edit_, WM_USER + 5, 0, 0);
+  ASSERT_GT(wait_for("P: " + hex(edit_) + " 0405:", marker), sent);
+  EXPECT_LT(find(" 0447:", start), 0) << "the recorder's question was logged";
 }
 
 TEST_F(LoggerRecording, CreatedWindowTakesOverAndLocksTheChoice) {

@@ -1,6 +1,7 @@
 #include "testkit.h"
 
 #include <cstring>
+#include <fstream>
 
 #include "demo_protocol.h"
 #include "user_input.h"
@@ -46,12 +47,23 @@ void pump_for(DWORD ms) {
 
 ChildProcess::~ChildProcess() { terminate(); }
 
-bool ChildProcess::start(const std::string& command_line) {
+bool ChildProcess::start(const std::string& command_line, const std::string& output) {
   STARTUPINFOA si = {};
   si.cb = sizeof si;
+  vantrel::unique_file out;
+  if (!output.empty()) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    out.reset(CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa,
+                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) return false;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = out.get();
+    si.hStdError = out.get();
+  }
   PROCESS_INFORMATION pi = {};
   std::string cmd = command_line;
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, out ? TRUE : FALSE, out ? CREATE_NO_WINDOW : 0, nullptr,
+                      nullptr, &si, &pi))
     return false;
   process_.reset(pi.hProcess);
   thread_.reset(pi.hThread);
@@ -194,6 +206,33 @@ HWND find_descendant(HWND parent, const char* class_name, const char* text) {
   FindChild f{class_name, text, nullptr};
   EnumChildWindows(parent, find_child_proc, reinterpret_cast<LPARAM>(&f));
   return f.found;
+}
+
+HWND find_by_id(HWND parent, int id, const char* class_name) {
+  struct Search {
+    int id;
+    const char* cls;
+    HWND found;
+  } s{id, class_name, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(lp);
+        if (GetDlgCtrlID(w) != s.id || (s.cls && class_of(w) != s.cls)) return TRUE;
+        s.found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+void give_the_recorder_a_constants_script() {
+  const std::string up = bin_dir() + "..\\..\\file";
+  CreateDirectoryA(up.c_str(), nullptr);
+  CreateDirectoryA((up + "\\ui_recording").c_str(), nullptr);
+  const std::string consts = up + "\\ui_recording\\ui_consts.js";
+  if (GetFileAttributesA(consts.c_str()) == INVALID_FILE_ATTRIBUTES)
+    std::ofstream(consts, std::ios::binary) << "// no ID map in this test: jobs use numbers\r\n";
 }
 
 }  // namespace testkit

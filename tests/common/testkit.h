@@ -31,8 +31,9 @@ class ChildProcess {
   ChildProcess& operator=(ChildProcess&&) = default;
   ~ChildProcess();
 
-  // Starts `command_line` (the first token is the program); false when CreateProcess fails.
-  bool start(const std::string& command_line);
+  // Starts `command_line` (the first token is the program); false when CreateProcess fails. With
+  // `output`, the program's standard output and error go to that file (made anew).
+  bool start(const std::string& command_line, const std::string& output = std::string());
   bool running() const;
   // Waits for the process to end; false on timeout. The exit code is stored.
   bool wait(DWORD timeout_ms);
@@ -56,6 +57,14 @@ HWND wait_for_top_window(DWORD pid, const char* class_name, const char* title, D
 
 // First descendant of `parent` with the given class and, when not null, the given text.
 HWND find_descendant(HWND parent, const char* class_name, const char* text = nullptr);
+
+// First descendant of `parent` with control ID `id` and, when not null, class `class_name`.
+HWND find_by_id(HWND parent, int id, const char* class_name = nullptr);
+
+// Gives a recorder host in the test's folder a constants script (an empty one) in the folder where
+// it keeps its ID map, two levels up in file\ui_recording: the jobs include it, and without a map
+// their IDs are numbers.
+void give_the_recorder_a_constants_script();
 
 // The demo's whole state as its text dump (see demo_protocol.h), asked of any window of the demo;
 // empty when the demo does not answer within `timeout_ms`.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo_protocol.h"
+#include "remote_buffer.h"
 #include "testkit.h"
 
 namespace {
@@ -18,30 +19,7 @@ namespace {
 constexpr DWORD kStartTimeout = 30000;
 constexpr DWORD kTimeout = 10000;
 
-// Memory inside the target process for messages whose structures the target fills.
-class RemoteBuffer {
- public:
-  RemoteBuffer(HANDLE process, size_t size)
-      : process_(process),
-        data_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
-  ~RemoteBuffer() {
-    if (data_) VirtualFreeEx(process_, data_, 0, MEM_RELEASE);
-  }
-  RemoteBuffer(const RemoteBuffer&) = delete;
-  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-
-  bool valid() const { return data_ != nullptr; }
-  LPARAM lparam() const { return reinterpret_cast<LPARAM>(data_); }
-  template <typename T>
-  bool read(T& out) const {
-    SIZE_T n = 0;
-    return ReadProcessMemory(process_, data_, &out, sizeof out, &n) && n == sizeof out;
-  }
-
- private:
-  HANDLE process_;
-  void* data_;
-};
+using testkit::RemoteBuffer;
 
 struct QueryMessages {
   UINT window_name = RegisterWindowMessageA(demo::kMsgGetWindowName);

@@ -20,6 +20,7 @@
 #include "replay.h"
 #include "recorder/mrRecorder.h"
 #include "support/handles.h"
+#include "remote_buffer.h"
 #include "testkit.h"
 #include "user_input.h"
 #include "window/mrBaseWindow.h"
@@ -30,24 +31,7 @@ constexpr DWORD kTimeout = 20000;
 
 void write_file(const std::string& path) { std::ofstream(path) << "drawing\n"; }
 
-// The first descendant of `parent` with control ID `id` and class `cls`.
-HWND find_by_id(HWND parent, int id, const char* cls) {
-  struct Search {
-    int id;
-    const char* cls;
-    HWND found;
-  } s{id, cls, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(lp);
-        if (GetDlgCtrlID(w) != s.id || testkit::class_of(w) != s.cls) return TRUE;
-        s.found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
+using testkit::find_by_id;
 
 std::string doubled(const std::string& path) {
   std::string out;
@@ -58,31 +42,7 @@ std::string doubled(const std::string& path) {
   return out;
 }
 
-// Memory inside the demo for list view messages whose structures the demo fills.
-class RemoteBuffer {
- public:
-  RemoteBuffer(HANDLE process, size_t size)
-      : process_(process),
-        data_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
-  ~RemoteBuffer() {
-    if (data_) VirtualFreeEx(process_, data_, 0, MEM_RELEASE);
-  }
-  RemoteBuffer(const RemoteBuffer&) = delete;
-  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-  LPARAM lparam() const { return reinterpret_cast<LPARAM>(data_); }
-  bool write(const void* from, size_t n) const {
-    SIZE_T done = 0;
-    return WriteProcessMemory(process_, data_, from, n, &done) && done == n;
-  }
-  bool read(void* to, size_t n) const {
-    SIZE_T done = 0;
-    return ReadProcessMemory(process_, data_, to, n, &done) && done == n;
-  }
-
- private:
-  HANDLE process_;
-  void* data_;
-};
+using testkit::RemoteBuffer;
 
 class FileDialog : public ::testing::Test {
  protected:

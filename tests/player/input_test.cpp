@@ -183,11 +183,12 @@ TEST(PlayerClicks, AClickOnAPointAnotherWindowCoversFailsNamingIt) {
 
 // ---- two single clicks stay two ---------------------------------------------------------------
 
-LONG g_presses = 0, g_double_clicks = 0;
+// The presses the window took, in order: "down" for a press, "double" for a double click's.
+std::string g_presses;
 
 LRESULT CALLBACK counting_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_LBUTTONDOWN) InterlockedIncrement(&g_presses);
-  if (msg == WM_LBUTTONDBLCLK) InterlockedIncrement(&g_double_clicks);
+  if (msg == WM_LBUTTONDOWN) g_presses += "down ";
+  if (msg == WM_LBUTTONDBLCLK) g_presses += "double ";
   return DefWindowProcA(w, msg, wp, lp);
 }
 
@@ -204,8 +205,9 @@ TEST(PlayerClicks, TwoSingleClicksOnOnePointStayTwoAndADoubleClickStaysOne) {
                              "var w = macro_player.MainWindow(\"\", \"Clicks\", \"VantrelClicks\");\r\n"
                              "w.Click(1, 20, 20, 0);\r\nw.Click(1, 20, 20, 0);\r\nw.DoubleClick(1, 20, 20, 0);");
   EXPECT_EQ("", run.error);
-  EXPECT_EQ(3, g_presses) << "presses (the double click's second press is a double click)";
-  EXPECT_EQ(1, g_double_clicks);
+  // The double click right after the second click (a selection, then its activation) starts
+  // afresh: its first press would otherwise pair with that click.
+  EXPECT_EQ("down down down double ", g_presses);
 }
 
 // ---- input the application lost ---------------------------------------------------------------

@@ -54,17 +54,6 @@ struct RecordedDemo {
   }
 };
 
-// The folder where a host in this test's folder keeps its ID map (two levels up, file\ui_recording),
-// made with an empty constants script: the jobs include it, and without a map they use numbers.
-void give_the_recorder_a_constants_script() {
-  const std::string up = testkit::bin_dir() + "..\\..\\file";
-  CreateDirectoryA(up.c_str(), nullptr);
-  CreateDirectoryA((up + "\\ui_recording").c_str(), nullptr);
-  const std::string consts = up + "\\ui_recording\\ui_consts.js";
-  if (GetFileAttributesA(consts.c_str()) == INVALID_FILE_ATTRIBUTES)
-    std::ofstream(consts, std::ios::binary) << "// no ID map in this test: jobs use numbers\r\n";
-}
-
 // Records vantrel-tour (with `tour_options`) into `job_path`; the demo's state after it and the
 // recorder's live view.
 void record_tour(const std::string& job_path, const char* tour_options, std::string& state, std::string& live_view) {
@@ -82,7 +71,7 @@ void record_tour(const std::string& job_path, const char* tour_options, std::str
 }
 
 TEST(RoundTrip, RecordReplayRecordOnTheDemo) {
-  give_the_recorder_a_constants_script();
+  testkit::give_the_recorder_a_constants_script();
   const std::string first_job = testkit::bin_dir() + "roundtrip_first.wsf";
   const std::string second_job = testkit::bin_dir() + "roundtrip_second.wsf";
 
@@ -146,7 +135,7 @@ std::string pane_text(HWND frame, int id) {
 }
 
 TEST(RoundTrip, ChecksPassOnAFreshDemoAndFailAtTheFirstThatDiffers) {
-  give_the_recorder_a_constants_script();
+  testkit::give_the_recorder_a_constants_script();
   const std::string job_path = testkit::bin_dir() + "roundtrip_checks.wsf";
   std::string recorded_state, live_view;
   ASSERT_NO_FATAL_FAILURE(record_tour(job_path, " --checkpoints", recorded_state, live_view));
