@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "outcome.h"
 #include "run_captured.h"
 #include "support/handles.h"
 #include "testkit.h"
@@ -272,6 +273,111 @@ TEST(PlayStop, AReportOverAnOlderOneLeavesNoneOfItsPictures) {
   for (const Expect& e : expected)
     EXPECT_EQ(e.there, GetFileAttributesA((folder + e.file).c_str()) != INVALID_FILE_ATTRIBUTES) << e.file;
   target.process().terminate();
+}
+
+// The fixture's object (crash_fixture.cpp) registered for the test and removed after it, also
+// when an assertion stops the test. Wine looks a ProgID up only in HKEY_CLASSES_ROOT.
+class CrashFixtureRegistration {
+ public:
+  CrashFixtureRegistration() {
+    const std::string server = testkit::bin_dir() + "crash-fixture.dll";
+    ok_ = set("Vantrel.CrashFixture\\CLSID", nullptr, kClsid) && set(clsid_key() + "\\InprocServer32", nullptr, server) &&
+          set(clsid_key() + "\\InprocServer32", "ThreadingModel", "Apartment");
+  }
+  ~CrashFixtureRegistration() {
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, "Vantrel.CrashFixture");
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, clsid_key().c_str());
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static constexpr const char* kClsid = "{6A1F3C52-8E0B-4D7A-9C35-2B7E41D0F9A8}";
+  static std::string clsid_key() { return std::string("CLSID\\") + kClsid; }
+  static bool set(const std::string& key, const char* name, const std::string& value) {
+    return RegSetKeyValueA(HKEY_CLASSES_ROOT, key.c_str(), name, REG_SZ, value.c_str(),
+                           static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+  }
+  bool ok_ = false;
+};
+
+// Wine's crash dialog for the test's runs: on, as in a prefix fresh from wineboot (its debugger
+// then freezes every thread of the crashed process), or off, as the test sessions set it (the
+// process then dies with the exception's code); the earlier setting is put back after.
+class CrashDialog {
+ public:
+  explicit CrashDialog(bool show) {
+    had_ = RegGetValueA(HKEY_CURRENT_USER, kKey, "ShowCrashDialog", RRF_RT_REG_DWORD, nullptr, &old_, &size_) == ERROR_SUCCESS;
+    const DWORD value = show ? 1 : 0;
+    RegSetKeyValueA(HKEY_CURRENT_USER, kKey, "ShowCrashDialog", REG_DWORD, &value, sizeof value);
+  }
+  ~CrashDialog() {
+    if (had_)
+      RegSetKeyValueA(HKEY_CURRENT_USER, kKey, "ShowCrashDialog", REG_DWORD, &old_, sizeof old_);
+    else
+      RegDeleteKeyValueA(HKEY_CURRENT_USER, kKey, "ShowCrashDialog");
+  }
+
+ private:
+  static constexpr const char* kKey = "Software\\Wine\\WineDbg";
+  DWORD old_ = 0, size_ = sizeof(DWORD);
+  bool had_ = false;
+};
+
+// A fault inside the runner's process during a step (an in-process object that faults while the
+// player's finder asks its window's title) ends the job at once with exit code 3, with the crash
+// dialog on or off: standard error and the trace name the step, the exception and the module it
+// happened in, the report marks the step failed with it, and the result file (what a suite's
+// parent reads) says the same.
+TEST(PlayStop, ACrashInTheRunnerEndsTheJobNamingTheStep) {
+  CrashFixtureRegistration registration;
+  ASSERT_TRUE(registration.ok());
+  const std::string job = write_job("crash.wsf",
+                                    "var fixture = new ActiveXObject(\"Vantrel.CrashFixture\");\r\n"       // 6
+                                    "fixture.Open();\r\n"                                                   // 7
+                                    "p.MainWindow(\"\", \"Crash Fixture\", \"VantrelCrashFixture\").SetFocus();\r\n"  // 8
+                                    "WScript.Echo(\"after the crash\");\r\n");                              // 9
+  // p.FindTimeout = 500 is step 1.
+  const std::string step = "step 2 " + job + "(8): MainWindow(\"\", \"Crash Fixture\", \"VantrelCrashFixture\").SetFocus()";
+  const std::string exception = "the runner crashed: exception 0xC0000005 (access violation writing 0x0) at crash-fixture.dll+0x";
+  for (const bool dialog : {true, false}) {
+    SCOPED_TRACE(dialog ? "crash dialog on" : "crash dialog off");
+    CrashDialog crash_dialog(dialog);
+    const std::string report = stop_dir() + "crash_report";
+    const std::string result = stop_dir() + "crash_result.txt";
+    DeleteFileA(result.c_str());
+    const ULONGLONG start = GetTickCount64();
+    const testkit::CapturedRun run = testkit::run_captured(
+        play_command("--trace --report \"" + report + "\" --result \"" + result + "\" \"" + job + "\""), 60000);
+    const ULONGLONG took = GetTickCount64() - start;
+    ASSERT_TRUE(run.finished) << run.out << run.err;
+    EXPECT_EQ(3u, run.exit_code) << run.err;
+    EXPECT_LT(took, 30000u);
+    EXPECT_TRUE(contains(run.err, "vantrel-play: " + step + ": " + exception)) << run.err;
+    EXPECT_TRUE(contains(run.out, "trace: starting " + step)) << run.out;
+    EXPECT_TRUE(contains(run.out, "trace: " + step + ": " + exception)) << run.out;
+    EXPECT_FALSE(contains(run.out, "after the crash")) << run.out;
+    const std::string page = testkit::read_shared(report + "\\index.html");
+    EXPECT_TRUE(contains(page, "<strong>Failed</strong> (crashed)")) << page;
+    EXPECT_TRUE(contains(page, "failed: " + exception)) << page;
+    play::JobOutcome outcome;
+    ASSERT_TRUE(play::parse_outcome(testkit::read_shared(result), outcome));
+    EXPECT_EQ(play::JobResult::Failed, outcome.result);
+    EXPECT_EQ(3, outcome.exit_code);
+    EXPECT_EQ("crashed", outcome.kind);
+    EXPECT_TRUE(contains(outcome.message, job + "(8): step 2, MainWindow(")) << outcome.message;
+    EXPECT_TRUE(contains(outcome.message, exception)) << outcome.message;
+  }
+  // In a suite the job is recorded as failed with that line, and the next job runs.
+  CrashDialog crash_dialog(true);
+  const std::string next = stop_dir() + "crash_next.js";
+  std::ofstream(next, std::ios::binary | std::ios::trunc) << "WScript.Echo(\"next job\");\r\n";
+  const testkit::CapturedRun suite = testkit::run_captured(play_command("\"" + job + "\" \"" + next + "\""), 120000);
+  ASSERT_TRUE(suite.finished) << suite.out << suite.err;
+  EXPECT_EQ(3u, suite.exit_code) << suite.out << suite.err;
+  EXPECT_TRUE(contains(suite.out, "FAIL   001 ")) << suite.out;
+  EXPECT_TRUE(contains(suite.out, job + "(8): step 2, MainWindow(")) << suite.out;
+  EXPECT_TRUE(contains(suite.out, exception)) << suite.out;
+  EXPECT_TRUE(contains(suite.out, "PASS   002 ")) << suite.out;
 }
 
 }  // namespace

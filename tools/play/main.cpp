@@ -6,7 +6,8 @@
 // windows its finders found (the player's step log); with --report DIR the replay is written as a
 // page with a picture of the target after each step, step by step. A watchdog ends a job whose
 // step does not end, that runs past --timeout, or that is interrupted (watchdog.h). Several jobs or
-// a folder are a suite (suite.h): each job is run by a runner of its own.
+// a folder are a suite (suite.h): each job is run by a runner of its own. A fault in the runner's
+// process ends the job with a line naming the step, the exception and where (crash.h).
 #include <windows.h>
 #include <objbase.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "console.h"
+#include "crash.h"
 #include "files.h"
 #include "job_file.h"
 #include "launch.h"
@@ -65,6 +67,7 @@ int run_single(const Options& options) {
       err_line("vantrel-play: " + reason.message);
   });
   watchdog.start(options.timeout_seconds * 1000);
+  install_crash_handler(&watchdog, options.trace);
 
   std::string bytes, why;
   if (!read_regular_file(job, bytes, why)) {
@@ -210,6 +213,7 @@ int main() {
     return kExitOk;
   }
   if (options.merge) return merge_suites(options);
+  install_crash_handler(nullptr, false);
   if (options.suite) return run_suite(options, own_path());
   return run_single(options);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "console.h"
+#include "crash.h"
 #include "files.h"
 #include "picture.h"
 #include "support/long_text.h"
@@ -128,6 +129,8 @@ void Replay::on_step_start(const VantrelPlayerStepStart& s) {
     if (page_open_) page_.update("", report_row(step), report_end(true));
   }
   watchdog_.step_start("step " + std::to_string(step.number), s.find_timeout);
+  note_running_step("step " + std::to_string(step.number) + " " + (step.line.line ? place_of(step.line) : "?") + ": " +
+                    shown_call(step));
   if (options_.trace)
     out_line("trace: starting step " + std::to_string(step.number) + " " + (step.line.line ? place_of(step.line) : "?") +
              ": " + shown_call(step));
@@ -135,6 +138,7 @@ void Replay::on_step_start(const VantrelPlayerStepStart& s) {
 
 void Replay::on_step(const VantrelPlayerStep& s) {
   watchdog_.step_end();
+  note_running_step(std::string());
   StepRecord step;
   {
     Locked l(*this);
@@ -244,16 +248,31 @@ bool Replay::finish(const std::string& ended, int exit_code, std::string& error)
 
 void Replay::stop(const StopReason& reason) {
   Locked l(*this, false);
+  const bool crashed = reason.kind == StopKind::Crashed;
+  if (crashed && !l.held) {
+    // The thread that faulted holds the replay: the page stays as it was last written (it ends at
+    // the running step), the result file says what the crash line said.
+    if (options_.result_file.empty()) return;
+    JobOutcome o;
+    o.path = job_;
+    o.exit_code = reason.exit_code;
+    o.result = JobResult::Failed;
+    o.kind = "crashed";
+    o.message = job_ + ": " + reason.message;
+    write_file(options_.result_file, outcome_text(o));
+    return;
+  }
   summary_.total_milliseconds = static_cast<double>(GetTickCount64() - started_);
   summary_.failed = true;
   summary_.ended = reason.ended;
   summary_.kind = reason.kind == StopKind::Interrupted    ? "interrupted"
                   : reason.kind == StopKind::TimeLimit     ? "time limit"
                   : reason.kind == StopKind::StepDidNotEnd ? "step did not end"
+                  : crashed                                ? "crashed"
                                                            : "runner did not end";
   StepRecord* running = step_running_ && !steps_.empty() ? &steps_.back() : nullptr;
   std::string message;
-  if (running && reason.kind == StopKind::StepDidNotEnd) {
+  if (running && (reason.kind == StopKind::StepDidNotEnd || crashed)) {
     message = place_of(running->line) + ": step " + std::to_string(running->number) + ", " + shown_call(*running) + ", " +
               reason.message;
   } else if (running) {
@@ -266,13 +285,15 @@ void Replay::stop(const StopReason& reason) {
   if (running) {
     running->running = false;
     running->ok = false;
-    running->error = reason.ended;
+    running->error = crashed ? reason.message : reason.ended;
     running->milliseconds = static_cast<double>(GetTickCount64() - started_);
     summary_.failed_step = running->number;
     summary_.error_line = running->line;
   }
-  err_line(message);
-  if (!options_.report_dir.empty()) {
+  // After a crash the exception filter has printed the line already, and a picture is not taken:
+  // it would call into the windows (perhaps of this process) while a thread lies faulted.
+  if (!crashed) err_line(message);
+  if (!options_.report_dir.empty() && !crashed) {
     // A picture of the moment the job was given up: the screen as the user would have seen it.
     std::string why;
     if (running) {

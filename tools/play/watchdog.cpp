@@ -157,6 +157,14 @@ class Watchdog::Impl {
     activity_ = what;
   }
 
+  bool crashed(const char* what) {
+    if (!thread_ || quit_ || state.load() != 0) return false;
+    crash_ = what;
+    request_.store(5);
+    SetEvent(wake_);
+    return true;
+  }
+
   // 0 running, 1 the job's thread ends the job, 2 the watchdog does.
   std::atomic<int> state{0};
 
@@ -257,6 +265,13 @@ class Watchdog::Impl {
   // Whether the job must end now, and why.
   bool due(StopReason& reason) {
     const int request = request_.load();
+    if (request == 5) {  // before the lock: the thread that faulted may hold it
+      reason.kind = StopKind::Crashed;
+      reason.message = crash_.load();
+      reason.ended = "crashed";
+      reason.exit_code = 3;
+      return true;
+    }
     Lock l(this);
     const ULONGLONG now = GetTickCount64();
     if (request) {
@@ -331,7 +346,8 @@ class Watchdog::Impl {
   CRITICAL_SECTION lock_;
   HANDLE wake_ = nullptr, done_ = nullptr, thread_ = nullptr;
   std::atomic<bool> quit_{false};
-  std::atomic<int> request_{0};  // 1 Ctrl+C, 2 Ctrl+Break, 3 console closing, 4 WM_CLOSE
+  std::atomic<int> request_{0};  // 1 Ctrl+C, 2 Ctrl+Break, 3 console closing, 4 WM_CLOSE, 5 a crash
+  std::atomic<const char*> crash_{""};
   DWORD job_limit_ = 0;
   ULONGLONG job_deadline_ = 0;
   std::string phase_;
@@ -360,6 +376,7 @@ void Watchdog::phase_end() { impl_->phase_end(); }
 void Watchdog::step_start(const std::string& what, DWORD find_timeout_ms) { impl_->step_start(what, find_timeout_ms); }
 void Watchdog::step_wait(const VantrelPlayerWait* wait) { impl_->step_wait(wait); }
 void Watchdog::step_end() { impl_->step_end(); }
+bool Watchdog::crashed(const char* what) { return impl_->crashed(what); }
 void Watchdog::activity(const std::string& what) { impl_->activity(what); }
 void Watchdog::main_done() { impl_->main_done(); }
 

@@ -8,6 +8,7 @@
 // - The runner's own waits (registering the player, starting the script engine, a picture) have
 //   limits of their own.
 // - --timeout: the job's whole time.
+// - The runner's process faulted (crash.h): the exception filter hands the end to this thread.
 // - Ctrl+C or Ctrl+Break in the console, the console being closed, the session ending, or
 //   WM_CLOSE to the runner's hidden window (class kStopWindowClass, as `taskkill /pid N` sends it).
 // Then `on_stop` runs on the watchdog's thread (it writes the report), and the process ends with
@@ -27,7 +28,7 @@ namespace play {
 constexpr DWORD kStepMarginMs = 10000;
 extern const char kStopWindowClass[];
 
-enum class StopKind { StepDidNotEnd, RunnerDidNotEnd, TimeLimit, Interrupted };
+enum class StopKind { StepDidNotEnd, RunnerDidNotEnd, TimeLimit, Interrupted, Crashed };
 
 struct StopReason {
   StopKind kind = StopKind::Interrupted;
@@ -59,6 +60,11 @@ class Watchdog {
 
   // What the job does now without a limit of the watchdog's (WScript.Sleep), named when it is stopped.
   void activity(const std::string& what);
+
+  // From the exception filter of a thread that faulted: `what` (a buffer that stays) is the
+  // exception and where; the watchdog's thread ends the job with it. Takes no lock and allocates
+  // nothing; false when the watchdog no longer runs (the job's thread is ending the job).
+  bool crashed(const char* what);
 
   // True once the watchdog has begun to end the job: the job's thread must then leave the end to it.
   bool stopping() const { return stopping_.load(); }
