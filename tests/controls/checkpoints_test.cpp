@@ -14,12 +14,6 @@ using lab::Scenario;
 
 namespace {
 
-// A key pressed or released; this thread's recorder window keeps taking records meanwhile.
-void key(WORD vk, bool up) {
-  userinput::key(vk, up);
-  testkit::pump_for(60);
-}
-
 void point_at(HWND w) {
   RECT r;
   GetClientRect(w, &r);
@@ -32,12 +26,7 @@ void point_at(HWND w) {
 // The user points at `w` and presses Ctrl+Shift+F11.
 void checkpoint(HWND w) {
   point_at(w);
-  key(VK_CONTROL, false);
-  key(VK_SHIFT, false);
-  key(VK_F11, false);
-  key(VK_F11, true);
-  key(VK_SHIFT, true);
-  key(VK_CONTROL, true);
+  userinput::chord(VK_CONTROL, VK_SHIFT, VK_F11);
   testkit::pump_for(300);
 }
 
@@ -91,17 +80,11 @@ TEST(Checkpoints, HostKeyNotesAndRequest) {
   lab::click_center(edit);
   // Shift+K over the edit, which has the focus: a check, and no "K" typed.
   point_at(edit);
-  key(VK_SHIFT, false);
-  key('K', false);
-  key('K', true);
-  key(VK_SHIFT, true);
+  userinput::chord(VK_SHIFT, 'K');
   testkit::pump_for(300);
   // Over a window of another process: nothing recorded.
   point_at(elsewhere);
-  key(VK_SHIFT, false);
-  key('K', false);
-  key('K', true);
-  key(VK_SHIFT, true);
+  userinput::chord(VK_SHIFT, 'K');
   testkit::pump_for(300);
   // Over the edit's open context menu: nothing recorded either.
   POINT at{20, 8};
@@ -113,13 +96,9 @@ TEST(Checkpoints, HostKeyNotesAndRequest) {
     return menu != nullptr && IsWindowVisible(menu);
   })) << "the edit's context menu did not open";
   point_at(menu);
-  key(VK_SHIFT, false);
-  key('K', false);
-  key('K', true);
-  key(VK_SHIFT, true);
+  userinput::chord(VK_SHIFT, 'K');
   testkit::pump_for(300);
-  key(VK_ESCAPE, false);
-  key(VK_ESCAPE, true);
+  userinput::press(VK_ESCAPE);
   lab::wait_for([&] { return !IsWindowVisible(menu); });
   // The host asks, with the pointer over the combo box.
   point_at(demo.item(IDC_UNITS_COMBO, true));
