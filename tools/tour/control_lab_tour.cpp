@@ -28,16 +28,7 @@ POINT center_of(HWND w) {
 
 void click_center(HWND w) { click(w, center_of(w)); }
 
-// A click on a button whose effect the lab shows: the demo takes each click when the tour gives it,
-// but under Wine the display's late answers to a window that just opened or closed (its focus
-// and pointer events) can make a button let go of a press; such a click is given once more.
-bool click_until(HWND w, const std::function<bool()>& done) {
-  click_center(w);
-  if (wait_until(done, 2000)) return true;
-  step("(the demo lost the click; it is given once more)");
-  click_center(w);
-  return wait_until(done, 5000);
-}
+bool click_until(HWND w, const std::function<bool()>& done) { return tour::click_until(w, center_of(w), done); }
 
 // Opens the combo's list with a click on its arrow and clicks item `index`.
 bool pick(HWND combo, int index) {

@@ -14,6 +14,14 @@ bool wait_until(const std::function<bool()>& done, DWORD timeout_ms) {
   return true;
 }
 
+bool click_until(HWND w, POINT client, const std::function<bool()>& done) {
+  click(w, client);
+  if (wait_until(done, 2000)) return true;
+  step("(the demo lost the click; it is given once more)");
+  click(w, client);
+  return wait_until(done, 5000);
+}
+
 DWORD menu_flags(HWND w) {
   GUITHREADINFO gi{};
   gi.cbSize = sizeof gi;

@@ -29,6 +29,11 @@ bool menu_keys(HWND frame, const char* letters);
 // Chooses an item of the menu bar of `frame` from the keyboard (menu_keys) and waits until
 // `opened` gives the window the item opens; null when it does not open.
 HWND open_from_menu(HWND frame, char menu, char item, const std::function<HWND()>& opened);
+// A click at `client` of `w` whose effect the demo shows (`done`): the demo takes each click when the
+// tour gives it, but under Wine the display's late answers to a window that just opened or closed
+// (its focus and pointer events) can make a control let go of a press; such a click is given once
+// more. False when the effect does not show even then.
+bool click_until(HWND w, POINT client, const std::function<bool()>& done);
 // Announces a step on standard output; fail() announces and returns 1.
 void step(const char* what);
 int fail(const char* what);

@@ -37,7 +37,9 @@ int unicode_tour(HWND frame) {
   HWND list = GetDlgItem(dialog, IDC_UNI_LIST);
   RECT item{};
   SendMessageW(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
-  tour::click(list, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+  if (!tour::click_until(list, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2},
+                         [&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 2; }))
+    return fail("the Unicode window's list did not take the click");
 
   step("the next tab, then a place three levels down the tree, from the keyboard");
   press(VK_TAB);
