@@ -35,6 +35,8 @@ struct TargetLink::Block {
   volatile LONG64 press_point;      // where marked button events must be (as move_point; -1: anywhere)
   volatile LONG64 misplaced_batch;  // the last batch with a button event elsewhere (it was dropped)
   volatile LONG64 pressed_batch;    // the last batch with a button event that went through
+  volatile LONG64 held;             // the buttons (MK_ bits) a marked press holds down
+  volatile LONG64 stale_moves;      // the display's late moves dropped while such a button was held
 };
 
 namespace {
@@ -114,6 +116,26 @@ bool is_input(UINT m) {
          (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
 }
 
+// The button (as its MK_ bit) a mouse message presses or releases; 0 for any other message.
+LONG64 button_of(UINT m) {
+  switch (m) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_LBUTTONUP:
+    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: case WM_NCLBUTTONUP: return MK_LBUTTON;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP:
+    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK: case WM_NCRBUTTONUP: return MK_RBUTTON;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_MBUTTONUP:
+    case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK: case WM_NCMBUTTONUP: return MK_MBUTTON;
+    case WM_XBUTTONDOWN: case WM_XBUTTONDBLCLK: case WM_XBUTTONUP:
+    case WM_NCXBUTTONDOWN: case WM_NCXBUTTONDBLCLK: case WM_NCXBUTTONUP: return MK_XBUTTON1 | MK_XBUTTON2;
+    default: return 0;
+  }
+}
+
+bool is_release(UINT m) {
+  return m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_XBUTTONUP || m == WM_NCLBUTTONUP ||
+         m == WM_NCRBUTTONUP || m == WM_NCMBUTTONUP || m == WM_NCXBUTTONUP;
+}
+
 bool is_menu_window(HWND w) {
   wchar_t cls[16] = {};
   return GetClassNameW(w, cls, 16) && lstrcmpW(cls, L"#32768") == 0;
@@ -165,6 +187,20 @@ void observe(MSG& m) {
       signal = true;
     }
     const ULONG_PTR extra = static_cast<ULONG_PTR>(GetMessageExtraInfo());
+    // A move says which buttons are down (a release the thread never took clears them too).
+    if (m.message == WM_MOUSEMOVE) b.held &= static_cast<LONG64>(m.wParam);
+    if (const LONG64 bit = button_of(m.message)) {
+      if (is_release(m.message)) b.held &= ~bit;
+      else if (is_mark(extra)) b.held |= bit;
+    }
+    if (!is_mark(extra) && b.held != 0 && (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) &&
+        !close_to(m.pt, unpacked(b.press_point))) {
+      // The display answers each move of the pointer with one of its own, sometimes late: while a
+      // button the player pressed is held, an answer to an earlier move would drag the pointer
+      // back to where the player had it before (a camera turned, a selection stretched).
+      m.message = WM_NULL;
+      InterlockedIncrement64(&b.stale_moves);
+    }
     if (is_mark(extra)) {
       const bool moving = m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE;
       const bool mouse = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
@@ -180,10 +216,7 @@ void observe(MSG& m) {
         // A release the press's own effect sent elsewhere (the key that opened a dialog, let go
         // over the dialog) is dropped there; anything else fails the step.
         // A modal dialog the batch's own events opened takes none of its remaining events either.
-        const bool release = m.message == WM_KEYUP || m.message == WM_SYSKEYUP || m.message == WM_LBUTTONUP ||
-                             m.message == WM_RBUTTONUP || m.message == WM_MBUTTONUP || m.message == WM_XBUTTONUP ||
-                             m.message == WM_NCLBUTTONUP || m.message == WM_NCRBUTTONUP || m.message == WM_NCMBUTTONUP ||
-                             m.message == WM_NCXBUTTONUP;
+        const bool release = m.message == WM_KEYUP || m.message == WM_SYSKEYUP || is_release(m.message);
         if (!release && !opened_by_the_batch(m.hwnd, b)) {
           b.diverted_window = static_cast<LONG64>(reinterpret_cast<INT_PTR>(m.hwnd));
           b.diverted_batch = batch_of(extra);

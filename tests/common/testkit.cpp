@@ -1,5 +1,7 @@
 #include "testkit.h"
 
+#include <cstdio>
+
 #include <cstring>
 #include <fstream>
 
@@ -63,8 +65,10 @@ bool ChildProcess::start(const std::string& command_line, const std::string& out
   PROCESS_INFORMATION pi = {};
   std::string cmd = command_line;
   if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, out ? TRUE : FALSE, out ? CREATE_NO_WINDOW : 0, nullptr,
-                      nullptr, &si, &pi))
+                      nullptr, &si, &pi)) {
+    std::fprintf(stderr, "cannot start %s: error %lu\n", command_line.c_str(), GetLastError());
     return false;
+  }
   process_.reset(pi.hProcess);
   thread_.reset(pi.hThread);
   pid_ = pi.dwProcessId;

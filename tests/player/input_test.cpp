@@ -210,6 +210,47 @@ TEST(PlayerClicks, TwoSingleClicksOnOnePointStayTwoAndADoubleClickStaysOne) {
   EXPECT_EQ("down down down double ", g_presses);
 }
 
+// ---- the display's late moves ------------------------------------------------------------------
+
+// The moves a window took while its left button was down, as "x,y " in client coordinates; the
+// press makes the display answer late: a move of the pointer to where it was before (the client
+// point (200, 150)), given as the display gives its own moves (unmarked), right after the press.
+std::string g_held_moves;
+
+LRESULT CALLBACK late_display_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_LBUTTONDOWN) {
+    POINT earlier = {200, 150};
+    ClientToScreen(w, &earlier);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>(earlier.x * 65535LL / (GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = static_cast<LONG>(earlier.y * 65535LL / (GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+  }
+  if (msg == WM_MOUSEMOVE && (wp & MK_LBUTTON))
+    g_held_moves += std::to_string(static_cast<short>(LOWORD(lp))) + "," + std::to_string(static_cast<short>(HIWORD(lp))) + " ";
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+HWND make_late_display_window() {
+  return test_window("VantrelLateDisplay", "Late display", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr,
+                     RECT{40, 40, 340, 240}, late_display_proc);
+}
+
+TEST(PlayerClicks, ALateMoveOfTheDisplayWhileTheJobHoldsAButtonDoesNotDragThePointer) {
+  ASSERT_EQ(S_OK, register_player());
+  const WindowThread window(make_late_display_window);
+  ASSERT_NE(nullptr, window.window());
+  const JobRun run = run_job("late_display",
+                             "var w = macro_player.MainWindow(\"\", \"Late display\", \"VantrelLateDisplay\");\r\n"
+                             "w.MouseDown(1, 20, 20, 0);\r\nw.MouseUp(1, 30, 20, 0);");
+  EXPECT_EQ("", run.error);
+  EXPECT_TRUE(run.ended);
+  // The held button dragged the pointer from the press to the release, nowhere else.
+  EXPECT_EQ("30,20 ", g_held_moves);
+}
+
 // ---- input the application lost ---------------------------------------------------------------
 
 struct LostCase {

@@ -15,7 +15,7 @@ class CadTree : public DemoRecording {
  protected:
   void SetUp() override {
     start(true);
-    activate(model_);
+    if (!HasFatalFailure()) activate(model_);
   }
 };
 

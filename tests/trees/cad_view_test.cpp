@@ -30,7 +30,7 @@ class CadView : public DemoRecording, public ::testing::WithParamInterface<ViewC
  protected:
   void SetUp() override {
     start(true);
-    activate(model_);
+    if (!HasFatalFailure()) activate(model_);
   }
   // The job's lines for `lines`, with the view's size filled in.
   std::string job_lines(const std::vector<std::string>& lines) {

@@ -12,6 +12,8 @@ namespace {
 constexpr unsigned kTakenMs = 10000;
 
 HWND g_target = nullptr;
+POINT g_pointer{};  // where this layer last put the pointer
+bool g_pointer_known = false;
 std::string g_error;
 
 // VantrelPlayerGiveInput from vantrel-player.dll in the program's own folder, loaded once.
@@ -148,6 +150,8 @@ bool type_wide(const std::wstring& text) {
 }
 
 bool move_to(POINT screen) {
+  g_pointer = screen;
+  g_pointer_known = true;
   POINT cursor{};
   if (GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y) return true;  // no move to give
   return give({move_event(screen)});
@@ -158,9 +162,16 @@ bool move_to(HWND w, POINT client) {
   return move_to(screen_of(w, client));
 }
 
-bool button(DWORD flags) { return give({mouse_event_of(flags)}); }
+// The press or release comes where this layer last put the pointer: the move goes with it, so a
+// late move of the display's in between cannot take it elsewhere.
+bool button(DWORD flags) {
+  if (!g_pointer_known) return give({mouse_event_of(flags)});
+  return give({move_event(g_pointer), mouse_event_of(flags)});
+}
 
 bool button_at(POINT screen, DWORD down, DWORD up) {
+  g_pointer = screen;
+  g_pointer_known = true;
   return give({move_event(screen), mouse_event_of(down), mouse_event_of(up)});
 }
 
@@ -168,7 +179,9 @@ bool click(HWND w, POINT client, DWORD down, DWORD up, WORD held, int times) {
   set_target(w);
   // The move goes in the same batch as the presses: each press then comes at the batch's point
   // (the display's late answers to earlier moves cannot take it elsewhere in between).
-  std::vector<INPUT> events{move_event(screen_of(w, client))};
+  g_pointer = screen_of(w, client);
+  g_pointer_known = true;
+  std::vector<INPUT> events{move_event(g_pointer)};
   if (held) events.push_back(key_event(held, false));
   for (int i = 0; i < times; ++i) {
     events.push_back(mouse_event_of(down));
@@ -182,7 +195,9 @@ bool double_click(HWND w, POINT client) { return click(w, client, MOUSEEVENTF_LE
 
 bool drag(HWND w, POINT from, POINT to, DWORD down, DWORD up) {
   set_target(w);
-  bool ok = move_to(screen_of(w, from)) && button(down);
+  g_pointer = screen_of(w, from);
+  g_pointer_known = true;
+  bool ok = button(down);
   for (int step = 1; ok && step <= 4; ++step)
     ok = move_to(screen_of(w, POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4}));
   return ok && button(up);
