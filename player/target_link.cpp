@@ -37,6 +37,7 @@ struct TargetLink::Block {
   volatile LONG64 pressed_batch;    // the last batch with a button event that went through
   volatile LONG64 held;             // the buttons (MK_ bits) a marked press holds down
   volatile LONG64 stale_moves;      // the display's late moves dropped while such a button was held
+  volatile LONG64 pointer_to;       // where a pointer fence puts the pointer (as move_point)
 };
 
 namespace {
@@ -61,6 +62,9 @@ constexpr LPARAM kFenceProbe = 2;
 // How long a batch that ends in a move is waited for before a move that made no message is looked for.
 constexpr DWORD kAbsorbedMoveMs = 300;
 constexpr LPARAM kFenceRaise = 4;
+constexpr LPARAM kFencePointer = 8;
+// How long the target's thread is given to put the pointer where a batch starts.
+constexpr DWORD kPointerFenceMs = 5000;
 
 bool is_mark(ULONG_PTR extra) { return (extra >> kTagShift) == kTag; }
 LONG64 batch_of(ULONG_PTR extra) { return static_cast<LONG64>((extra >> kBatchShift) & kBatchMask); }
@@ -178,6 +182,7 @@ void observe(MSG& m) {
   TargetLink::Block& b = *slot->block;
   bool signal = b.watchers > 0;
   if (is_input(m.message)) {
+    const ULONG_PTR extra = static_cast<ULONG_PTR>(GetMessageExtraInfo());
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
       // A move can be merged in the queue with a later one (the display's own answer to the
       // pointer's move), which then carries its extra information: noted by its point as well.
@@ -186,7 +191,6 @@ void observe(MSG& m) {
       InterlockedIncrement64(&b.moves);
       signal = true;
     }
-    const ULONG_PTR extra = static_cast<ULONG_PTR>(GetMessageExtraInfo());
     // A move says which buttons are down (a release the thread never took clears them too).
     if (m.message == WM_MOUSEMOVE) b.held &= static_cast<LONG64>(m.wParam);
     if (const LONG64 bit = button_of(m.message)) {
@@ -235,6 +239,12 @@ void observe(MSG& m) {
     if ((m.lParam & kFenceRaise) && m.hwnd)
       SetWindowPos(m.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if ((m.lParam & kFenceFocus) && m.hwnd) SetFocus(m.hwnd);
+    if (m.lParam & kFencePointer) {
+      // Put by this thread, the display's answers to the pointer's earlier moves that it has not
+      // read yet are old to it, and it drops them (see TargetLink::send).
+      const POINT p = unpacked(b.pointer_to);
+      SetCursorPos(p.x, p.y);
+    }
     if (m.lParam & kFenceProbe) b.pending_input = HIWORD(GetQueueStatus(QS_INPUT));
     MemoryBarrier();
     b.fence = static_cast<LONG64>(m.wParam);
@@ -375,6 +385,16 @@ void TargetLink::send(std::vector<INPUT>& events, const std::vector<Reach>& reac
     if (ends_batch && i + 1 == events.size()) extra |= kLastFlag;
     if (events[i].type == INPUT_MOUSE) events[i].mi.dwExtraInfo = extra;
     else if (events[i].type == INPUT_KEYBOARD) events[i].ki.dwExtraInfo = extra;
+  }
+  // The display answers each move of its pointer with a move of its own, which the thread that
+  // owns the window below takes when it next reads the display: taken after the next input, it
+  // would take the pointer back to where it was (a press elsewhere, a drag bent). The pointer is
+  // put where a batch starts by the target's own thread first, which drops those answers: they
+  // come from before its own move.
+  if (events[0].type == INPUT_MOUSE && (events[0].mi.dwFlags & MOUSEEVENTF_ABSOLUTE)) {
+    block_->pointer_to = packed(absolute_point(events[0]));
+    MemoryBarrier();
+    post_fence(nullptr, kFencePointer, kPointerFenceMs);
   }
   // Button events must happen where the batch put the pointer, or where it is now.
   POINT press = {};

@@ -162,8 +162,8 @@ bool move_to(HWND w, POINT client) {
   return move_to(screen_of(w, client));
 }
 
-// The press or release comes where this layer last put the pointer: the move goes with it, so a
-// late move of the display's in between cannot take it elsewhere.
+// The press or release comes where this layer last put the pointer: the move goes with it (a late
+// move of the display's may have taken the pointer elsewhere meanwhile).
 bool button(DWORD flags) {
   if (!g_pointer_known) return give({mouse_event_of(flags)});
   return give({move_event(g_pointer), mouse_event_of(flags)});
@@ -195,9 +195,7 @@ bool double_click(HWND w, POINT client) { return click(w, client, MOUSEEVENTF_LE
 
 bool drag(HWND w, POINT from, POINT to, DWORD down, DWORD up) {
   set_target(w);
-  g_pointer = screen_of(w, from);
-  g_pointer_known = true;
-  bool ok = button(down);
+  bool ok = move_to(screen_of(w, from)) && button(down);
   for (int step = 1; ok && step <= 4; ++step)
     ok = move_to(screen_of(w, POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4}));
   return ok && button(up);
