@@ -278,21 +278,21 @@ void on_Expand(Call& call) {
   call.return_object(child_node(call, NodeKind::Expand));
 }
 
-void on_ItemByNumPath(Call& call) {
+namespace {
+
+// An item of the window named by its path (a tree's numbers, an option tree's texts).
+void path_item(Call& call, NodeKind kind) {
   call.expect_count(1, 1);
   expect_window_parent(call);
-  auto node = child_node(call, NodeKind::TreeItem);
+  auto node = child_node(call, kind);
   node->path = call.text(0, "path");
   call.return_object(node);
 }
 
-void on_GetItemByPath(Call& call) {
-  call.expect_count(1, 1);
-  expect_window_parent(call);
-  auto node = child_node(call, NodeKind::OptionItem);
-  node->path = call.text(0, "path");
-  call.return_object(node);
-}
+}  // namespace
+
+void on_ItemByNumPath(Call& call) { path_item(call, NodeKind::TreeItem); }
+void on_GetItemByPath(Call& call) { path_item(call, NodeKind::OptionItem); }
 
 // ---- actions ------------------------------------------------------------------------------------
 

@@ -266,10 +266,16 @@ class MenuScenario : public ::testing::Test {
     EXPECT_EQ(chains(echoed), job.chains);
     round_trip(job);
   }
-  // Opens the menu bar's Tools menu with the mouse.
-  static HMENU open_tools(std::set<HWND>& known) {
+  // Opens the menu bar's Tools menu with the mouse, then the pop-up of each item of `nested` in
+  // turn by moving over it; the last pop-up opened, null when one did not open.
+  static HMENU open_tools(std::set<HWND>& known, const std::vector<int>& nested = {}) {
     click(menu_item(nullptr, 3));
-    return new_popup(known);
+    HMENU menu = new_popup(known);
+    for (size_t i = 0; menu && i < nested.size(); ++i) {
+      move_to(menu_item(menu, nested[i]));
+      menu = new_popup(known);
+    }
+    return menu;
   }
   // A demo's state without the tooltips the mouse left showing: they are no state of the
   // application.
@@ -387,47 +393,42 @@ TEST_F(MenuScenario, ButtonHeldLongerThanASecondRecordsNothing) {
 
 // ---- The menu bar -----------------------------------------------------------------------------------
 
-TEST_F(MenuScenario, MenuBarItemThenPopupItemByMouse) {
+// A menu bar item opened by the mouse, pop-ups opened by moving over their items, an item clicked.
+struct MousePick {
+  const char* name;
+  std::vector<int> nested;  // the items of Tools (and below) whose pop-ups are opened on the way
+  int item;                 // the item clicked in the last pop-up
+  const char* status;
+  const char* line;
+  const char* chain;        // after the menu bar's ".MainMenu().GetItemByID(\"&Tools\", 0).Expand()"
+};
+
+class MenuPickByMouse : public MenuScenario, public ::testing::WithParamInterface<MousePick> {};
+
+TEST_P(MenuPickByMouse, RecordsTheItemWithItsPath) {
+  const MousePick& c = GetParam();
   reset_status();
   std::set<HWND> known;
-  HMENU tools = open_tools(known);  // Tools
-  ASSERT_NE(nullptr, tools);
-  click(menu_item(tools, 0));  // Show Grid, checked
-  ASSERT_TRUE(status_is("Grid toggled"));
+  HMENU menu = open_tools(known, c.nested);
+  ASSERT_NE(nullptr, menu);
+  click(menu_item(menu, c.item));
+  ASSERT_TRUE(status_is(c.status));
   // No click on the frame from the menu loop's mouse messages.
-  expect_job("menu_by_mouse", 1, {"  TBB_Show_Grid().Checked = false;"},
-             {kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"Show &Grid\", 41300)"
-              ".Checked = false"});
+  expect_job(c.name, 1, {c.line}, {kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand()" + c.chain});
 }
 
-TEST_F(MenuScenario, NestedPopupsTwoLevelsDeep) {
-  reset_status();
-  std::set<HWND> known;
-  HMENU tools = open_tools(known);  // Tools
-  ASSERT_NE(nullptr, tools);
-  move_to(menu_item(tools, 3));  // Nested
-  HMENU nested = new_popup(known);
-  ASSERT_NE(nullptr, nested);
-  move_to(menu_item(nested, 1));  // Deeper
-  HMENU deeper = new_popup(known);
-  ASSERT_NE(nullptr, deeper);
-  click(menu_item(deeper, 0));  // Alpha
-  ASSERT_TRUE(status_is("Alpha"));
-  expect_job("nested", 1, {"  TBB_Alpha().Checked = true;"},
-             {kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItemByID(\"&Nested\", 0).Expand()"
-              ".GetItemByID(\"&Deeper\", 0).Expand().GetItemByID(\"&Alpha\", 41303).Checked = true"});
-}
-
-TEST_F(MenuScenario, ItemWithoutCommandOrTextIsPickedByPosition) {
-  reset_status();
-  std::set<HWND> known;
-  HMENU tools = open_tools(known);  // Tools
-  ASSERT_NE(nullptr, tools);
-  click(menu_item(tools, 6));  // the bitmap item, last
-  ASSERT_TRUE(status_is("Unnamed item"));
-  expect_job("unnamed_item", 1, {"  ToolbarButton_6().Checked = true;"},
-             {kMain + ".MainMenu().GetItemByID(\"&Tools\", 0).Expand().GetItem(6).Checked = true"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    MenuBar, MenuPickByMouse,
+    ::testing::Values(
+        MousePick{"menu_by_mouse", {}, 0, "Grid toggled", "  TBB_Show_Grid().Checked = false;",
+                  ".GetItemByID(\"Show &Grid\", 41300).Checked = false"},
+        MousePick{"nested", {3, 1}, 0, "Alpha", "  TBB_Alpha().Checked = true;",
+                  ".GetItemByID(\"&Nested\", 0).Expand().GetItemByID(\"&Deeper\", 0).Expand()"
+                  ".GetItemByID(\"&Alpha\", 41303).Checked = true"},
+        // The bitmap item, last, has neither a command nor a text: it is picked by position.
+        MousePick{"unnamed_item", {}, 6, "Unnamed item", "  ToolbarButton_6().Checked = true;",
+                  ".GetItem(6).Checked = true"}),
+    [](const ::testing::TestParamInfo<MousePick>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuScenario, MenuItemPickedByKeyboard) {
   reset_status();
@@ -487,10 +488,7 @@ TEST_F(MenuScenario, IgnoredCommandEndsTheChainWithoutARecord) {
   reset_status();
   recorder_->add_ignore_command(IDM_TOOLS_FIRST);
   std::set<HWND> known;
-  HMENU tools = open_tools(known);  // Tools
-  ASSERT_NE(nullptr, tools);
-  move_to(menu_item(tools, 3));  // Nested
-  HMENU nested = new_popup(known);
+  HMENU nested = open_tools(known, {3});  // Tools > Nested
   ASSERT_NE(nullptr, nested);
   click(menu_item(nested, 0));  // First Level, ignored
   ASSERT_TRUE(status_is("First level"));
