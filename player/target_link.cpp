@@ -392,7 +392,8 @@ void TargetLink::send(std::vector<INPUT>& events, const std::vector<Reach>& reac
   // put where a batch starts by the target's own thread first, which drops those answers: they
   // come from before its own move.
   if (events[0].type == INPUT_MOUSE && (events[0].mi.dwFlags & MOUSEEVENTF_ABSOLUTE)) {
-    block_->pointer_to = packed(absolute_point(events[0]));
+    // That move is the player's own: a button the player holds drags the pointer there.
+    block_->pointer_to = block_->press_point = packed(absolute_point(events[0]));
     MemoryBarrier();
     post_fence(nullptr, kFencePointer, kPointerFenceMs);
   }

@@ -199,6 +199,7 @@ HWND make_click_counter() {
 
 TEST(PlayerClicks, TwoSingleClicksOnOnePointStayTwoAndADoubleClickStaysOne) {
   ASSERT_EQ(S_OK, register_player());
+  g_presses.clear();
   const WindowThread counter(make_click_counter);
   ASSERT_NE(nullptr, counter.window());
   const JobRun run = run_job("two_clicks",
@@ -240,6 +241,7 @@ HWND make_late_display_window() {
 
 TEST(PlayerClicks, ALateMoveOfTheDisplayWhileTheJobHoldsAButtonDoesNotDragThePointer) {
   ASSERT_EQ(S_OK, register_player());
+  g_held_moves.clear();
   const WindowThread window(make_late_display_window);
   ASSERT_NE(nullptr, window.window());
   const JobRun run = run_job("late_display",
