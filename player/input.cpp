@@ -288,17 +288,6 @@ std::string give(TargetLink& link, HWND w, std::vector<INPUT>& events, const std
   return describe(w) + " did not receive it";
 }
 
-// Before input that a late move of the display's took elsewhere is given again: the pointer goes
-// to the batch's point first, alone, and the target's thread takes that move, so that the batch's
-// own move no longer changes the pointer's place and the display has nothing to answer late.
-void put_pointer_first(TargetLink& link, HWND w, const std::vector<INPUT>& events) {
-  if (events.empty() || events[0].type != INPUT_MOUSE || !(events[0].mi.dwFlags & MOUSEEVENTF_ABSOLUTE)) return;
-  std::vector<INPUT> move(1, events[0]);
-  const unsigned long long batch = link.begin(w);
-  link.send(move, std::vector<Reach>(1, Reach::Anywhere), batch, true);
-  link.wait_taken(batch, w, kAnswerMs);
-}
-
 // give() with one more try when the input was lost.
 void give_checked(HWND w, std::vector<INPUT> events, const std::vector<Reach>& reach, const std::string& what) {
   TargetLink& link = TargetLink::of(w);
@@ -306,7 +295,7 @@ void give_checked(HWND w, std::vector<INPUT> events, const std::vector<Reach>& r
   const std::string lost = give(link, w, events, reach, what);
   if (lost.empty()) return;
   note_second_try(what + " was lost (" + lost + "); given once more");
-  put_pointer_first(link, w, copy);
+  // The pointer is put at the batch's point by the target's own thread first (TargetLink::send).
   const std::string again = give(link, w, copy, reach, what);
   if (!again.empty()) fail(what + " did not reach " + describe(w) + ", twice (" + again + ")");
 }
@@ -532,7 +521,6 @@ extern "C" int WINAPI VantrelPlayerGiveInput(HWND window, const INPUT* events, u
     // dropped then): given again, a few times at most.
     Taken taken;
     for (int attempt = 0; attempt < 3; ++attempt) {
-      if (attempt > 0) put_pointer_first(link, window, copy);
       std::vector<INPUT> events_now = copy;
       const unsigned long long batch = link.begin(window);
       link.send(events_now, std::vector<Reach>(count, Reach::Anywhere), batch, true);

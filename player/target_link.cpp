@@ -36,7 +36,6 @@ struct TargetLink::Block {
   volatile LONG64 misplaced_batch;  // the last batch with a button event elsewhere (it was dropped)
   volatile LONG64 pressed_batch;    // the last batch with a button event that went through
   volatile LONG64 held;             // the buttons (MK_ bits) a marked press holds down
-  volatile LONG64 stale_moves;      // the display's late moves dropped while such a button was held
   volatile LONG64 pointer_to;       // where a pointer fence puts the pointer (as move_point)
 };
 
@@ -203,7 +202,6 @@ void observe(MSG& m) {
       // button the player pressed is held, an answer to an earlier move would drag the pointer
       // back to where the player had it before (a camera turned, a selection stretched).
       m.message = WM_NULL;
-      InterlockedIncrement64(&b.stale_moves);
     }
     if (is_mark(extra)) {
       const bool moving = m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE;

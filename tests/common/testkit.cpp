@@ -1,7 +1,6 @@
 #include "testkit.h"
 
 #include <cstdio>
-
 #include <cstring>
 #include <fstream>
 

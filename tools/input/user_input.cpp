@@ -14,6 +14,12 @@ constexpr unsigned kTakenMs = 10000;
 HWND g_target = nullptr;
 POINT g_pointer{};  // where this layer last put the pointer
 bool g_pointer_known = false;
+
+POINT remember_pointer(POINT screen) {
+  g_pointer = screen;
+  g_pointer_known = true;
+  return screen;
+}
 std::string g_error;
 
 // VantrelPlayerGiveInput from vantrel-player.dll in the program's own folder, loaded once.
@@ -150,8 +156,7 @@ bool type_wide(const std::wstring& text) {
 }
 
 bool move_to(POINT screen) {
-  g_pointer = screen;
-  g_pointer_known = true;
+  remember_pointer(screen);
   POINT cursor{};
   if (GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y) return true;  // no move to give
   return give({move_event(screen)});
@@ -170,18 +175,14 @@ bool button(DWORD flags) {
 }
 
 bool button_at(POINT screen, DWORD down, DWORD up) {
-  g_pointer = screen;
-  g_pointer_known = true;
-  return give({move_event(screen), mouse_event_of(down), mouse_event_of(up)});
+  return give({move_event(remember_pointer(screen)), mouse_event_of(down), mouse_event_of(up)});
 }
 
 bool click(HWND w, POINT client, DWORD down, DWORD up, WORD held, int times) {
   set_target(w);
   // The move goes in the same batch as the presses: each press then comes at the batch's point
   // (the display's late answers to earlier moves cannot take it elsewhere in between).
-  g_pointer = screen_of(w, client);
-  g_pointer_known = true;
-  std::vector<INPUT> events{move_event(g_pointer)};
+  std::vector<INPUT> events{move_event(remember_pointer(screen_of(w, client)))};
   if (held) events.push_back(key_event(held, false));
   for (int i = 0; i < times; ++i) {
     events.push_back(mouse_event_of(down));
