@@ -492,8 +492,13 @@ extern "C" int WINAPI VantrelPlayerGiveInput(HWND window, const INPUT* events, u
   std::string why;
   try {
     using namespace player;
-    if (!events || count == 0) return 1;
     TargetLink& link = TargetLink::of(window);
+    // No events: the thread has read its queue and what its display reported so far.
+    if (count == 0) {
+      if (link.fence(window, timeout_ms, false)) return 1;
+      fail("the thread of " + describe(window) + " did not read its queue within " + std::to_string(timeout_ms) + " ms");
+    }
+    if (!events) return 1;
     std::vector<INPUT> copy(events, events + count);
     // The double-click rule holds for this input as for the player's own: a single press near
     // the last one waits out the double-click time, and so does the first of two presses in one

@@ -12,7 +12,9 @@ extern "C" {
 
 /* Gives `count` events (SendInput) for the GUI thread that owns `window`; they may reach any
    window of it. Returns 1 when the thread took them within `timeout_ms`; 0 otherwise, with the
-   reason in `error` (at most `error_size` bytes, always terminated). */
+   reason in `error` (at most `error_size` bytes, always terminated). With no events (`count` 0)
+   it waits until the thread has read its queue and what its display has reported so far (under
+   Wine a focus change the display reported late can move the foreground then). */
 typedef int(WINAPI* VantrelPlayerGiveInputFn)(HWND window, const INPUT* events, unsigned count, unsigned timeout_ms,
                                               char* error, unsigned error_size);
 }

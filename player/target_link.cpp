@@ -86,6 +86,7 @@ struct HookSlot {
   volatile LONG thread;
   TargetLink::Block* block;
   HANDLE event;
+  bool catching_up;  // the thread is reading its display's events for a fence
 };
 HookSlot g_slots[16];
 
@@ -175,6 +176,19 @@ void note_command(TargetLink::Block& b, WPARAM wp, LPARAM lp) {
   InterlockedIncrement64(&b.commands);
 }
 
+// Under Wine the thread reads its display's events (focus, mapping, crossing) only when it waits
+// for messages with nothing else to take; a thread kept busy with messages and input reads them
+// much later, and a focus change the display reported long ago then cancels a menu just opened
+// (WM_CANCELMODE) or takes the foreground back to a window the job left. The thread reads them now,
+// before the input a fence precedes. Windows has no such events: nothing to do there.
+void catch_up_with_display(HookSlot& slot) {
+  static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  if (!wine || slot.catching_up) return;
+  slot.catching_up = true;
+  MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  slot.catching_up = false;
+}
+
 void observe(MSG& m) {
   HookSlot* slot = slot_of_this_thread();
   if (!slot) return;
@@ -232,6 +246,7 @@ void observe(MSG& m) {
       }
     }
   } else if (m.message == fence_message() && m.message != 0) {
+    catch_up_with_display(*slot);
     // The window comes to the top of the Z order from its own thread, at once (an activation
     // alone leaves the restacking to the display's later answer under Wine).
     if ((m.lParam & kFenceRaise) && m.hwnd)
@@ -389,12 +404,17 @@ void TargetLink::send(std::vector<INPUT>& events, const std::vector<Reach>& reac
   // would take the pointer back to where it was (a press elsewhere, a drag bent). The pointer is
   // put where a batch starts by the target's own thread first, which drops those answers: they
   // come from before its own move.
+  // Every fence also has the thread read what its display reported meanwhile (see the hook): a
+  // batch starts after one.
   if (events[0].type == INPUT_MOUSE && (events[0].mi.dwFlags & MOUSEEVENTF_ABSOLUTE)) {
     // That move is the player's own: a button the player holds drags the pointer there.
     block_->pointer_to = block_->press_point = packed(absolute_point(events[0]));
     MemoryBarrier();
     post_fence(nullptr, kFencePointer, kPointerFenceMs);
+  } else if (caught_up_batch_ != batch) {
+    post_fence(nullptr, 0, kPointerFenceMs);
   }
+  caught_up_batch_ = batch;
   // Button events must happen where the batch put the pointer, or where it is now.
   POINT press = {};
   GetCursorPos(&press);

@@ -138,6 +138,7 @@ class TargetLink {
 
   DWORD thread_id_ = 0;
   HWND waiting_on_ = nullptr;  // the window whose thread the step waits for, for a watchdog
+  unsigned long long caught_up_batch_ = ~0ULL;  // the last batch whose first events followed a fence
   LONG64 move_batch_ = -1;  // the last batch that ended in a move, its point, and the moves before it
   POINT move_to_ = {};
   LONG64 moves_before_ = 0;
