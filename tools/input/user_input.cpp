@@ -1,6 +1,7 @@
 #include "user_input.h"
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "player/input_api.h"
@@ -88,6 +89,31 @@ INPUT move_event(POINT screen) {
   return in;
 }
 
+// Waits until `done` holds, answering this thread's messages meanwhile (a recorder window on it
+// takes the records the target sends); false when `timeout_ms` passes first.
+bool wait_answering(const std::function<bool()>& done, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeout_ms) return false;
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0) {
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+    }
+  }
+  return true;
+}
+
+// A user clicks a window once it shows and takes clicks: a dialog's controls show only when its
+// modal loop has started, and the system drops a press on a disabled window without a word.
+bool wait_usable(HWND w) {
+  set_target(w);
+  return wait_answering([&] { return IsWindowVisible(w) && IsWindowEnabled(w); }, 5000) ||
+         failed("the window to click does not show or is disabled");
+}
+
 POINT screen_of(HWND w, POINT client) {
   ClientToScreen(w, &client);
   return client;
@@ -99,23 +125,17 @@ void set_target(HWND window) { g_target = window; }
 
 bool bring_to_front(HWND top) {
   set_target(top);
-  SetForegroundWindow(top);
-  const DWORD start = GetTickCount();
-  while (GetForegroundWindow() != top) {
-    if (GetTickCount() - start > 5000) return failed("the window did not come to the foreground");
-    // This thread keeps answering what is sent to it (a recorder window) while it looks again.
-    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0) {
-      MSG m;
-      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-      }
-    }
+  for (int round = 0; round < 3; ++round) {
+    SetForegroundWindow(top);
+    // A dialog box is active before its modal loop shows it: a user waits until it is on the screen.
+    if (!wait_answering([&] { return GetForegroundWindow() == top && IsWindowVisible(top); }, 5000))
+      return failed("the window did not come to the foreground");
+    // Its thread takes the activation and reads what the display reported meanwhile: under Wine
+    // an older focus change read now can give the foreground back to another window.
+    if (!give({})) return false;
+    if (GetForegroundWindow() == top) return true;
   }
-  // The activation reaches the window's thread as a message: answered, it has been taken.
-  DWORD_PTR r = 0;
-  return SendMessageTimeoutA(top, WM_NULL, 0, 0, SMTO_NORMAL, kTakenMs, &r) != 0 ||
-         failed("the window does not answer after coming to the foreground");
+  return failed("the window did not stay in the foreground");
 }
 
 const std::string& last_error() { return g_error; }
@@ -163,8 +183,7 @@ bool move_to(POINT screen) {
 }
 
 bool move_to(HWND w, POINT client) {
-  set_target(w);
-  return move_to(screen_of(w, client));
+  return wait_usable(w) && move_to(screen_of(w, client));
 }
 
 // The press or release comes where this layer last put the pointer: the move goes with it (a late
@@ -179,7 +198,7 @@ bool button_at(POINT screen, DWORD down, DWORD up) {
 }
 
 bool click(HWND w, POINT client, DWORD down, DWORD up, WORD held, int times) {
-  set_target(w);
+  if (!wait_usable(w)) return false;
   // The move goes in the same batch as the presses: each press then comes at the batch's point
   // (the display's late answers to earlier moves cannot take it elsewhere in between).
   std::vector<INPUT> events{move_event(remember_pointer(screen_of(w, client)))};
@@ -195,8 +214,7 @@ bool click(HWND w, POINT client, DWORD down, DWORD up, WORD held, int times) {
 bool double_click(HWND w, POINT client) { return click(w, client, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0, 2); }
 
 bool drag(HWND w, POINT from, POINT to, DWORD down, DWORD up) {
-  set_target(w);
-  bool ok = move_to(screen_of(w, from)) && button(down);
+  bool ok = wait_usable(w) && move_to(screen_of(w, from)) && button(down);
   for (int step = 1; ok && step <= 4; ++step)
     ok = move_to(screen_of(w, POINT{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4}));
   return ok && button(up);

@@ -21,8 +21,9 @@ void set_target(HWND window);
 const std::string& last_error();
 
 // Brings the top-level window `top` to the foreground, waiting (while this thread's messages are
-// answered) until it is there and its thread has taken the activation; makes it the target. False
-// when it does not come within 5 s.
+// answered) until it is there, shown, and its thread has taken the activation and read what its
+// display reported meanwhile, and the window is still in front then; makes it the target. False
+// when it does not come within 5 s, or does not stay after three tries.
 bool bring_to_front(HWND top);
 
 bool key(WORD vk, bool up);
@@ -46,6 +47,8 @@ bool move_to(HWND w, POINT client);
 bool button(DWORD flags);
 // Moves to `screen` and presses and releases a button (`down` and `up`: MOUSEEVENTF_ flags).
 bool button_at(POINT screen, DWORD down, DWORD up);
+// Moves, clicks and drags on a window wait, as a user does, until it shows and is enabled (5 s at
+// most; false then).
 // A click (left unless told) at `client` of `w`, with the key `held` (VK_CONTROL, VK_SHIFT; 0 for
 // none) held down, and `times` clicks in a row (2: a double click).
 bool click(HWND w, POINT client, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP, WORD held = 0,

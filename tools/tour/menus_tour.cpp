@@ -49,9 +49,23 @@ HMENU wait_popup(HWND frame) {
   return reinterpret_cast<HMENU>(menu);
 }
 
+// Whether a pop-up menu window of the frame's thread is what lies at `screen`.
+bool popup_at(HWND frame, POINT screen) {
+  HWND w = WindowFromPoint(screen);
+  char cls[16] = {};
+  if (w) GetClassNameA(w, cls, sizeof cls);
+  return w && lstrcmpA(cls, "#32768") == 0 &&
+         GetWindowThreadProcessId(w, nullptr) == GetWindowThreadProcessId(frame, nullptr);
+}
+
+// Clicks item `position` of the pop-up `menu` where it shows: a user clicks an item once the pop-up
+// is there (a click beside it would close the menu and reach the window below).
 bool pick(HWND frame, HMENU menu, int position) {
   POINT p{};
-  if (!menu || !ask_point(frame, demo::kMsgMenuItemPoint, reinterpret_cast<WPARAM>(menu), position, p)) return false;
+  const auto on_item = [&] {
+    return ask_point(frame, demo::kMsgMenuItemPoint, reinterpret_cast<WPARAM>(menu), position, p) && popup_at(frame, p);
+  };
+  if (!menu || !tour::wait_until(on_item, 5000)) return false;
   return press_at(p, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP) && tour::wait_until([&] { return tour::open_menus(frame) == 0; }, 5000);
 }
 

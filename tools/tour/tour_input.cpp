@@ -29,14 +29,38 @@ DWORD menu_flags(HWND w) {
   return gi.flags;
 }
 
+namespace {
+
+// Whether `frame` itself is in menu mode (its menu bar), not another window of its thread.
+bool in_menu_of(HWND frame) {
+  GUITHREADINFO gi{};
+  gi.cbSize = sizeof gi;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &gi) && (gi.flags & GUI_INMENUMODE) != 0 &&
+         gi.hwndMenuOwner == frame;
+}
+
+void leave_menu_mode(HWND frame) {
+  for (int i = 0; i < 3 && (menu_flags(frame) & GUI_INMENUMODE); ++i) press(VK_ESCAPE);
+}
+
+}  // namespace
+
 bool menu_keys(HWND frame, const char* letters) {
   userinput::set_target(frame);
-  bool ok = press(VK_F10) && (menu_flags(frame) & GUI_INMENUMODE) != 0;
+  // Under Wine the display's late answer to an earlier activation can give the foreground back to
+  // another window of the frame's thread after the frame came to the front: F10 then enters that
+  // window's menu mode. The frame is brought to the front once more and F10 given again.
+  bool ok = GetForegroundWindow() == frame && press(VK_F10) && in_menu_of(frame);
+  if (!ok) {
+    leave_menu_mode(frame);
+    step("(F10 did not reach the demo's main window; it is brought to the front and F10 given once more)");
+    ok = bring_to_front(frame) && press(VK_F10) && in_menu_of(frame);
+  }
   for (size_t i = 0; ok && letters[i]; ++i) {
     const int before = open_menus(frame);
     ok = press(static_cast<WORD>(letters[i])) && (letters[i + 1] == '\0' || open_menus(frame) > before);
   }
-  for (int i = 0; !ok && i < 3 && (menu_flags(frame) & GUI_INMENUMODE); ++i) press(VK_ESCAPE);
+  if (!ok) leave_menu_mode(frame);
   return ok;
 }
 

@@ -24,7 +24,9 @@ bool wait_until(const std::function<bool()>& done, DWORD timeout_ms);
 DWORD menu_flags(HWND w);
 using userinput::open_menus;
 // Chooses a menu bar command from the keyboard: F10, then each of `letters` (the mnemonics);
-// every letter but the last must open a pop-up. False, with the menus closed, when one did not.
+// every letter but the last must open a pop-up. F10 must put `frame` itself in menu mode (it is
+// given once more after `frame` is brought to the front again when it does not). False, with the
+// menus closed, when a key did not do its part.
 bool menu_keys(HWND frame, const char* letters);
 // Chooses an item of the menu bar of `frame` from the keyboard (menu_keys) and waits until
 // `opened` gives the window the item opens; null when it does not open.
